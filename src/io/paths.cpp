@@ -1,0 +1,39 @@
+#include "io/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace varno {
+
+QString resolveAppDir()
+{
+    const QString env = qEnvironmentVariable("VARNO_APPDIR");
+    if (!env.isEmpty()) return QDir(env).absolutePath();
+    return QCoreApplication::applicationDirPath();
+}
+
+QString dataPath(const QString& appDir, const char* subPath)
+{
+    QString dir = appDir;
+    if (!dir.endsWith(u'/')) dir += u'/';
+    return dir + QLatin1String(subPath);
+}
+
+QString dataPath(const QString& appDir, const char* subPath, const QString& name)
+{
+    return dataPath(appDir, subPath) + name;
+}
+
+QString fileNamePart(const QString& path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return path.mid(cut + 1);
+}
+
+bool isBareName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') &&
+           name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QChar(0));
+}
+
+} // namespace varno

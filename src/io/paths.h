@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace varno {
+
+// The game folder: VARNO_APPDIR when set, else the executable's folder.
+QString resolveAppDir();
+
+// The fixed sub-folders of the game folder, each ending with '/'.
+namespace sub {
+inline constexpr const char* maps = "maps/";
+inline constexpr const char* enties = "gameenties/";
+inline constexpr const char* inos = "gameinos/";
+inline constexpr const char* tiles = "graph/tiles/standart/";
+inline constexpr const char* sprites = "graph/sprites/standart/";
+inline constexpr const char* tileSets = "graph/tilesets/";
+inline constexpr const char* spriteSets = "graph/spritesets/";
+inline constexpr const char* prefabFile = "prefabs.dat";
+} // namespace sub
+
+// appDir joined with a sub-path with '/'.
+QString dataPath(const QString& appDir, const char* subPath);
+QString dataPath(const QString& appDir, const char* subPath, const QString& name);
+
+// The text after the last '/' or '\' of a path.
+QString fileNamePart(const QString& path);
+
+// True for a bare file name: not empty, no '/' or '\', not "." or "..".
+// Names read from data files must pass this before they become paths.
+bool isBareName(const QString& name);
+
+} // namespace varno

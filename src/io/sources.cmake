@@ -1,0 +1,6 @@
+target_sources(varno_core PRIVATE
+  src/io/status.h src/io/status.cpp
+  src/io/textconv.h src/io/textconv.cpp
+  src/io/cp1252.h src/io/cp1252.cpp
+  src/io/valuelinefile.h src/io/valuelinefile.cpp
+  src/io/paths.h src/io/paths.cpp)

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+namespace varno {
+
+// The kind of a failure; readers and writers report one of these.
+enum class ErrorKind {
+    None,
+    FileNotFound,  // open for reading of a missing or unreadable file
+    PastEnd,       // a read beyond the last value of the file
+    TypeMismatch,  // a text that is not a number where a number is wanted
+    Overflow,      // a number outside the range of the wanted type
+    Format,        // a value that reads but makes no sense (bad count, bad name)
+    WriteFailed,   // the file could not be written or replaced
+};
+
+// Outcome of a file operation: the kind of failure, the file, the line and a
+// text fit to show a user. Errors travel as values, never as exceptions.
+struct Status {
+    ErrorKind kind = ErrorKind::None;
+    QString file;
+    int line = 0;
+    QString message;
+
+    bool ok() const { return kind == ErrorKind::None; }
+    explicit operator bool() const { return ok(); }
+
+    static Status success() { return {}; }
+    static Status failure(ErrorKind kind, const QString& file, int line, const QString& message)
+    {
+        return Status{kind, file, line, message};
+    }
+
+    // "file, line N: message", or "file: message" when no line applies.
+    QString describe() const;
+};
+
+// Short name of an error kind ("input past end", "overflow", ...).
+QString errorKindText(ErrorKind kind);
+
+} // namespace varno

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+namespace varno {
+
+// One placed object. Positions and sizes are in hundredths of a cell.
+struct MapObj {
+    QString id;
+    int16_t state = 0;
+    QString target;
+    int16_t action = 0;
+    int16_t sprite = 0;
+    uint8_t spriteByte1 = 0;
+    uint8_t spriteByte2 = 0;
+    uint8_t spriteByte3 = 0;
+    int16_t x = 0;
+    int16_t y = 0;
+    int16_t w = 0;
+    int16_t h = 0;
+    int16_t entie = 0;
+    QStringList values;
+    QString group;
+    bool marked = false;
+
+    bool operator==(const MapObj&) const = default;
+};
+
+// The tile grid: rows 0..maph, columns 0..mapW, one byte a cell.
+class TileGrid {
+public:
+    TileGrid() = default;
+    TileGrid(int columns, int rows) { reset(columns, rows); }
+
+    // Re-creates the grid with every cell 0.
+    void reset(int columns, int rows);
+    int columns() const { return m_columns; }
+    int rows() const { return m_rows; }
+    bool contains(int row, int col) const
+    {
+        return row >= 0 && col >= 0 && row < m_rows && col < m_columns;
+    }
+    uint8_t at(int row, int col) const { return m_cells[size_t(row) * m_columns + col]; }
+    void set(int row, int col, uint8_t tile) { m_cells[size_t(row) * m_columns + col] = tile; }
+    const std::vector<uint8_t>& cells() const { return m_cells; }
+
+private:
+    int m_columns = 0;
+    int m_rows = 0;
+    std::vector<uint8_t> m_cells;
+};
+
+// The state of one map window: the map itself, the camera, and the
+// transient state of the pointer and of object manipulation.
+struct MapDoc {
+    MapDoc();
+
+    // Sets mapW and maph and re-creates tileMap with every cell 0.
+    void resize(int16_t newMapW, int16_t newMaph);
+
+    int16_t mapW = 45;
+    int16_t maph = 45;
+    QString mapName;
+    QString mapDiscription;
+    TileGrid tileMap;
+    std::vector<MapObj> objs;
+    int16_t objCount = 0;
+    int16_t camx = 0;
+    int16_t camy = 0;
+    int16_t lcamx = 0;
+    int16_t lcamy = 0;
+    uint8_t zoom = 50;
+    int32_t winNum = 0;
+
+    // Object manipulation states of OBJcontrol.
+    static constexpr int16_t kNoObject = 0, kMoving = 123, kResizing = 234;
+
+    int16_t OBJselected = -1;
+    int16_t OBJcontrol = kNoObject;
+    bool OBJadd = false;
+    bool dragging = false;
+    int16_t markedCount = 0;
+    int16_t mouseX = 0;
+    int16_t mouseY = 0;
+    double lastX = 0;
+    double lastY = 0;
+    int16_t downX = 0;
+    int16_t downY = 0;
+    int16_t upX = 0;
+    int16_t upY = 0;
+    std::vector<MapObj> objClipboard;
+};
+
+} // namespace varno

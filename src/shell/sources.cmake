@@ -1,0 +1,2 @@
+target_sources(varno_core PRIVATE
+  src/shell/editorstate.h src/shell/editorstate.cpp)

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <optional>
+
+namespace varno {
+
+// The application title, shown by message boxes without a title of their own.
+inline constexpr const char* kAppTitle = "Varno Map Editor";
+
+enum class MsgIcon { None, Information, Exclamation, Critical, Question };
+enum class MsgButtons { Ok, YesNo };
+enum class MsgResult { Ok, Yes, No };
+
+// Settings of an open or save file dialog.
+struct FileDialogSetup {
+    // Pairs of description and pattern joined by '|': "Map Files (*.map)|*.map".
+    QString filter;
+    // The selected filter, counted from 1.
+    int filterIndex = 1;
+    QString initialDir;
+    // The proposed file name.
+    QString fileName;
+    QString title;
+};
+
+// What a file dialog returned: the full path and the bare file name, or a cancel.
+struct FileChoice {
+    bool cancelled = true;
+    QString path;
+    QString fileName;
+    static FileChoice cancel() { return {}; }
+    static FileChoice chosen(const QString& path);
+};
+
+// One message box as it was shown.
+struct ShownMessage {
+    QString text;
+    QString title;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+};
+
+// Every message box, input box, file dialog and colour dialog goes through
+// this interface, so that window behaviour can be tested with scripted answers.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Shows a message box; an empty title becomes the application title.
+    MsgResult message(const QString& text, const QString& title = QString(),
+                      MsgIcon icon = MsgIcon::None, MsgButtons buttons = MsgButtons::Ok);
+    // Asks for a text; a cancel gives an empty text.
+    virtual QString input(const QString& prompt, const QString& title = QString(),
+                          const QString& initial = QString()) = 0;
+    virtual FileChoice openFile(const FileDialogSetup& setup) = 0;
+    virtual FileChoice saveFile(const FileDialogSetup& setup) = 0;
+    // The chosen colour, or nothing on cancel.
+    virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;
+
+protected:
+    virtual MsgResult showMessage(const ShownMessage& message) = 0;
+};
+
+} // namespace varno

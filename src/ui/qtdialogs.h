@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/dialogs.h"
+
+class QWidget;
+
+namespace varno {
+
+// The real dialogs, shown with Qt over a parent window.
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+
+    QString input(const QString& prompt, const QString& title, const QString& initial) override;
+    FileChoice openFile(const FileDialogSetup& setup) override;
+    FileChoice saveFile(const FileDialogSetup& setup) override;
+    std::optional<QColor> chooseColor(const QColor& initial) override;
+
+protected:
+    MsgResult showMessage(const ShownMessage& message) override;
+
+private:
+    FileChoice runFileDialog(const FileDialogSetup& setup, bool save);
+    QWidget* m_parent = nullptr;
+};
+
+} // namespace varno

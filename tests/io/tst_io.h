@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+class TestValueLineFile : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTripEveryType();
+    void readRules_data();
+    void readRules();
+    void multiLineStringThenValue();
+    void everyByteSurvives();
+    void pastEndIsAnError();
+    void missingFileIsNotFound();
+    void errorsCarryFileAndLine();
+    void writerRefusesDoubleQuote();
+    void failedCommitKeepsOldFile();
+};
+
+class TestTextConv : public QObject {
+    Q_OBJECT
+private slots:
+    void to16_data();
+    void to16();
+    void otherWidths();
+    void leadingNumber_data();
+    void leadingNumber();
+    void isNumeric();
+    void textOf();
+    void rounding();
+};
