@@ -1,2 +1,9 @@
 target_sources(varno_core PRIVATE
-  src/shell/editorstate.h src/shell/editorstate.cpp)
+  src/shell/editorstate.h src/shell/editorstate.cpp
+  src/shell/commands.h src/shell/commands.cpp)
+target_sources(varno_widgets PRIVATE
+  src/shell/frmmapedit.h src/shell/frmmapedit.cpp
+  src/shell/frmloading.h src/shell/frmloading.cpp
+  src/shell/frmsplash.h src/shell/frmsplash.cpp
+  src/shell/gridoptions.h src/shell/gridoptions.cpp
+  src/shell/icons.h src/shell/icons.cpp)

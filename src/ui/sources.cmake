@@ -5,3 +5,5 @@ target_sources(varno_core PRIVATE
   src/ui/filefilter.h src/ui/filefilter.cpp)
 target_sources(varno_widgets PRIVATE
   src/ui/qtdialogs.h src/ui/qtdialogs.cpp)
+target_sources(varno_widgets PRIVATE
+  src/ui/picturebox.h src/ui/picturebox.cpp)

@@ -1,0 +1,160 @@
+#include "map/frmmap.h"
+
+#include "objects/clipboard.h"
+#include "shell/editorstate.h"
+#include "ui/colors.h"
+#include "ui/dialogs.h"
+#include "ui/picturebox.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+namespace varno {
+
+namespace {
+
+template <typename W> W* place(W* widget, const char* name, int x, int y, int w, int h)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w = 60)
+{
+    auto* l = place(new QLabel(text, parent), name, x, y, w, 16);
+    return l;
+}
+
+} // namespace
+
+FrmMap::FrmMap(EditorState& state, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_state(state), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("frmMap"));
+    setFixedSize(510, 398);
+    buildControls();
+    buildObjectPanel();
+
+    // A new map: 46 x 46 cells of tile 0, zoom 50, camera at 0, 0.
+    m_doc = MapDoc();
+    m_doc.zoom = 50;
+    m_doc.OBJselected = -1;
+    m_back->clear(colorFromStored(m_state.gridbackcolor));
+    m_cad->clear(Qt::white);
+    drawgrid();
+    drawmap();
+    refreshEntieList();
+    prefabsRefresh();
+}
+
+FrmMap::~FrmMap() = default;
+
+void FrmMap::buildControls()
+{
+    m_cad = place(new PictureBox(this), "cad", 8, 8, 352, 352);
+    m_cad->setFocusPolicy(Qt::ClickFocus);
+    m_back = place(new PictureBox(this), "back", 8, 8, 352, 352);
+    m_back->hide();
+
+    label(this, "l1", QStringLiteral("Zoom %"), 8, 360);
+    m_txtzoom = place(new QLineEdit(QStringLiteral("50"), this), "txtzoom", 8, 376, 41, 19);
+    m_txtzoom->setAlignment(Qt::AlignCenter);
+    m_txtAlign = place(new QLineEdit(QStringLiteral("25"), this), "txtAlign", 56, 376, 41, 19);
+    m_lblGroup = label(this, "lblGroup", QStringLiteral("Group:"), 104, 368, 120);
+
+    auto* cmdPrefabs =
+        place(new QPushButton(QStringLiteral("MakePrefab"), this), "cmdPrefabs", 368, 328, 65, 21);
+    auto* cmdGroup = place(new QPushButton(QStringLiteral("Group"), this), "cmdGroup", 440, 328, 65, 21);
+    auto* cmdInsert =
+        place(new QPushButton(QStringLiteral("Insert prefab"), this), "cmdInsert", 368, 352, 81, 21);
+    m_txtMask = place(new QLineEdit(QStringLiteral("1"), this), "txtMask", 456, 352, 49, 21);
+    m_cmbPrefabs = place(new QComboBox(this), "cmbPrefabs", 368, 376, 137, 21);
+    Q_UNUSED(cmdPrefabs);
+    Q_UNUSED(cmdInsert);
+
+    connect(cmdGroup, &QPushButton::clicked, this, [this] {
+        const QString name =
+            m_dialogs.input(QStringLiteral("Enter group name:"), QStringLiteral("Group objects"));
+        for (int i = 0; i < m_doc.objCount; ++i)
+            if (m_doc.objs[i].marked) m_doc.objs[i].group = name;
+    });
+}
+
+void FrmMap::buildObjectPanel()
+{
+    m_objCreation = place(new QGroupBox(this), "ObjCreation", 368, 2, 137, 321);
+    QWidget* p = m_objCreation;
+    m_CBobj = place(new QComboBox(p), "CBobj", 8, 12, 121, 21);
+    label(p, "lblObjName", QStringLiteral("ID:"), 8, 38, 40);
+    m_TxTobjname = place(new QLineEdit(QStringLiteral("Obj:0"), p), "TxTobjname", 48, 36, 81, 19);
+    label(p, "lblState", QStringLiteral("State:"), 8, 58, 40);
+    m_TxTstate = place(new QLineEdit(QStringLiteral("5"), p), "TxTstate", 48, 56, 81, 19);
+    label(p, "lblTarget", QStringLiteral("Target's ID:"), 8, 78, 70);
+    m_TxTtarget = place(new QLineEdit(QStringLiteral("vakuum"), p), "TxTtarget", 8, 94, 121, 19);
+    label(p, "lblAction", QStringLiteral("Action:"), 8, 118, 40);
+    m_TxTaction = place(new QLineEdit(QStringLiteral("0"), p), "TxTaction", 48, 116, 81, 19);
+    m_LSTdiscr = place(new QListWidget(p), "LSTdiscr", 8, 140, 121, 64);
+    m_cbEnumVal = place(new QComboBox(p), "cbEnumVal", 8, 208, 121, 21);
+    m_TxTcustom = place(new QLineEdit(QStringLiteral("1"), p), "TxTcustom", 8, 232, 121, 19);
+    m_lblSprite = label(p, "lblSprite", QStringLiteral("Entie sprite:"), 8, 254, 70);
+    m_lblSprite->hide();
+    m_PBsprite = place(new PictureBox(p), "PBsprite", 80, 254, 49, 37);
+    m_PBsprite->hide();
+    m_PBhide = place(new PictureBox(p), "PBhide", 0, 0, 1, 1);
+    m_PBhide->hide();
+    m_tmrAnimate = new QTimer(this);
+    m_tmrAnimate->setObjectName(QStringLiteral("tmrAnimate"));
+    m_tmrAnimate->setInterval(5);
+    m_cmdRefresh = place(new QPushButton(QStringLiteral("<R>"), p), "cmdRefresh", 8, 294, 33, 21);
+    m_cmdCRobj =
+        place(new QPushButton(QStringLiteral("Create object"), p), "cmdCRobj", 44, 294, 85, 21);
+}
+
+// Grid and tile drawing (the map view) ------------------------------------
+
+void FrmMap::drawgrid()
+{
+}
+
+void FrmMap::drawmap()
+{
+    m_cad->setImage(m_back->image());
+}
+
+// Lists fed by the catalogues ------------------------------------------------
+
+void FrmMap::refreshEntieList()
+{
+}
+
+void FrmMap::prefabsRefresh()
+{
+}
+
+// Object clipboard ---------------------------------------------------------
+
+void FrmMap::copy_obj() { varno::copy_obj(m_doc); }
+
+void FrmMap::paste_obj() { varno::paste_obj(m_doc); }
+
+void FrmMap::delete_Obj(int16_t index)
+{
+    varno::delete_Obj(m_doc, index);
+    // Nothing is selected any more: the panel is ready for a new object.
+    m_CBobj->setEnabled(true);
+}
+
+void FrmMap::deleteMarkedObjects()
+{
+    for (int i = m_doc.objCount - 1; i >= 0; --i)
+        if (m_doc.objs[i].marked) delete_Obj(int16_t(i));
+    drawmap();
+}
+
+} // namespace varno

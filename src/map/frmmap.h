@@ -1,0 +1,88 @@
+#pragma once
+
+#include "map/mapdoc.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTimer;
+
+namespace varno {
+
+class Dialogs;
+class EditorState;
+class PictureBox;
+
+// A map window: one open map with its canvas, zoom and alignment boxes,
+// group and prefab controls, and the object creation panel. The map itself
+// lives in `doc`; the window shows it and turns events into calls on it.
+class FrmMap : public QWidget {
+    Q_OBJECT
+public:
+    // The tag that marks a map window among the main frame's children.
+    static constexpr const char* kTag = "321";
+
+    FrmMap(EditorState& state, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~FrmMap() override;
+
+    QString tag() const { return QString::fromLatin1(kTag); }
+    MapDoc& doc() { return m_doc; }
+    const MapDoc& doc() const { return m_doc; }
+
+    // Draws the grid lines into the back buffer.
+    void drawgrid();
+    // Draws the visible cells into the back buffer and shows it on the canvas.
+    void drawmap();
+    // Fills CBobj with the names of the loaded enties, in index order.
+    void refreshEntieList();
+    // Fills cmbPrefabs with the names of the stored prefabs.
+    void prefabsRefresh();
+
+    // The window's object clipboard and deletion.
+    void copy_obj();
+    void paste_obj();
+    void delete_Obj(int16_t index);
+    // Deletes every marked object, as the Delete key does.
+    void deleteMarkedObjects();
+
+    PictureBox* canvas() const { return m_cad; }
+    PictureBox* backBuffer() const { return m_back; }
+
+private:
+    void buildControls();
+    void buildObjectPanel();
+
+    EditorState& m_state;
+    Dialogs& m_dialogs;
+    MapDoc m_doc;
+
+    PictureBox* m_cad = nullptr;
+    PictureBox* m_back = nullptr;
+    QLineEdit* m_txtzoom = nullptr;
+    QLineEdit* m_txtAlign = nullptr;
+    QLabel* m_lblGroup = nullptr;
+    QComboBox* m_cmbPrefabs = nullptr;
+    QLineEdit* m_txtMask = nullptr;
+    QGroupBox* m_objCreation = nullptr;
+    QComboBox* m_CBobj = nullptr;
+    QLineEdit* m_TxTobjname = nullptr;
+    QLineEdit* m_TxTstate = nullptr;
+    QLineEdit* m_TxTtarget = nullptr;
+    QLineEdit* m_TxTaction = nullptr;
+    QListWidget* m_LSTdiscr = nullptr;
+    QComboBox* m_cbEnumVal = nullptr;
+    QLineEdit* m_TxTcustom = nullptr;
+    PictureBox* m_PBsprite = nullptr;
+    PictureBox* m_PBhide = nullptr;
+    QLabel* m_lblSprite = nullptr;
+    QTimer* m_tmrAnimate = nullptr;
+    QPushButton* m_cmdRefresh = nullptr;
+    QPushButton* m_cmdCRobj = nullptr;
+};
+
+} // namespace varno

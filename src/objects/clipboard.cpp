@@ -1,0 +1,71 @@
+#include "objects/clipboard.h"
+
+#include <limits>
+
+namespace varno {
+
+void clearMarks(MapDoc& doc)
+{
+    for (int i = 0; i < doc.objCount && i < int(doc.objs.size()); ++i) doc.objs[i].marked = false;
+    doc.markedCount = 0;
+}
+
+void copy_obj(MapDoc& doc)
+{
+    if (doc.OBJselected == -1) return;
+    doc.objClipboard.assign(1, MapObj{});
+    int copied = 0;
+    for (int i = 0; i < doc.objCount; ++i) {
+        const MapObj& obj = doc.objs[i];
+        if (!obj.marked) continue;
+        if (copied > 0) doc.objClipboard.emplace_back();
+        MapObj& rec = doc.objClipboard[copied];
+        rec = obj;
+        rec.x = int16_t(obj.x - doc.camx * 100);
+        rec.y = int16_t(obj.y - doc.camy * 100);
+        ++copied;
+    }
+}
+
+void paste_obj(MapDoc& doc)
+{
+    if (doc.objClipboard.empty()) {
+        clearMarks(doc);
+        return;
+    }
+    if (!doc.objClipboard.front().marked) return;
+    const int n = doc.objCount;
+    const int m = int(doc.objClipboard.size());
+    auto fits = [](int v) {
+        return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max();
+    };
+    bool ok = n + m <= std::numeric_limits<int16_t>::max();
+    for (const MapObj& rec : doc.objClipboard)
+        ok = ok && fits(rec.x + doc.camx * 100) && fits(rec.y + doc.camy * 100);
+    if (!ok) {
+        clearMarks(doc);
+        return;
+    }
+    doc.objs.resize(size_t(n + m));
+    for (int r = 0; r < m; ++r) {
+        MapObj obj = doc.objClipboard[r];
+        obj.x = int16_t(obj.x + doc.camx * 100);
+        obj.y = int16_t(obj.y + doc.camy * 100);
+        doc.objs[n + r] = obj;
+    }
+    doc.objCount = int16_t(n + m);
+    clearMarks(doc);
+}
+
+void delete_Obj(MapDoc& doc, int16_t index)
+{
+    if (index < 0 || index >= doc.objCount) return;
+    doc.objs.erase(doc.objs.begin() + index);
+    --doc.objCount;
+    doc.OBJselected = -1;
+    int marked = 0;
+    for (int i = 0; i < doc.objCount; ++i) marked += doc.objs[i].marked ? 1 : 0;
+    doc.markedCount = int16_t(marked);
+}
+
+} // namespace varno

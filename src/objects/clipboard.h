@@ -1,0 +1,24 @@
+#pragma once
+
+#include "map/mapdoc.h"
+
+namespace varno {
+
+// Unmarks every object of the map.
+void clearMarks(MapDoc& doc);
+
+// Copies the marked objects into the window's clipboard, positions relative
+// to the view. Does nothing while no object is selected; with none marked
+// the clipboard becomes one empty record.
+void copy_obj(MapDoc& doc);
+
+// Appends copies of the clipboard at the view's current corner and clears
+// the marks. A clipboard never filled only clears the marks; an empty one
+// does nothing; a paste that would leave the 16-bit range adds nothing.
+void paste_obj(MapDoc& doc);
+
+// Removes the object at index (nothing for a negative or unknown index);
+// the objects behind it move down and nothing stays selected.
+void delete_Obj(MapDoc& doc, int16_t index);
+
+} // namespace varno

@@ -1,0 +1,2 @@
+target_sources(varno_core PRIVATE
+  src/objects/clipboard.h src/objects/clipboard.cpp)

@@ -1,0 +1,517 @@
+#include "shell/frmmapedit.h"
+
+#include "map/frmmap.h"
+#include "shell/editorstate.h"
+#include "shell/frmsplash.h"
+#include "shell/gridoptions.h"
+#include "shell/icons.h"
+#include "ui/colors.h"
+#include "ui/dialogs.h"
+#include "ui/picturebox.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace varno {
+
+FrmMapEdit::FrmMapEdit(EditorState& state, Dialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("FrmMapEdit"));
+    setWindowTitle(QStringLiteral("Varno Map Editor v0.1"));
+    resize(792, 554);
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    m_mdi->setBackground(kAppWorkspaceColor);
+    setCentralWidget(m_mdi);
+
+    buildMenus();
+    buildToolbar();
+    buildStatusBar();
+
+    m_state.toolbarChanged = [this](int button, int down) {
+        if (QAction* action = toolbarButton(button); action && action->isCheckable())
+            action->setChecked(down != 0);
+    };
+    m_state.statusChanged = [this](int panel, const QString& text) {
+        if (QLabel* label = statusPanel(panel)) label->setText(text);
+    };
+    m_state.entieSetChanged = [this] {
+        for (FrmMap* map : mapWindows()) map->refreshEntieList();
+    };
+}
+
+FrmMapEdit::~FrmMapEdit()
+{
+    // The state outlives the frame: drop the callbacks into it.
+    m_state.toolbarChanged = nullptr;
+    m_state.statusChanged = nullptr;
+    m_state.entieSetChanged = nullptr;
+    // Map windows going away with the frame must not call back into it.
+    for (FrmMap* map : mapWindows()) disconnect(map, nullptr, this, nullptr);
+}
+
+// Menus ----------------------------------------------------------------------
+
+QAction* FrmMapEdit::addEntry(QMenu* menu, const QString& array, int index, const QString& caption,
+                              const QKeySequence& shortcut)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(array + QString::number(index));
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    return action;
+}
+
+void FrmMapEdit::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    m_topMenus.fill(nullptr, 10);
+    auto top = [&](int index, const QString& caption) {
+        QMenu* menu = bar->addMenu(caption);
+        menu->setObjectName(QStringLiteral("m%1").arg(index));
+        menu->menuAction()->setObjectName(QStringLiteral("m%1").arg(index));
+        m_topMenus[index] = menu;
+        return menu;
+    };
+    // Each array's entries call its click event with their index.
+    auto wire = [this](QAction* action, void (FrmMapEdit::*click)(int), int index) {
+        connect(action, &QAction::triggered, this, [this, click, index] { (this->*click)(index); });
+    };
+
+    QMenu* file = top(0, QStringLiteral("File"));
+    wire(addEntry(file, "f", 0, QStringLiteral("New"), QKeySequence(QStringLiteral("Ctrl+N"))), &FrmMapEdit::fClick, 0);
+    wire(addEntry(file, "f", 1, QStringLiteral("Open"), QKeySequence(QStringLiteral("Ctrl+O"))), &FrmMapEdit::fClick, 1);
+    wire(addEntry(file, "f", 2, QStringLiteral("Save..."), QKeySequence(QStringLiteral("Ctrl+S"))), &FrmMapEdit::fClick, 2);
+    wire(addEntry(file, "f", 3, QStringLiteral("Save As..."), QKeySequence(QStringLiteral("Ctrl+A"))), &FrmMapEdit::fClick, 3);
+    wire(addEntry(file, "f", 4, QStringLiteral("Exit"), QKeySequence(QStringLiteral("Ctrl+E"))), &FrmMapEdit::fClick, 4);
+
+    QMenu* edit = top(1, QStringLiteral("Edit"));
+    wire(addEntry(edit, "e", 0, QStringLiteral("Cut object")), &FrmMapEdit::eClick, 0);
+    QMenu* copy = edit->addMenu(QStringLiteral("Copy"));
+    copy->setObjectName(QStringLiteral("e1"));
+    copy->menuAction()->setObjectName(QStringLiteral("e1"));
+    wire(addEntry(copy, "c", 0, QStringLiteral("Tile map")), &FrmMapEdit::cClick, 0);
+    wire(addEntry(copy, "c", 1, QStringLiteral("Spec. map")), &FrmMapEdit::cClick, 1);
+    wire(addEntry(copy, "c", 2, QStringLiteral("Tile & spec. maps")), &FrmMapEdit::cClick, 2);
+    wire(addEntry(copy, "c", 3, QStringLiteral("Object"), QKeySequence(QStringLiteral("Ctrl+C"))), &FrmMapEdit::cClick, 3);
+    wire(addEntry(edit, "e", 2, QStringLiteral("Paste"), QKeySequence(QStringLiteral("Ctrl+V"))), &FrmMapEdit::eClick, 2);
+    QMenu* del = edit->addMenu(QStringLiteral("Delete"));
+    del->setObjectName(QStringLiteral("e3"));
+    del->menuAction()->setObjectName(QStringLiteral("e3"));
+    wire(addEntry(del, "d", 0, QStringLiteral("Tile & spec. maps")), &FrmMapEdit::dClick, 0);
+    wire(addEntry(del, "d", 1, QStringLiteral("Object")), &FrmMapEdit::dClick, 1);
+
+    QMenu* view = top(2, QStringLiteral("View"));
+    wire(addEntry(view, "v", 0, QStringLiteral("Grid options")), &FrmMapEdit::vClick, 0);
+
+    QMenu* map = top(3, QStringLiteral("Map"));
+    wire(addEntry(map, "s", 0, QStringLiteral("Settings")), &FrmMapEdit::sClick, 0);
+
+    QMenu* tiles = top(4, QStringLiteral("Tiles"));
+    wire(addEntry(tiles, "t", 0, QStringLiteral("Tile window")), &FrmMapEdit::tClick, 0);
+    QMenu* tileAdd = tiles->addMenu(QStringLiteral("Add "));
+    tileAdd->setObjectName(QStringLiteral("t1"));
+    tileAdd->menuAction()->setObjectName(QStringLiteral("t1"));
+    wire(addEntry(tileAdd, "a", 0, QStringLiteral("Tile")), &FrmMapEdit::aClick, 0);
+    wire(addEntry(tileAdd, "a", 1, QStringLiteral("Tile group")), &FrmMapEdit::aClick, 1);
+    wire(addEntry(tiles, "t", 2, QStringLiteral("Save this tile set")), &FrmMapEdit::tClick, 2);
+    wire(addEntry(tiles, "t", 3, QStringLiteral("Open tile set")), &FrmMapEdit::tClick, 3);
+
+    QMenu* sprites = top(5, QStringLiteral("Sprites"));
+    wire(addEntry(sprites, "sp", 0, QStringLiteral("Sprite window")), &FrmMapEdit::spClick, 0);
+    QMenu* spriteAdd = sprites->addMenu(QStringLiteral("Add"));
+    spriteAdd->setObjectName(QStringLiteral("sp1"));
+    spriteAdd->menuAction()->setObjectName(QStringLiteral("sp1"));
+    wire(addEntry(spriteAdd, "as", 0, QStringLiteral("Sprite")), &FrmMapEdit::asClick, 0);
+    wire(addEntry(spriteAdd, "as", 1, QStringLiteral("Sprite group")), &FrmMapEdit::asClick, 1);
+    wire(addEntry(sprites, "sp", 2, QStringLiteral("Save this sprite set")), &FrmMapEdit::spClick, 2);
+    wire(addEntry(sprites, "sp", 3, QStringLiteral("Open sprite set")), &FrmMapEdit::spClick, 3);
+
+    // The array m has no entry with index 6.
+    QMenu* objects = top(7, QStringLiteral("Objects"));
+    wire(addEntry(objects, "ee", 0, QStringLiteral("Entie editor")), &FrmMapEdit::eeClick, 0);
+    wire(addEntry(objects, "ee", 1, QStringLiteral("Ino editor")), &FrmMapEdit::eeClick, 1);
+    wire(addEntry(objects, "ee", 2, QStringLiteral("Prefab factory")), &FrmMapEdit::eeClick, 2);
+
+    QMenu* window = top(8, QStringLiteral("Window"));
+    wire(addEntry(window, "w", 0, QStringLiteral("Tile Horizontally")), &FrmMapEdit::wClick, 0);
+    wire(addEntry(window, "w", 1, QStringLiteral("Tile Vertically")), &FrmMapEdit::wClick, 1);
+    wire(addEntry(window, "w", 2, QStringLiteral("Cascade")), &FrmMapEdit::wClick, 2);
+
+    QMenu* help = top(9, QStringLiteral("Help"));
+    wire(addEntry(help, "h", 0, QStringLiteral("Help on Help")), &FrmMapEdit::hClick, 0);
+    wire(addEntry(help, "h", 1, QStringLiteral("About...")), &FrmMapEdit::hClick, 1);
+
+    // No map window yet: Edit and Map are disabled.
+    topMenu(1)->menuAction()->setEnabled(false);
+    topMenu(3)->menuAction()->setEnabled(false);
+}
+
+QAction* FrmMapEdit::menuEntry(const QString& array, int index) const
+{
+    const QString name = array + QString::number(index);
+    for (QAction* action : findChildren<QAction*>(name))
+        return action;
+    for (QMenu* menu : findChildren<QMenu*>(name))
+        return menu->menuAction();
+    return nullptr;
+}
+
+QMenu* FrmMapEdit::topMenu(int index) const
+{
+    if (index < 0 || index >= m_topMenus.size()) return nullptr;
+    return m_topMenus[index];
+}
+
+// Toolbar and status bar -----------------------------------------------------
+
+void FrmMapEdit::buildToolbar()
+{
+    m_TBfiles = addToolBar(QStringLiteral("TBfiles"));
+    m_TBfiles->setObjectName(QStringLiteral("TBfiles"));
+    m_TBfiles->setMovable(false);
+    struct Button {
+        const char* text;
+        bool toggle;
+    };
+    const Button buttons[toolbar::Count] = {
+        {"New map", false},
+        {"Open map", false},
+        {"Save map", false},
+        {nullptr, false},
+        {"draw entie name", true},
+        {"draw objects frame", true},
+        {"fill objects rect", true},
+        {"All frames same size", true},
+        {"object pickup using its frame", true},
+        {"draw objects ID", true},
+        {nullptr, false},
+        {"Align to grid", true},
+    };
+    m_toolbarButtons.clear();
+    for (int number = 1; number <= toolbar::Count; ++number) {
+        const Button& b = buttons[number - 1];
+        QAction* action = nullptr;
+        if (!b.text) {
+            action = m_TBfiles->addSeparator();
+        } else {
+            action = m_TBfiles->addAction(toolbarIcon(number), QString::fromLatin1(b.text));
+            action->setToolTip(QString::fromLatin1(b.text));
+            if (b.toggle) {
+                action->setCheckable(true);
+                action->setChecked(m_state.toolbarState(number) == 1);
+                connect(action, &QAction::toggled, this,
+                        [this, number](bool down) { m_state.setToolbarState(number, down ? 1 : 0); });
+            }
+            connect(action, &QAction::triggered, this, [this, number] { toolbarClick(number); });
+        }
+        action->setObjectName(QStringLiteral("TBfiles%1").arg(number));
+        m_toolbarButtons << action;
+    }
+}
+
+QAction* FrmMapEdit::toolbarButton(int number) const
+{
+    if (number < 1 || number > m_toolbarButtons.size()) return nullptr;
+    return m_toolbarButtons[number - 1];
+}
+
+void FrmMapEdit::toolbarClick(int number)
+{
+    switch (number) {
+    case 1: fClick(0); break;
+    case 2: fClick(1); break;
+    case 3: fClick(3); break;
+    default: break;  // toggles only change their state
+    }
+}
+
+void FrmMapEdit::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("statbar"));
+    const char* tips[4] = {"Time", "Date", "Show mouse position", nullptr};
+    for (int panel = 1; panel <= 4; ++panel) {
+        auto* label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("statbar%1").arg(panel));
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        if (tips[panel - 1]) label->setToolTip(QString::fromLatin1(tips[panel - 1]));
+        label->setMinimumWidth(panel <= 2 ? 80 : 120);
+        if (panel >= 3) label->setText(m_state.statusText(panel));
+        bar->addWidget(label, panel == 4 ? 1 : 0);
+        m_statusPanels << label;
+    }
+    updateClock();
+    m_clock = new QTimer(this);
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &FrmMapEdit::updateClock);
+    m_clock->start();
+}
+
+void FrmMapEdit::updateClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    m_statusPanels[0]->setText(QLocale().toString(now.time(), QLocale::ShortFormat));
+    m_statusPanels[1]->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
+}
+
+QLabel* FrmMapEdit::statusPanel(int number) const
+{
+    if (number < 1 || number > m_statusPanels.size()) return nullptr;
+    return m_statusPanels[number - 1];
+}
+
+// Map windows ------------------------------------------------------------------
+
+FrmMap* FrmMapEdit::newMapWindow()
+{
+    const int before = m_state.mapcount;
+    ++m_state.mapcount;
+    if (before == 0) {
+        topMenu(1)->menuAction()->setEnabled(true);
+        topMenu(3)->menuAction()->setEnabled(true);
+    }
+    auto* map = new FrmMap(m_state, m_dialogs);
+    map->setProperty("tag", QString::fromLatin1(FrmMap::kTag));
+    map->setWindowTitle(QStringLiteral("Unnamed%1").arg(m_state.mapcount));
+    map->doc().winNum = m_state.mapcount;
+    connect(map, &QObject::destroyed, this, &FrmMapEdit::mapWindowDestroyed);
+    QMdiSubWindow* sub = m_mdi->addSubWindow(map, Qt::Window | Qt::WindowTitleHint |
+                                                      Qt::WindowSystemMenuHint |
+                                                      Qt::WindowMinimizeButtonHint |
+                                                      Qt::WindowCloseButtonHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setObjectName(QStringLiteral("mapWindow%1").arg(m_state.mapcount));
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
+    map->canvas()->setFocus();
+    return map;
+}
+
+void FrmMapEdit::mapWindowDestroyed()
+{
+    --m_state.mapcount;
+    if (m_state.mapcount == 0) noMapWindows();
+}
+
+void FrmMapEdit::noMapWindows()
+{
+    topMenu(1)->menuAction()->setEnabled(false);
+    topMenu(3)->menuAction()->setEnabled(false);
+}
+
+FrmMap* FrmMapEdit::activeMapWindow() const
+{
+    QMdiSubWindow* sub = m_mdi->currentSubWindow();
+    if (!sub || !sub->widget()) return nullptr;
+    if (sub->widget()->property("tag").toString() != QLatin1String(FrmMap::kTag)) return nullptr;
+    return qobject_cast<FrmMap*>(sub->widget());
+}
+
+QList<FrmMap*> FrmMapEdit::mapWindows() const
+{
+    QList<FrmMap*> maps;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        if (auto* map = qobject_cast<FrmMap*>(sub->widget())) maps << map;
+    return maps;
+}
+
+void FrmMapEdit::showLibraryWindow(QWidget* window)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!sub) {
+        sub = m_mdi->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    window->show();
+    sub->show();
+    sub->raise();
+    m_mdi->setActiveSubWindow(sub);
+}
+
+FrmSplash* FrmMapEdit::frmSplash()
+{
+    if (!m_frmSplash) m_frmSplash = new FrmSplash(this);
+    return m_frmSplash;
+}
+
+// Menu commands ----------------------------------------------------------------
+
+void FrmMapEdit::fClick(int index)
+{
+    switch (index) {
+    case 0:  // New
+        newMapWindow();
+        break;
+    case 4:  // Exit: at once, nothing saved, nothing asked
+        QCoreApplication::exit(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmMapEdit::eClick(int index)
+{
+    FrmMap* map = activeMapWindow();
+    if (!map) return;
+    switch (index) {
+    case 0:  // Cut object: copy the marked objects, then delete them
+        if (map->doc().OBJselected == -1) return;
+        map->copy_obj();
+        map->deleteMarkedObjects();
+        break;
+    case 2:  // Paste
+        map->paste_obj();
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmMapEdit::cClick(int)
+{
+    // Every Copy entry copies the marked objects.
+    if (FrmMap* map = activeMapWindow()) map->copy_obj();
+}
+
+void FrmMapEdit::dClick(int index)
+{
+    FrmMap* map = activeMapWindow();
+    if (!map) return;
+    if (index == 0) {
+        // Tile & spec. maps: clear every cell to tile 0, after a question.
+        if (m_dialogs.message(QStringLiteral("Clear every cell of this map to tile 0?"),
+                              QStringLiteral("Delete tile map"), MsgIcon::Question,
+                              MsgButtons::YesNo) != MsgResult::Yes)
+            return;
+        MapDoc& doc = map->doc();
+        doc.tileMap.reset(doc.mapW + 1, doc.maph + 1);
+        map->drawmap();
+    } else if (index == 1) {
+        map->deleteMarkedObjects();
+    }
+}
+
+void FrmMapEdit::vClick(int index)
+{
+    if (index == 0) showGridOptions();
+}
+
+void FrmMapEdit::showGridOptions()
+{
+    GridOptions options(m_state, m_dialogs, this);
+    if (options.exec() != QDialog::Accepted) return;
+    for (FrmMap* map : mapWindows()) {
+        map->drawgrid();
+        map->drawmap();
+    }
+}
+
+void FrmMapEdit::sClick(int)
+{
+}
+
+void FrmMapEdit::tClick(int)
+{
+}
+
+void FrmMapEdit::aClick(int)
+{
+}
+
+void FrmMapEdit::spClick(int)
+{
+}
+
+void FrmMapEdit::asClick(int)
+{
+}
+
+void FrmMapEdit::eeClick(int index)
+{
+    switch (index) {
+    case 0: showEntieEditor(); break;
+    case 1: showInoEditor(); break;
+    default: break;
+    }
+}
+
+void FrmMapEdit::showEntieEditor()
+{
+}
+
+void FrmMapEdit::showInoEditor()
+{
+}
+
+void FrmMapEdit::wClick(int index)
+{
+    switch (index) {
+    case 0: tileWindowsHorizontally(); break;
+    case 1: tileWindowsVertically(); break;
+    case 2: m_mdi->cascadeSubWindows(); break;
+    default: break;
+    }
+}
+
+namespace {
+
+QList<QMdiSubWindow*> visibleChildren(QMdiArea* mdi)
+{
+    QList<QMdiSubWindow*> list;
+    for (QMdiSubWindow* sub : mdi->subWindowList())
+        if (sub->isVisible() && !sub->isMinimized()) list << sub;
+    return list;
+}
+
+} // namespace
+
+void FrmMapEdit::tileWindowsHorizontally()
+{
+    // One above the other, each the full width of the workspace.
+    const QList<QMdiSubWindow*> list = visibleChildren(m_mdi);
+    if (list.isEmpty()) return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int h = std::max(1, area.height() / int(list.size()));
+    for (int i = 0; i < list.size(); ++i) list[i]->setGeometry(0, i * h, area.width(), h);
+}
+
+void FrmMapEdit::tileWindowsVertically()
+{
+    // Side by side, each the full height of the workspace.
+    const QList<QMdiSubWindow*> list = visibleChildren(m_mdi);
+    if (list.isEmpty()) return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int w = std::max(1, area.width() / int(list.size()));
+    for (int i = 0; i < list.size(); ++i) list[i]->setGeometry(i * w, 0, w, area.height());
+}
+
+void FrmMapEdit::hClick(int index)
+{
+    if (index == 0) {
+        m_dialogs.message(QStringLiteral("Too lazy to write help! :)"),
+                          QStringLiteral("Help not avaible!"), MsgIcon::Exclamation);
+    } else if (index == 1) {
+        frmSplash()->showCentred();
+    }
+}
+
+void FrmMapEdit::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && m_frmSplash)
+        m_frmSplash->followFrame(isMinimized());
+}
+
+} // namespace varno

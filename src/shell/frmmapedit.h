@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+namespace varno {
+
+class Dialogs;
+class EditorState;
+class FrmMap;
+class FrmSplash;
+class FrmTiles;
+class FrmSprites;
+class FrmEntieEdit;
+class FrmInos;
+
+// The main frame: a multiple-document frame holding the map windows and the
+// library windows, with the menu arrays, the toolbar TBfiles and the status
+// bar statbar. Commands act on the active child window.
+class FrmMapEdit : public QMainWindow {
+    Q_OBJECT
+public:
+    FrmMapEdit(EditorState& state, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~FrmMapEdit() override;
+
+    EditorState& state() { return m_state; }
+    Dialogs& dialogs() { return m_dialogs; }
+    QMdiArea* mdiArea() const { return m_mdi; }
+
+    // Creates, numbers and shows a new map window, which becomes active.
+    FrmMap* newMapWindow();
+    // Disables the Edit and Map menus; called when the last map window goes.
+    void noMapWindows();
+    // The active child window when it is a map window, else null.
+    FrmMap* activeMapWindow() const;
+    // Every map window, hidden ones included.
+    QList<FrmMap*> mapWindows() const;
+
+    // Shows a library window in the frame, wrapping it in a child window the
+    // first time; closing that child window only hides it.
+    void showLibraryWindow(QWidget* window);
+
+    // The library windows, each created once on first use.
+    FrmTiles* frmTiles();
+    FrmSprites* frmSprites();
+    FrmEntieEdit* frmEntieEdit();
+    FrmInos* frmInos();
+    FrmSplash* frmSplash();
+
+    // A menu entry by array name and index ("f", 3), or null.
+    QAction* menuEntry(const QString& array, int index) const;
+    // A top-level menu by its index in the array m.
+    QMenu* topMenu(int index) const;
+    // Toolbar button by number from 1 (separators included).
+    QAction* toolbarButton(int number) const;
+    // Status bar panel by number from 1.
+    QLabel* statusPanel(int number) const;
+
+    // The click events of the menu arrays, with the entry's index.
+    void fClick(int index);
+    void eClick(int index);
+    void cClick(int index);
+    void dClick(int index);
+    void vClick(int index);
+    void sClick(int index);
+    void tClick(int index);
+    void aClick(int index);
+    void spClick(int index);
+    void asClick(int index);
+    void eeClick(int index);
+    void wClick(int index);
+    void hClick(int index);
+    // The toolbar's click event with the button's number.
+    void toolbarClick(int number);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildStatusBar();
+    void updateClock();
+    void mapWindowDestroyed();
+    void showEntieEditor();
+    void showInoEditor();
+    void showGridOptions();
+    void tileWindowsHorizontally();
+    void tileWindowsVertically();
+    QAction* addEntry(QMenu* menu, const QString& array, int index, const QString& caption,
+                      const QKeySequence& shortcut = QKeySequence());
+
+    EditorState& m_state;
+    Dialogs& m_dialogs;
+    QMdiArea* m_mdi = nullptr;
+    QToolBar* m_TBfiles = nullptr;
+    QList<QAction*> m_toolbarButtons;
+    QList<QLabel*> m_statusPanels;
+    QTimer* m_clock = nullptr;
+    QList<QMenu*> m_topMenus;
+
+    FrmTiles* m_frmTiles = nullptr;
+    FrmSprites* m_frmSprites = nullptr;
+    FrmEntieEdit* m_frmEntieEdit = nullptr;
+    FrmInos* m_frmInos = nullptr;
+    FrmSplash* m_frmSplash = nullptr;
+};
+
+} // namespace varno

@@ -1,0 +1,71 @@
+#include "ui/picturebox.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace varno {
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::setImage(const QImage& image)
+{
+    m_image = image;
+    update();
+}
+
+void PictureBox::clear(const QColor& background)
+{
+    m_image = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    m_image.fill(background);
+    update();
+}
+
+void PictureBox::setStretch(bool stretch)
+{
+    m_stretch = stretch;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    if (m_image.isNull()) return;
+    if (m_stretch) painter.drawImage(rect(), m_image);
+    else painter.drawImage(0, 0, m_image);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    emit pressed(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    emit moved(event->buttons(), event->modifiers(), p.x(), p.y());
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    emit released(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    emit doubleClicked();
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event)
+{
+    emit keyPressed(event->key(), event->modifiers());
+}
+
+} // namespace varno

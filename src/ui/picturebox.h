@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+namespace varno {
+
+// A picture box: shows an image that code draws into and keeps it (no
+// redraw by the owner is needed after the window was covered), and hands
+// pointer, double-click and key events to its owner as signals with the
+// button, modifiers and position in pixels.
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent = nullptr);
+
+    // The picture shown; draw into it, then call update().
+    QImage& image() { return m_image; }
+    const QImage& image() const { return m_image; }
+    void setImage(const QImage& image);
+    // Re-creates the picture at the widget's size, filled with a colour.
+    void clear(const QColor& background);
+    // When set, the picture is drawn scaled to the widget's size.
+    void setStretch(bool stretch);
+
+signals:
+    void pressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    void moved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
+    void released(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    void doubleClicked();
+    void keyPressed(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QImage m_image;
+    bool m_stretch = false;
+};
+
+} // namespace varno
