@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tiles/tileset.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -39,6 +41,7 @@ public:
 
     // Catalogues ------------------------------------------------------------
     // (each subsystem adds its member here)
+    TileLibrary tileLib;
 
     // Toolbar toggles, read and set by button number 1..12.
     int toolbarState(int button) const;

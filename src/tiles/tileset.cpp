@@ -1,0 +1,184 @@
+#include "tiles/tileset.h"
+
+#include "io/imageload.h"
+#include "io/paths.h"
+#include "io/textconv.h"
+#include "io/valuelinefile.h"
+
+#include <QDir>
+#include <limits>
+
+namespace varno {
+
+namespace {
+
+// Values in one tile block of the file.
+constexpr qint64 kValuesPerTile = 13;
+
+// Reads an untyped count and checks that it is a whole number from `min`
+// on, and that `valuesEach` values per counted entry (plus `after` more)
+// still fit into what is left of the file.
+Status readCount(ValueLineReader& in, qint64 min, qint64 max, qint64 valuesEach, qint64 after,
+                 qint64& out, const char* what)
+{
+    AnyValue v;
+    Status st = in.readAny(v);
+    if (!st) return st;
+    if (!v.isNumber)
+        return in.fail(ErrorKind::TypeMismatch,
+                       QStringLiteral("%1: expected a number, found \"%2\"")
+                           .arg(QLatin1String(what), v.text.left(40)));
+    const double n = roundHalfEven(v.number);
+    if (n < double(min) || n > double(max))
+        return in.fail(ErrorKind::Format, QStringLiteral("%1 %2 is out of range")
+                                              .arg(QLatin1String(what), v.text.left(40)));
+    out = qint64(n);
+    if ((out + 1) * valuesEach + after > in.maxValuesLeft())
+        return in.fail(ErrorKind::Format,
+                       QStringLiteral("%1 %2 is more than the file holds")
+                           .arg(QLatin1String(what), textOf(out)));
+    return Status::success();
+}
+
+Status readTile(ValueLineReader& in, TileRec& t, QImage& pic, const QString& bitmapDir)
+{
+    Status st = in.readString(t.file);
+    if (!st) return st;
+    if (!isBareName(t.file))
+        return in.fail(ErrorKind::Format,
+                       t.file.isEmpty() ? QStringLiteral("tile has no bitmap file name")
+                                        : QStringLiteral("\"%1\" is not a bare file name")
+                                              .arg(t.file.left(80)));
+    QString why;
+    QImage image;
+    if (!loadImageFile(QDir(bitmapDir).filePath(t.file), image, &why))
+        return in.fail(ErrorKind::Format,
+                       QStringLiteral("bitmap %1 could not be loaded: %2").arg(t.file, why));
+    pic = image;
+    if (!(st = in.read16(t.value))) return st;
+    if (!(st = in.read16(t.group))) return st;
+    if (!(st = in.readByte(t.col))) return st;
+    if (!(st = in.readByte(t.row))) return st;
+    if (!(st = in.readByte(t.animStyle))) return st;
+    if (!(st = in.readByte(t.walkable))) return st;
+    if (!(st = in.readByte(t.shootable))) return st;
+    if (!(st = in.read16(t.bulletExplosion))) return st;
+    if (!(st = in.read16(t.spriteOnWalk))) return st;
+    if (!(st = in.readByte(t.spriteQuantity))) return st;
+    if (!(st = in.read16(t.spriteUnderObj))) return st;
+    return in.read16(t.walkRoad);
+}
+
+} // namespace
+
+TileLibrary::TileLibrary() : tiles(1), tilePics(1), tileGroups{QStringLiteral("General")} {}
+
+std::vector<int> TileLibrary::tilesOfGroup(int group) const
+{
+    std::vector<int> out;
+    for (size_t i = 0; i < tiles.size(); ++i)
+        if (tiles[i].group == group) out.push_back(int(i));
+    return out;
+}
+
+int TileLibrary::appendTile(int16_t group)
+{
+    TileRec rec;
+    rec.group = group;
+    tiles.push_back(rec);
+    tilePics.emplace_back();
+    return highestTile();
+}
+
+void TileLibrary::appendGroup(const QString& name)
+{
+    if (groupCount < tileGroups.size())
+        tileGroups[groupCount] = name;
+    else
+        tileGroups.append(name);
+    ++groupCount;
+}
+
+bool TileLibrary::renameGroup(int index, const QString& name)
+{
+    if (index < 0 || index >= groupCount) return false;
+    tileGroups[index] = name;
+    return true;
+}
+
+Status TileLibrary::read(const QString& path, const QString& bitmapDir)
+{
+    ValueLineReader in;
+    Status st = in.open(path);
+    if (!st) return st;
+
+    // A count is accepted only when its tile blocks and the group count can
+    // still be in the file; nothing is sized before that.
+    qint64 last = 0;
+    st = readCount(in, 0, std::numeric_limits<int32_t>::max() - 1, kValuesPerTile, 1, last,
+                   "tile count");
+    if (!st) return st;
+
+    tiles.assign(size_t(last + 1), TileRec{});
+    tilePics.assign(size_t(last + 1), QImage{});
+    for (qint64 i = 0; i <= last; ++i) {
+        st = readTile(in, tiles[size_t(i)], tilePics[size_t(i)], bitmapDir);
+        if (!st) {
+            if (replaced) replaced();
+            return st;
+        }
+    }
+
+    // The group count is written as a 16-bit value, so a larger one could
+    // not be saved again.
+    qint64 lastGroup = 0;
+    st = readCount(in, 0, std::numeric_limits<int16_t>::max() - 1, 1, 0, lastGroup,
+                   "group count");
+    if (!st) {
+        if (replaced) replaced();
+        return st;
+    }
+    // Names that cannot be read because the file ends early stay empty.
+    QStringList names;
+    names.reserve(lastGroup + 1);
+    for (qint64 g = 0; g <= lastGroup; ++g) {
+        QString name;
+        if (!in.atEnd()) in.readString(name);
+        names.append(name);
+    }
+    tileGroups = names;
+    groupCount = int(names.size());
+    if (replaced) replaced();
+    return Status::success();
+}
+
+Status TileLibrary::write(const QString& path) const
+{
+    if (groupCount - 1 > std::numeric_limits<int16_t>::max())
+        return Status::failure(ErrorKind::Overflow, path, 0,
+                               QStringLiteral("too many tile groups to store"));
+    ValueLineWriter out(path);
+    out.write32(highestTile());
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const TileRec& t = tiles[i];
+        out.writeString(t.file, QStringLiteral("the file name of tile %1").arg(i));
+        out.write16(t.value);
+        out.write16(t.group);
+        out.writeByte(t.col);
+        out.writeByte(t.row);
+        out.writeByte(t.animStyle);
+        out.writeByte(t.walkable);
+        out.writeByte(t.shootable);
+        out.write16(t.bulletExplosion);
+        out.write16(t.spriteOnWalk);
+        out.writeByte(t.spriteQuantity);
+        out.write16(t.spriteUnderObj);
+        out.write16(t.walkRoad);
+    }
+    out.write16(int16_t(groupCount - 1));
+    for (int g = 0; g < groupCount; ++g)
+        out.writeString(tileGroups.value(g), QStringLiteral("the name of tile group %1").arg(g));
+    return out.commit();
+}
+
+} // namespace varno

@@ -1,0 +1,2 @@
+varno_add_test(test_tileset SOURCES tiles/tst_tileset.cpp tiles/tilefixture.h)
+varno_add_test(test_tilelogic SOURCES tiles/tst_tilelogic.cpp tiles/tilefixture.h)

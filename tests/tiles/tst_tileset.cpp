@@ -1,0 +1,328 @@
+#include "shell/editorstate.h"
+#include "tiles/tileops.h"
+#include "tiles/tileset.h"
+#include "ui/scripteddialogs.h"
+
+#include "tilefixture.h"
+
+#include <QTest>
+
+using namespace varno;
+
+namespace {
+
+// A tile whose fields all differ, so that a swapped field shows.
+TileRec distinctTile(const QString& file, int seed)
+{
+    TileRec t;
+    t.file = file;
+    t.col = uint8_t(11 + seed);
+    t.row = uint8_t(22 + seed);
+    t.animStyle = uint8_t(33 + seed);
+    t.value = int16_t(-1234 - seed);
+    t.group = int16_t(seed % 3);
+    t.walkable = 1;
+    t.shootable = uint8_t(seed % 2);
+    t.bulletExplosion = int16_t(555 + seed);
+    t.spriteOnWalk = int16_t(-666 - seed);
+    t.spriteQuantity = uint8_t(200 + seed);
+    t.walkRoad = int16_t(31000 + seed);
+    t.spriteUnderObj = int16_t(-32000 - seed);
+    return t;
+}
+
+// The 13 lines of a tile block, in file order.
+QStringList tileBlock(const QString& file, int value = 0, int group = 0)
+{
+    return {"\"" + file + "\"", QString::number(value), QString::number(group),
+            "1", "2", "3", "0", "1", "4", "5", "6", "7", "8"};
+}
+
+} // namespace
+
+class TestTileSet : public QObject {
+    Q_OBJECT
+private slots:
+    void writesTileBlockInFileOrder();
+    void roundTripKeepsIndicesOptionsAndGroups();
+    void setRightAfterStartSavesFifteenLinesAndFailsToRead();
+    void missingBitmapKeepsTilesReadSoFar();
+    void failuresBeforeFirstTileChangeNothing_data();
+    void failuresBeforeFirstTileChangeNothing();
+    void failuresInsideTheSet_data();
+    void failuresInsideTheSet();
+    void groupNamesMissingAtEndStayEmpty();
+    void tileSetIsTheFileNamePart_data();
+    void tileSetIsTheFileNamePart();
+    void failedSaveTellsUserAndKeepsOldFile();
+    void groupsAppendAndRename();
+};
+
+void TestTileSet::writesTileBlockInFileOrder()
+{
+    TileFixture fx;
+    TileLibrary lib;
+    lib.tiles[0] = distinctTile("a.bmp", 0);
+    lib.appendGroup("Grass");
+    const QString path = fx.setPath("order.tsf");
+    QVERIFY(lib.write(path).ok());
+    const QByteArray expected = valueLines({"0", "\"a.bmp\"", "-1234", "0", "11", "22", "33", "1",
+                                            "0", "555", "-666", "200", "-32000", "31000", "0",
+                                            "\"Grass\""});
+    QCOMPARE(TileFixture::readAll(path), expected);
+}
+
+void TestTileSet::roundTripKeepsIndicesOptionsAndGroups()
+{
+    TileFixture fx;
+    TileLibrary lib;
+    lib.tiles.clear();
+    lib.tilePics.clear();
+    const QStringList files{"g0.bmp", "g1.png", "w2.bmp", "w3.bmp"};
+    for (int i = 0; i < files.size(); ++i) {
+        QVERIFY(fx.addBitmap(files[i], QColor(40 * i, 10, 200)));
+        lib.tiles.push_back(distinctTile(files[i], i));
+        lib.tilePics.emplace_back();
+    }
+    lib.tiles[3].group = 7;  // no such group: kept anyway
+    for (const char* g : {"Grass", "grass", "walls"}) lib.appendGroup(g);
+    const QString path = fx.setPath("set.tsf");
+    QVERIFY(lib.write(path).ok());
+
+    TileLibrary back;
+    int replacedCalls = 0;
+    back.replaced = [&] { ++replacedCalls; };
+    const Status st = back.read(path, fx.bitmapDir());
+    QVERIFY2(st.ok(), qPrintable(st.describe()));
+    QCOMPARE(replacedCalls, 1);
+    QCOMPARE(back.tiles, lib.tiles);
+    QCOMPARE(back.tileGroups, QStringList({"Grass", "grass", "walls"}));
+    QCOMPARE(back.groupCount, 3);
+    QCOMPARE(int(back.tilePics.size()), 4);
+    for (int i = 0; i < 4; ++i) QCOMPARE(back.tilePics[i].pixelColor(3, 3), QColor(40 * i, 10, 200));
+    QCOMPARE(back.tilesOfGroup(1), std::vector<int>({1}));
+    QCOMPARE(back.tilesOfGroup(7), std::vector<int>({3}));
+}
+
+void TestTileSet::setRightAfterStartSavesFifteenLinesAndFailsToRead()
+{
+    TileFixture fx;
+    EditorState state;
+    state.appDir = fx.appDir();
+    state.tileSet = "before.tsf";
+    ScriptedDialogs dialogs;
+    const QString path = fx.setPath("empty.tsf");
+    QVERIFY(saveTileSet(state, dialogs, path).ok());
+    QStringList lines{"0", "\"\""};
+    for (int i = 0; i < 12; ++i) lines << "0";
+    lines << "-1";
+    QCOMPARE(TileFixture::readAll(path), valueLines(lines));
+
+    QVERIFY(!openTileSet(state, dialogs, path).ok());
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages[0].text, QString(kTileSetReadFailed));
+    QCOMPARE(dialogs.messages[0].title, QString("Error apeared!"));
+    QCOMPARE(dialogs.messages[0].icon, MsgIcon::Critical);
+    QCOMPARE(state.tileSet, QString("before.tsf"));
+    QCOMPARE(state.tileLib.tileGroups, QStringList({"General"}));
+    QCOMPARE(state.tileLib.groupCount, 0);
+}
+
+void TestTileSet::missingBitmapKeepsTilesReadSoFar()
+{
+    TileFixture fx;
+    for (const char* f : {"t0.bmp", "t1.bmp", "t3.bmp"}) QVERIFY(fx.addBitmap(f));
+    QStringList lines{"3"};
+    for (const char* f : {"t0.bmp", "t1.bmp", "t2.bmp", "t3.bmp"}) lines << tileBlock(f, 9, 0);
+    lines << "0" << "\"new\"";
+    const QString path = fx.setPath("holes.tsf");
+    QVERIFY(fx.writeFile(path, valueLines(lines)));
+
+    EditorState state;
+    state.appDir = fx.appDir();
+    state.tileLib.appendGroup("old");
+    ScriptedDialogs dialogs;
+    QVERIFY(!openTileSet(state, dialogs, path).ok());
+    QCOMPARE(dialogs.messageTexts(), QStringList{kTileSetReadFailed});
+    const TileLibrary& lib = state.tileLib;
+    QCOMPARE(int(lib.tiles.size()), 4);
+    QVERIFY(!lib.tilePics[0].isNull() && !lib.tilePics[1].isNull());
+    QCOMPARE(lib.tiles[1].value, int16_t(9));
+    QCOMPARE(lib.tiles[2].file, QString("t2.bmp"));
+    QVERIFY(lib.tilePics[2].isNull());
+    QCOMPARE(lib.tiles[3], TileRec{});
+    QVERIFY(lib.tilePics[3].isNull());
+    QCOMPARE(lib.listedGroups(), QStringList{"old"});
+    QVERIFY(state.tileSet.isEmpty());
+}
+
+void TestTileSet::failuresBeforeFirstTileChangeNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("createFile");
+    QTest::newRow("no file") << QByteArray() << false;
+    QTest::newRow("empty file") << QByteArray() << true;
+    QTest::newRow("count not a number") << valueLines({"abc"}) << true;
+    QTest::newRow("count quoted") << valueLines({"\"0\""}) << true;
+    QTest::newRow("negative count") << valueLines({"-1", "0"}) << true;
+    // A huge count must fail before anything is sized.
+    QTest::newRow("count beyond file") << valueLines(QStringList{"2000000000"} + tileBlock("a.bmp"))
+                                       << true;
+}
+
+void TestTileSet::failuresBeforeFirstTileChangeNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, createFile);
+    TileFixture fx;
+    QVERIFY(fx.addBitmap("a.bmp"));
+    const QString path = fx.setPath("bad.tsf");
+    if (createFile) QVERIFY(fx.writeFile(path, bytes));
+    EditorState state;
+    state.appDir = fx.appDir();
+    state.tileLib.appendTile(0);
+    state.tileLib.appendGroup("keep");
+    const TileLibrary before = state.tileLib;
+    ScriptedDialogs dialogs;
+    QVERIFY(!openTileSet(state, dialogs, path).ok());
+    QCOMPARE(dialogs.messageTexts(), QStringList{kTileSetReadFailed});
+    QCOMPARE(state.tileLib.tiles, before.tiles);
+    QCOMPARE(state.tileLib.tilePics.size(), before.tilePics.size());
+    QCOMPARE(state.tileLib.listedGroups(), QStringList{"keep"});
+    QVERIFY(state.tileSet.isEmpty());
+}
+
+void TestTileSet::failuresInsideTheSet_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("tilesWithImage");
+    const QStringList good = tileBlock("a.bmp");
+    const QStringList groups{"0", "\"g\""};
+    auto set = [&](const QStringList& second, const QStringList& tail) {
+        return valueLines(QStringList{"1"} + good + second + tail);
+    };
+    QTest::newRow("path in file name") << set(tileBlock("../a.bmp"), groups) << 1;
+    QTest::newRow("folder in file name") << set(tileBlock("sub\\a.bmp"), groups) << 1;
+    QTest::newRow("dot dot") << set(tileBlock(".."), groups) << 1;
+    QTest::newRow("empty file name") << set(tileBlock(""), groups) << 1;
+    QTest::newRow("cut short bitmap") << set(tileBlock("cut.bmp"), groups) << 1;
+    QStringList byteTooBig = tileBlock("a.bmp");
+    byteTooBig[3] = "300";  // col
+    QTest::newRow("byte overflow") << set(byteTooBig, groups) << 2;
+    QStringList wordTooBig = tileBlock("a.bmp");
+    wordTooBig[1] = "40000";  // value
+    QTest::newRow("16-bit overflow") << set(wordTooBig, groups) << 2;
+    QStringList text = tileBlock("a.bmp");
+    text[9] = "x";
+    QTest::newRow("text for a number") << set(text, groups) << 2;
+    QTest::newRow("file ends inside a tile") << valueLines(QStringList{"1"} + good + QStringList{"\"a.bmp\"", "1"}) << 2;
+    QTest::newRow("no group count") << set(good, {}) << 2;
+    QTest::newRow("no groups") << set(good, {"-1"}) << 2;
+    QTest::newRow("group count beyond file") << set(good, {"60000", "\"g\""}) << 2;
+    QTest::newRow("group count beyond what is left") << set(good, {"30000", "\"g\""}) << 2;
+}
+
+void TestTileSet::failuresInsideTheSet()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, tilesWithImage);
+    TileFixture fx;
+    QVERIFY(fx.addBitmap("a.bmp"));
+    QByteArray cut = TileFixture::readAll(QDir(fx.bitmapDir()).filePath("a.bmp"));
+    cut.chop(20);
+    QVERIFY(fx.writeFile(QDir(fx.bitmapDir()).filePath("cut.bmp"), cut));
+    const QString path = fx.setPath("bad.tsf");
+    QVERIFY(fx.writeFile(path, bytes));
+    EditorState state;
+    state.appDir = fx.appDir();
+    state.tileLib.appendGroup("keep");
+    ScriptedDialogs dialogs;
+    QVERIFY(!openTileSet(state, dialogs, path).ok());
+    QCOMPARE(dialogs.messageTexts(), QStringList{kTileSetReadFailed});
+    const TileLibrary& lib = state.tileLib;
+    QCOMPARE(int(lib.tiles.size()), 2);
+    QCOMPARE(int(lib.tilePics.size()), 2);
+    QCOMPARE(int(!lib.tilePics[0].isNull()) + int(!lib.tilePics[1].isNull()), tilesWithImage);
+    QCOMPARE(lib.listedGroups(), QStringList{"keep"});
+    QVERIFY(state.tileSet.isEmpty());
+}
+
+void TestTileSet::groupNamesMissingAtEndStayEmpty()
+{
+    TileFixture fx;
+    QVERIFY(fx.addBitmap("a.bmp"));
+    const QString path = fx.setPath("short.tsf");
+    QVERIFY(fx.writeFile(path, valueLines(QStringList{"0"} + tileBlock("a.bmp") +
+                                          QStringList{"3", "\"one\"", "\"two\""})));
+    TileLibrary lib;
+    QVERIFY(lib.read(path, fx.bitmapDir()).ok());
+    QCOMPARE(lib.listedGroups(), QStringList({"one", "two", "", ""}));
+}
+
+void TestTileSet::tileSetIsTheFileNamePart_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("tileSet");
+    QTest::newRow("plain") << "grass.tsf" << "grass.tsf";
+    // On this system a backslash can be part of a file name; it still
+    // separates the folder part of a stored path.
+    QTest::newRow("backslashes") << "C:\\x\\y\\grass.tsf" << "grass.tsf";
+}
+
+void TestTileSet::tileSetIsTheFileNamePart()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, tileSet);
+    TileFixture fx;
+    QVERIFY(fx.addBitmap("a.bmp"));
+    const QString path = fx.setPath(fileName);
+    QVERIFY(fx.writeFile(path, valueLines(QStringList{"0"} + tileBlock("a.bmp") +
+                                          QStringList{"0", "\"g\""})));
+    EditorState state;
+    state.appDir = fx.appDir();
+    ScriptedDialogs dialogs;
+    QVERIFY(openTileSet(state, dialogs, path).ok());
+    QVERIFY(dialogs.messages.isEmpty());
+    QCOMPARE(state.tileSet, tileSet);
+}
+
+void TestTileSet::failedSaveTellsUserAndKeepsOldFile()
+{
+    TileFixture fx;
+    EditorState state;
+    state.appDir = fx.appDir();
+    state.tileLib.appendGroup("say\"hi");
+    const QString path = fx.setPath("old.tsf");
+    QVERIFY(fx.writeFile(path, "old contents"));
+    ScriptedDialogs dialogs;
+    QVERIFY(!saveTileSet(state, dialogs, path).ok());
+    QCOMPARE(TileFixture::readAll(path), QByteArray("old contents"));
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages[0].icon, MsgIcon::Critical);
+    QVERIFY(dialogs.messages[0].text.contains(path));
+    QVERIFY(dialogs.messages[0].text.contains("tile group 0"));
+
+    dialogs.clearRecords();
+    state.tileLib.renameGroup(0, "fine");
+    const QString noFolder = fx.appDir() + "/missing/folder/x.tsf";
+    QVERIFY(!saveTileSet(state, dialogs, noFolder).ok());
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY(dialogs.messages[0].text.contains(noFolder));
+}
+
+void TestTileSet::groupsAppendAndRename()
+{
+    TileLibrary lib;
+    QCOMPARE(lib.tileGroups, QStringList{"General"});
+    QVERIFY(lib.listedGroups().isEmpty());
+    lib.appendGroup("Grass");  // replaces the placeholder
+    lib.appendGroup("walls");
+    QCOMPARE(lib.tileGroups, QStringList({"Grass", "walls"}));
+    QVERIFY(lib.renameGroup(1, "rocks"));
+    QVERIFY(!lib.renameGroup(-1, "x"));
+    QVERIFY(!lib.renameGroup(2, "x"));
+    QCOMPARE(lib.listedGroups(), QStringList({"Grass", "rocks"}));
+}
+
+QTEST_MAIN(TestTileSet)
+#include "tst_tileset.moc"
