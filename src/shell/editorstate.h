@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ino/inoset.h"
+
 #include "tiles/tileset.h"
 
 #include <QString>
@@ -41,6 +43,7 @@ public:
 
     // Catalogues ------------------------------------------------------------
     // (each subsystem adds its member here)
+    InoSet inoLib;
     TileLibrary tileLib;
 
     // Toolbar toggles, read and set by button number 1..12.

@@ -1,0 +1,156 @@
+#include "ino/inoset.h"
+
+#include "io/paths.h"
+#include "io/valuelinefile.h"
+#include "shell/editorstate.h"
+
+#include <cmath>
+
+namespace varno {
+
+int InoSet::addType(const QString& name, const QStringList& discrs)
+{
+    if (typeCount() >= maxTypes) return -1;
+    types.append(InoType{name, discrs});
+    inos.append(QList<Ino>());
+    return typeCount() - 1;
+}
+
+void InoSet::clear()
+{
+    types.clear();
+    inos.clear();
+}
+
+QStringList fittedValues(const QStringList& values, int n)
+{
+    QStringList fitted = values.mid(0, std::max(n, 0));
+    while (fitted.size() < n) fitted.append(QString());
+    return fitted;
+}
+
+namespace {
+
+// Reads a count stored as an untyped value: a whole number from `least` up
+// (0 for a number of items, -1 for a last index). Every item it announces
+// takes at least one value of the file, so a count the rest of the file
+// cannot hold fails here, before anything is sized.
+Status readCount(ValueLineReader& r, int least, qint64& out, const QString& what)
+{
+    const int line = r.line();
+    AnyValue v;
+    Status st = r.readAny(v);
+    if (!st) return st;
+    auto failAt = [&](ErrorKind kind, const QString& message) {
+        return Status::failure(kind, r.fileName(), line, message);
+    };
+    if (!v.isNumber)
+        return failAt(ErrorKind::TypeMismatch, QStringLiteral("type mismatch: expected %1, found \"%2\"")
+                                                   .arg(what, v.text.left(40)));
+    if (v.number != std::floor(v.number) || v.number < least)
+        return failAt(ErrorKind::Format,
+                      QStringLiteral("%1 is %2, which cannot be").arg(what, v.text.left(40)));
+    if (v.number - least > double(r.maxValuesLeft()))
+        return failAt(ErrorKind::Format, QStringLiteral("%1 is %2, more than the file holds")
+                                             .arg(what, v.text.left(40)));
+    out = qint64(v.number);
+    return st;
+}
+
+// Reads everything after the type count into a set sized to it already.
+Status readTypesAndInos(ValueLineReader& r, InoSet& set)
+{
+    for (int t = 0; t < set.typeCount(); ++t) {
+        InoType& type = set.types[t];
+        Status st = r.readString(type.name);
+        if (!st) return st;
+        qint64 n = 0;
+        st = readCount(r, 0, n, QStringLiteral("the number of discriptions"));
+        if (!st) return st;
+        type.discrs = QStringList(n, QString());
+        for (qint64 k = 0; k < n; ++k) {
+            st = r.readString(type.discrs[k]);
+            if (!st) return st;
+        }
+    }
+    for (int t = 0; t < set.typeCount(); ++t) {
+        // The last index: -1 is a type without inos.
+        qint64 last = 0;
+        Status st = readCount(r, -1, last, QStringLiteral("the last ino index"));
+        if (!st) return st;
+        QList<Ino>& list = set.inos[t];
+        list = QList<Ino>(last + 1);
+        const qsizetype n = set.types[t].discrs.size();
+        for (Ino& ino : list) {
+            st = r.readString(ino.name);
+            if (!st) return st;
+            ino.values = QStringList(n, QString());
+            for (QString& value : ino.values) {
+                st = r.readString(value);
+                if (!st) return st;
+            }
+        }
+    }
+    return Status::success();
+}
+
+} // namespace
+
+Status openInos(EditorState& state, const QString& path)
+{
+    ValueLineReader r;
+    Status st = r.open(path);
+    if (!st) return st;
+    const int countLine = r.line();
+    int16_t count = 0;
+    st = r.read16(count);
+    if (!st) return st;
+    // Every type takes at least three values: its name, N and M.
+    if (count < 0 || qint64(count) * 3 > r.maxValuesLeft())
+        return Status::failure(
+            ErrorKind::Format, path, countLine,
+            QStringLiteral("%1 ino types are more than the file holds").arg(count));
+
+    InoSet& set = state.inoLib;
+    set.types = QList<InoType>(count);
+    set.inos = QList<QList<Ino>>(count);
+    st = readTypesAndInos(r, set);
+    if (set.reloaded) set.reloaded();
+    if (!st) return st;
+    state.inoSet = fileNamePart(path);
+    return st;
+}
+
+Status saveInos(const InoSet& set, const QString& path)
+{
+    if (set.typeCount() > InoSet::maxTypes || set.inos.size() != set.types.size())
+        return Status::failure(ErrorKind::Format, path, 0,
+                               QStringLiteral("the ino set has too many types to be saved"));
+    ValueLineWriter w(path);
+    w.write16(int16_t(set.typeCount()));
+    for (int t = 0; t < set.typeCount(); ++t) {
+        const InoType& type = set.types[t];
+        w.writeString(type.name, QStringLiteral("the name of ino type %1").arg(t));
+        w.write32(int32_t(type.discrs.size()));
+        for (qsizetype k = 0; k < type.discrs.size(); ++k)
+            w.writeString(type.discrs[k],
+                          QStringLiteral("discription %1 of ino type '%2'").arg(k).arg(type.name));
+    }
+    for (int t = 0; t < set.typeCount(); ++t) {
+        const QList<Ino>& list = set.inos[t];
+        const int n = int(set.types[t].discrs.size());
+        w.write32(int32_t(list.size() - 1));
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const Ino& ino = list[i];
+            w.writeString(ino.name, QStringLiteral("the name of ino %1 of type '%2'")
+                                        .arg(i)
+                                        .arg(set.types[t].name));
+            const QStringList values = fittedValues(ino.values, n);
+            for (int k = 0; k < n; ++k)
+                w.writeString(values[k], QStringLiteral("value %1 of ino '%2'").arg(k).arg(ino.name));
+        }
+    }
+    return w.commit();
+}
+
+} // namespace varno

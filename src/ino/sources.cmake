@@ -1,0 +1,2 @@
+target_sources(varno_core PRIVATE
+  src/ino/inoset.h src/ino/inoset.cpp)
