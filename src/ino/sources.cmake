@@ -1,2 +1,3 @@
 target_sources(varno_core PRIVATE
-  src/ino/inoset.h src/ino/inoset.cpp)
+  src/ino/inoset.h src/ino/inoset.cpp
+  src/ino/inoeditor.h src/ino/inoeditor.cpp)
