@@ -2,6 +2,8 @@
 
 #include "ino/inoset.h"
 
+#include "sprites/spriteset.h"
+
 #include "tiles/tileset.h"
 
 #include <QString>
@@ -43,6 +45,7 @@ public:
 
     // Catalogues ------------------------------------------------------------
     // (each subsystem adds its member here)
+    SpriteLibrary spriteLib;
     InoSet inoLib;
     TileLibrary tileLib;
 

@@ -1,0 +1,182 @@
+#include "sprites/spriteset.h"
+
+#include "io/imageload.h"
+#include "io/paths.h"
+#include "io/textconv.h"
+#include "io/valuelinefile.h"
+
+#include <cmath>
+
+namespace varno {
+
+QStringList ropNames()
+{
+    QStringList names;
+    for (const char* name : kRopNames) names << QString::fromLatin1(name);
+    return names;
+}
+
+int SpriteLibrary::appendSprite(int16_t group)
+{
+    SpriteRec rec;
+    rec.group = group;
+    sprites.append(rec);
+    spritePics.append(QImage());
+    return int(sprites.size()) - 1;
+}
+
+QList<int> SpriteLibrary::spritesOfGroup(int group) const
+{
+    QList<int> listed;
+    if (group < 0) return listed;
+    for (int i = 0; i < sprites.size(); ++i)
+        if (group == 0 || sprites[i].group == group) listed.append(i);
+    return listed;
+}
+
+QString SpriteLibrary::listText(int index) const
+{
+    if (!hasSprite(index)) return QString();
+    return sprites[index].file + u'(' + QString::number(index) + u')';
+}
+
+namespace {
+
+// Reads a count or bound stored as an untyped value: a number (a quoted
+// number is taken too), rounded half to even, between lowest and highest.
+Status readBound(ValueLineReader& in, const char* what, double lowest, double highest, int& out)
+{
+    const int line = in.line();
+    AnyValue any;
+    Status st = in.readAny(any);
+    if (!st) return st;
+    double number = any.number;
+    if (!any.isNumber) {
+        const Conv<double> conv = toReal(any.text);
+        if (!conv.ok())
+            return Status::failure(ErrorKind::TypeMismatch, in.fileName(), line,
+                                   QStringLiteral("type mismatch: expected %1, found \"%2\"")
+                                       .arg(QLatin1String(what), any.text.left(40)));
+        number = conv.value;
+    }
+    number = roundHalfEven(number);
+    if (!(number >= lowest && number <= highest))
+        return Status::failure(ErrorKind::Format, in.fileName(), line,
+                               QStringLiteral("%1 %2 is out of range")
+                                   .arg(QLatin1String(what), textOf(number)));
+    out = int(number);
+    return Status::success();
+}
+
+// Reads one sprite block after its file name, straight into the record, so
+// that the values read before a failure stay.
+Status readSpriteValues(ValueLineReader& in, SpriteRec& rec)
+{
+    Status st;
+    if (!(st = in.read16(rec.group))) return st;
+    if (!(st = in.readByte(rec.cols))) return st;
+    if (!(st = in.readByte(rec.rows))) return st;
+    if (!(st = in.readByte(rec.rop))) return st;
+    // spare2 comes before spare1 in the file.
+    if (!(st = in.readByte(rec.spare2))) return st;
+    if (!(st = in.readByte(rec.spare1))) return st;
+    return in.read16(rec.spare3);
+}
+
+} // namespace
+
+Status readSpriteSet(SpriteLibrary& lib, const QString& path, const QString& sheetDir,
+                     bool* spriteTablesReplaced)
+{
+    if (spriteTablesReplaced) *spriteTablesReplaced = false;
+    ValueLineReader in;
+    Status st = in.open(path);
+    if (!st) return st;
+
+    int highest = 0;
+    if (!(st = readBound(in, "the highest sprite index", 0, kMaxSpriteIndex, highest))) return st;
+    // Every sprite takes 8 values, and the group count and a name follow.
+    if ((qint64(highest) + 1) * 8 + 2 > in.maxValuesLeft())
+        return in.fail(ErrorKind::Format,
+                       QStringLiteral("%1 sprites do not fit in the rest of the file")
+                           .arg(highest + 1));
+
+    lib.sprites = QList<SpriteRec>(highest + 1);
+    lib.spritePics = QList<QImage>(highest + 1);
+    if (spriteTablesReplaced) *spriteTablesReplaced = true;
+
+    for (int i = 0; i <= highest; ++i) {
+        SpriteRec& rec = lib.sprites[i];
+        QString file;
+        const int line = in.line();
+        if (!(st = in.readString(file))) return st;
+        if (!isBareName(file))
+            return Status::failure(ErrorKind::Format, path, line,
+                                   file.isEmpty()
+                                       ? QStringLiteral("sprite %1 names no sheet").arg(i)
+                                       : QStringLiteral("sprite %1 names \"%2\", which is not a "
+                                                        "bare file name")
+                                             .arg(i)
+                                             .arg(file.left(80)));
+        rec.file = file;
+        QString why;
+        if (!loadImageFile(sheetDir + file, lib.spritePics[i], &why))
+            return Status::failure(ErrorKind::FileNotFound, path, line,
+                                   QStringLiteral("sheet of sprite %1: %2").arg(i).arg(why));
+        if (!(st = readSpriteValues(in, rec))) return st;
+    }
+
+    int lastGroup = 0;
+    if (!(st = readBound(in, "the highest group index", 0, 32767, lastGroup))) return st;
+    if (qint64(lastGroup) + 1 > in.maxValuesLeft())
+        return in.fail(ErrorKind::Format, QStringLiteral("%1 group names do not fit in the rest "
+                                                         "of the file")
+                                              .arg(lastGroup + 1));
+
+    // A name that cannot be read stays empty and is still a group.
+    QStringList groups;
+    groups.reserve(lastGroup + 1);
+    for (int g = 0; g <= lastGroup; ++g) {
+        QString name;
+        if (!in.readString(name)) name.clear();
+        groups.append(name);
+    }
+    lib.spriteGroups = groups;
+    return Status::success();
+}
+
+Status writeSpriteSet(const SpriteLibrary& lib, const QString& path)
+{
+    if (lib.sprites.isEmpty())
+        return Status::failure(ErrorKind::Format, path, 0, QStringLiteral("there is no sprite"));
+    if (lib.spriteGroups.isEmpty())
+        return Status::failure(ErrorKind::Format, path, 0,
+                               QStringLiteral("there is no sprite group"));
+    if (lib.spriteGroups.size() > 32768)
+        return Status::failure(ErrorKind::Format, path, 0,
+                               QStringLiteral("there are more groups than the file can count"));
+    for (int i = 0; i < lib.sprites.size(); ++i)
+        if (!isBareName(lib.sprites[i].file))
+            return Status::failure(ErrorKind::Format, path, 0,
+                                   QStringLiteral("sprite %1 has no sheet").arg(i));
+
+    ValueLineWriter out(path);
+    out.write32(int32_t(lib.sprites.size() - 1));
+    for (int i = 0; i < lib.sprites.size(); ++i) {
+        const SpriteRec& rec = lib.sprites[i];
+        out.writeString(rec.file, QStringLiteral("the sheet name of sprite %1").arg(i));
+        out.write16(rec.group);
+        out.writeByte(rec.cols);
+        out.writeByte(rec.rows);
+        out.writeByte(rec.rop);
+        out.writeByte(rec.spare2);
+        out.writeByte(rec.spare1);
+        out.write16(rec.spare3);
+    }
+    out.write16(int16_t(lib.spriteGroups.size() - 1));
+    for (int g = 0; g < lib.spriteGroups.size(); ++g)
+        out.writeString(lib.spriteGroups[g], QStringLiteral("the name of sprite group %1").arg(g));
+    return out.commit();
+}
+
+} // namespace varno
