@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entie/entieset.h"
+
 #include "ino/inoset.h"
 
 #include "sprites/spriteset.h"
@@ -47,6 +49,7 @@ public:
     // (each subsystem adds its member here)
     SpriteLibrary spriteLib;
     InoSet inoLib;
+    EntieSet entieLib;
     TileLibrary tileLib;
 
     // Toolbar toggles, read and set by button number 1..12.

@@ -1,0 +1,2 @@
+target_sources(varno_core PRIVATE
+  src/entie/entieset.h src/entie/entieset.cpp)

@@ -1,0 +1,1 @@
+varno_add_test(test_entieset SOURCES entie/tst_entieset.cpp)
