@@ -12,7 +12,8 @@ public:
     explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget* parent) { m_parent = parent; }
 
-    QString input(const QString& prompt, const QString& title, const QString& initial) override;
+    QString input(const QString& prompt, const QString& title = QString(),
+                  const QString& initial = QString()) override;
     FileChoice openFile(const FileDialogSetup& setup) override;
     FileChoice saveFile(const FileDialogSetup& setup) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;

@@ -19,7 +19,8 @@ public:
     void cancelFile() { m_fileAnswers.push_back(FileChoice::cancel()); }
     void answerColor(std::optional<QColor> color) { m_colorAnswers.push_back(color); }
 
-    QString input(const QString& prompt, const QString& title, const QString& initial) override;
+    QString input(const QString& prompt, const QString& title = QString(),
+                  const QString& initial = QString()) override;
     FileChoice openFile(const FileDialogSetup& setup) override;
     FileChoice saveFile(const FileDialogSetup& setup) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;

@@ -1,0 +1,102 @@
+#include "objects/clipboard.h"
+
+#include <QTest>
+
+using namespace varno;
+
+namespace {
+
+MapDoc docWith(int count)
+{
+    MapDoc doc;
+    doc.objs.resize(count);
+    doc.objCount = int16_t(count);
+    for (int i = 0; i < count; ++i) {
+        doc.objs[i].id = QStringLiteral("o%1").arg(i);
+        doc.objs[i].x = int16_t(100 * i);
+        doc.objs[i].y = 50;
+        doc.objs[i].values = {QStringLiteral("v%1").arg(i)};
+    }
+    return doc;
+}
+
+} // namespace
+
+class TestClipboard : public QObject {
+    Q_OBJECT
+private slots:
+    void copyScrollPasteKeepsScreenPlace()
+    {
+        MapDoc doc = docWith(4);
+        for (int i : {0, 2, 3}) doc.objs[i].marked = true;
+        doc.OBJselected = 2;
+        copy_obj(doc);
+        QCOMPARE(int(doc.objClipboard.size()), 3);
+        doc.camx = 2;
+        paste_obj(doc);
+        QCOMPARE(doc.objCount, int16_t(7));
+        QCOMPARE(doc.objs[4].x, int16_t(0 + 200));
+        QCOMPARE(doc.objs[5].x, int16_t(200 + 200));
+        QCOMPARE(doc.objs[6].id, QString("o3"));
+        QCOMPARE(doc.objs[6].values, QStringList{"v3"});
+        for (int i = 0; i < doc.objCount; ++i) QVERIFY(!doc.objs[i].marked);
+        // One copy pastes many times.
+        doc.objs[0].marked = true;
+        paste_obj(doc);
+        QCOMPARE(doc.objCount, int16_t(10));
+    }
+
+    void copyNeedsSelectionAndMarks()
+    {
+        MapDoc doc = docWith(2);
+        doc.objs[0].marked = true;
+        copy_obj(doc);  // nothing selected
+        QVERIFY(doc.objClipboard.empty());
+        doc.objs[0].marked = false;
+        doc.OBJselected = 0;
+        copy_obj(doc);  // selected, none marked: one empty record
+        QCOMPARE(int(doc.objClipboard.size()), 1);
+        paste_obj(doc);
+        QCOMPARE(doc.objCount, int16_t(2));
+    }
+
+    void pasteNeverCopiedOnlyClearsMarks()
+    {
+        MapDoc doc = docWith(2);
+        doc.objs[1].marked = true;
+        paste_obj(doc);
+        QCOMPARE(doc.objCount, int16_t(2));
+        QVERIFY(!doc.objs[1].marked);
+    }
+
+    void pasteOutOfRangeAddsNothing()
+    {
+        MapDoc doc = docWith(1);
+        doc.objs[0].x = 32000;
+        doc.objs[0].marked = true;
+        doc.OBJselected = 0;
+        copy_obj(doc);
+        doc.camx = 10;
+        doc.objs[0].marked = true;
+        paste_obj(doc);
+        QCOMPARE(doc.objCount, int16_t(1));
+        QVERIFY(!doc.objs[0].marked);
+    }
+
+    void deleteMovesTheRestDown()
+    {
+        MapDoc doc = docWith(5);
+        doc.OBJselected = 4;
+        delete_Obj(doc, 2);
+        QCOMPARE(doc.objCount, int16_t(4));
+        QCOMPARE(doc.objs[2].id, QString("o3"));
+        QCOMPARE(doc.objs[3].id, QString("o4"));
+        QCOMPARE(doc.OBJselected, int16_t(-1));
+        delete_Obj(doc, -1);
+        delete_Obj(doc, 9);
+        QCOMPARE(doc.objCount, int16_t(4));
+    }
+};
+
+QTEST_MAIN(TestClipboard)
+#include "tst_clipboard.moc"

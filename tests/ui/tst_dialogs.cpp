@@ -1,0 +1,80 @@
+#include "io/paths.h"
+#include "ui/filefilter.h"
+#include "ui/scripteddialogs.h"
+
+#include <QTest>
+
+using namespace varno;
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void filterText_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("maps") << "All Files (*.*)|*.*|Map Files (*.map)|*.map"
+                              << QStringList{"All Files (*)", "Map Files (*.map)"};
+        QTest::newRow("one pair") << "Tile set files (*.tsf)|*.tsf"
+                                  << QStringList{"Tile set files (*.tsf)"};
+        QTest::newRow("two patterns") << "Pictures|*.bmp;*.png" << QStringList{"Pictures (*.bmp *.png)"};
+        QTest::newRow("dangling description") << "Only text" << QStringList{};
+    }
+
+    void filterText()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, expected);
+        QCOMPARE(qtNameFilters(filter), expected);
+    }
+
+    void scriptedAnswersAndRecords()
+    {
+        ScriptedDialogs d;
+        QCOMPARE(d.message("hello"), MsgResult::Ok);
+        QCOMPARE(d.messages[0].title, QString("Varno Map Editor"));
+        d.answerMessage(MsgResult::No);
+        QCOMPARE(d.message("sure?", "Q", MsgIcon::Question, MsgButtons::YesNo), MsgResult::No);
+        QCOMPARE(d.messages[1].buttons, MsgButtons::YesNo);
+        QCOMPARE(d.input("name?"), QString());  // cancelled: empty text
+        d.answerInput("abc");
+        QCOMPARE(d.input("name?"), QString("abc"));
+        QVERIFY(d.openFile({}).cancelled);
+        d.answerFile("/a/b/c.map");
+        FileChoice c = d.saveFile({});
+        QVERIFY(!c.cancelled);
+        QCOMPARE(c.fileName, QString("c.map"));
+        QCOMPARE(d.saveDialogs.size(), 1);
+        QCOMPARE(d.pendingAnswers(), 0);
+    }
+
+    void bareNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("bare");
+        QTest::newRow("plain") << "wall0.bmp" << true;
+        QTest::newRow("slash") << "../x.bmp" << false;
+        QTest::newRow("backslash") << "a\\b.bmp" << false;
+        QTest::newRow("dot") << "." << false;
+        QTest::newRow("dotdot") << ".." << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("dots inside") << "a..b" << true;
+    }
+
+    void bareNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, bare);
+        QCOMPARE(isBareName(name), bare);
+    }
+
+    void fileNamePartTakesLastSeparator()
+    {
+        QCOMPARE(fileNamePart("C:\\games\\maps/level1.map"), QString("level1.map"));
+        QCOMPARE(fileNamePart("a/b\\c"), QString("c"));
+        QCOMPARE(fileNamePart("plain"), QString("plain"));
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
