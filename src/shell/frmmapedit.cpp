@@ -1,10 +1,12 @@
 #include "shell/frmmapedit.h"
 
 #include "map/frmmap.h"
+#include "shell/commands.h"
 #include "shell/editorstate.h"
 #include "shell/frmsplash.h"
 #include "shell/gridoptions.h"
 #include "shell/icons.h"
+#include "tiles/frmtiles.h"
 #include "ui/colors.h"
 #include "ui/dialogs.h"
 #include "ui/picturebox.h"
@@ -339,6 +341,12 @@ void FrmMapEdit::showLibraryWindow(QWidget* window)
     m_mdi->setActiveSubWindow(sub);
 }
 
+FrmTiles* FrmMapEdit::frmTiles()
+{
+    if (!m_frmTiles) m_frmTiles = new FrmTiles(m_state, m_dialogs, this);
+    return m_frmTiles;
+}
+
 FrmSplash* FrmMapEdit::frmSplash()
 {
     if (!m_frmSplash) m_frmSplash = new FrmSplash(this);
@@ -422,12 +430,34 @@ void FrmMapEdit::sClick(int)
 {
 }
 
-void FrmMapEdit::tClick(int)
+void FrmMapEdit::tClick(int index)
 {
+    switch (index) {
+    case 0:  // Tile window
+        showLibraryWindow(frmTiles());
+        break;
+    case 2: {  // Save this tile set
+        const FileChoice choice = m_dialogs.saveFile(tileSetFileDialog(m_state.appDir));
+        if (!choice.cancelled) frmTiles()->saveTileSet(choice.path);
+        break;
+    }
+    case 3: {  // Open tile set
+        const FileChoice choice = m_dialogs.openFile(tileSetFileDialog(m_state.appDir));
+        if (!choice.cancelled) frmTiles()->openTileSet(choice.path);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
-void FrmMapEdit::aClick(int)
+void FrmMapEdit::aClick(int index)
 {
+    switch (index) {
+    case 0: frmTiles()->addTile(); break;         // Add > Tile
+    case 1: frmTiles()->addTileGroup(999); break;  // Add > Tile group
+    default: break;
+    }
 }
 
 void FrmMapEdit::spClick(int)

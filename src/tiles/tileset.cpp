@@ -124,7 +124,7 @@ Status TileLibrary::read(const QString& path, const QString& bitmapDir)
     for (qint64 i = 0; i <= last; ++i) {
         st = readTile(in, tiles[size_t(i)], tilePics[size_t(i)], bitmapDir);
         if (!st) {
-            if (replaced) replaced();
+            if (replaced) replaced(false);
             return st;
         }
     }
@@ -135,7 +135,7 @@ Status TileLibrary::read(const QString& path, const QString& bitmapDir)
     st = readCount(in, 0, std::numeric_limits<int16_t>::max() - 1, 1, 0, lastGroup,
                    "group count");
     if (!st) {
-        if (replaced) replaced();
+        if (replaced) replaced(false);
         return st;
     }
     // Names that cannot be read because the file ends early stay empty.
@@ -148,7 +148,7 @@ Status TileLibrary::read(const QString& path, const QString& bitmapDir)
     }
     tileGroups = names;
     groupCount = int(names.size());
-    if (replaced) replaced();
+    if (replaced) replaced(true);
     return Status::success();
 }
 

@@ -69,9 +69,10 @@ public:
     // Writes the set atomically; the old file stays as it was on failure.
     Status write(const QString& path) const;
 
-    // Called after `read` replaced the set (also after a failed read that
-    // changed tiles), so that the tile window can refill itself.
-    std::function<void()> replaced;
+    // Called after `read` changed the tables, so that the tile window can
+    // refill itself: `complete` is true when the whole set was read (the
+    // groups are new), false when a failure left the tiles read so far.
+    std::function<void(bool complete)> replaced;
 };
 
 } // namespace varno

@@ -1,2 +1,3 @@
 varno_add_test(test_tileset SOURCES tiles/tst_tileset.cpp tiles/tilefixture.h)
 varno_add_test(test_tilelogic SOURCES tiles/tst_tilelogic.cpp tiles/tilefixture.h)
+varno_add_test(test_frmtiles SOURCES tiles/tst_frmtiles.cpp tiles/tilefixture.h WIDGETS)

@@ -91,7 +91,7 @@ void TestTileSet::roundTripKeepsIndicesOptionsAndGroups()
 
     TileLibrary back;
     int replacedCalls = 0;
-    back.replaced = [&] { ++replacedCalls; };
+    back.replaced = [&](bool complete) { replacedCalls += complete ? 1 : 100; };
     const Status st = back.read(path, fx.bitmapDir());
     QVERIFY2(st.ok(), qPrintable(st.describe()));
     QCOMPARE(replacedCalls, 1);

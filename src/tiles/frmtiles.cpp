@@ -1,0 +1,326 @@
+#include "tiles/frmtiles.h"
+
+#include "io/paths.h"
+#include "shell/editorstate.h"
+#include "tiles/tileops.h"
+#include "ui/dialogs.h"
+#include "ui/picturebox.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+namespace varno {
+
+namespace {
+
+template <typename W> W* place(W* widget, const QString& name, int x, int y, int w, int h)
+{
+    widget->setObjectName(name);
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+// Box 0's place and size inside the frame; box k sits in a 3-column grid.
+constexpr int kBoxLeft = 88, kBoxTop = 16, kBoxSize = 52;
+
+// Where each option box sits in the options frame, with its label.
+struct OptionPlace {
+    int x, y, labelX, labelWidth;
+};
+constexpr std::array<OptionPlace, kTileOptionBoxes> kOptionPlaces{{
+    {128, 88, 94, 34},   // 0 Row
+    {40, 88, 8, 32},     // 1 Col
+    {128, 64, 70, 58},   // 2 Anim style
+    {40, 64, 8, 32},     // 3 Value
+    {120, 136, 8, 112},  // 4 Bullet explosion place
+    {120, 160, 8, 112},  // 5 Sprite on walk
+    {120, 184, 8, 112},  // 6 Sprite quantity
+    {120, 208, 8, 112},  // 7 Sprite under obj
+    {120, 232, 8, 112},  // 8 Walk road
+}};
+
+} // namespace
+
+FrmTiles::FrmTiles(EditorState& state, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_state(state), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("frmTiles"));
+    setWindowTitle(QStringLiteral("Tiles"));
+    setProperty("tag", QString::fromLatin1(kTag));
+    setFixedSize(444, 350);
+    buildControls();
+    refillGroupList();
+    // A set read before the window existed has its boxes laid out, all hidden.
+    if (!m_state.tileSet.isEmpty()) {
+        prepareBoxes();
+        showGroup();
+    }
+    m_state.tileLib.replaced = [this](bool complete) { setsReplaced(complete); };
+}
+
+FrmTiles::~FrmTiles() { m_state.tileLib.replaced = nullptr; }
+
+void FrmTiles::buildControls()
+{
+    m_frameAllTiles = place(new QGroupBox(QStringLiteral("All tiles"), this),
+                            QStringLiteral("frameAllTiles"), 8, 0, 265, 345);
+    m_LstGroup = place(new QListWidget(m_frameAllTiles), QStringLiteral("LstGroup"), 8, 16, 73, 316);
+    newBox()->show();
+    placeBox(0);
+
+    m_Frame1 = place(new QGroupBox(QStringLiteral("Tile options"), this),
+                     QStringLiteral("Frame1"), 280, 0, 161, 281);
+    m_lblName = place(new QLabel(QStringLiteral("TrnTile "), m_Frame1), QStringLiteral("lblName"),
+                      8, 16, 145, 41);
+    m_lblName->setWordWrap(true);
+    m_lblName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const TileOptionTexts defaults = defaultTileOptions();
+    for (int i = 0; i < kTileOptionBoxes; ++i) {
+        const OptionPlace& p = kOptionPlaces[size_t(i)];
+        place(new QLabel(tileOptionLabel(i), m_Frame1), QStringLiteral("lblTileOp%1").arg(i),
+              p.labelX, p.y + 2, p.labelWidth, 16);
+        m_TxtTileOp[size_t(i)] = place(new QLineEdit(defaults.op[size_t(i)], m_Frame1),
+                                       QStringLiteral("TxtTileOp%1").arg(i), p.x, p.y, 25, 19);
+    }
+    m_ChkTileOp[0] = place(new QCheckBox(QStringLiteral("Walkable"), m_Frame1),
+                           QStringLiteral("ChkTileOp0"), 8, 116, 72, 17);
+    m_ChkTileOp[1] = place(new QCheckBox(QStringLiteral("Shootable"), m_Frame1),
+                           QStringLiteral("ChkTileOp1"), 80, 116, 76, 17);
+    m_cmdChangeTile = place(new QPushButton(QStringLiteral("change tile"), m_Frame1),
+                            QStringLiteral("cmdChangeTile"), 72, 256, 81, 17);
+
+    connect(m_LstGroup, &QListWidget::currentRowChanged, this, [this] { showGroup(); });
+    connect(m_LstGroup, &QListWidget::itemClicked, this, [this] { showGroup(); });
+    connect(m_LstGroup, &QListWidget::itemDoubleClicked, this,
+            [this] { nameGroup(m_LstGroup->currentRow(), false); });
+    connect(m_cmdChangeTile, &QPushButton::clicked, this,
+            [this] { applyTileOptions(m_state.selTile); });
+}
+
+PictureBox* FrmTiles::newBox()
+{
+    const int k = boxCount();
+    auto* box = new PictureBox(m_frameAllTiles);
+    box->setObjectName(QStringLiteral("PBtile%1").arg(k));
+    box->setStretch(true);
+    box->setProperty("tag", QStringLiteral("0"));
+    box->resize(kBoxSize, kBoxSize);
+    box->hide();
+    connect(box, &PictureBox::released, this, [this, k](Qt::MouseButton button) {
+        if (button == Qt::LeftButton) selectTile(k);
+    });
+    connect(box, &PictureBox::doubleClicked, this, [this, k] { giveBitmap(k); });
+    m_PBtile.push_back(box);
+    return box;
+}
+
+void FrmTiles::placeBox(int k)
+{
+    m_PBtile[size_t(k)]->move(kBoxLeft + kBoxSize * (k % 3), kBoxTop + kBoxSize * (k / 3));
+}
+
+void FrmTiles::prepareBoxes()
+{
+    for (int k = 0; k < kPreparedBoxes; ++k) {
+        if (k >= boxCount()) newBox();
+        m_PBtile[size_t(k)]->show();
+        placeBox(k);
+    }
+}
+
+int FrmTiles::boxTile(int k) const
+{
+    if (k < 0 || k >= boxCount()) return -1;
+    bool ok = false;
+    const int t = m_PBtile[size_t(k)]->property("tag").toString().toInt(&ok);
+    return ok ? t : -1;
+}
+
+void FrmTiles::refillGroupList()
+{
+    const QSignalBlocker block(m_LstGroup);
+    m_LstGroup->clear();
+    m_LstGroup->addItems(m_state.tileLib.listedGroups());
+    m_LstGroup->setCurrentRow(-1);
+}
+
+void FrmTiles::setsReplaced(bool complete)
+{
+    prepareBoxes();
+    if (complete) refillGroupList();
+    showGroup();
+}
+
+// Operations -------------------------------------------------------------------
+
+Status FrmTiles::openTileSet(const QString& path)
+{
+    prepareBoxes();
+    return varno::openTileSet(m_state, m_dialogs, path);
+}
+
+Status FrmTiles::saveTileSet(const QString& path)
+{
+    return varno::saveTileSet(m_state, m_dialogs, path);
+}
+
+TileOptionTexts FrmTiles::optionTexts() const
+{
+    TileOptionTexts texts;
+    for (int i = 0; i < kTileOptionBoxes; ++i) texts.op[size_t(i)] = m_TxtTileOp[size_t(i)]->text();
+    texts.walkable = m_ChkTileOp[0]->isChecked();
+    texts.shootable = m_ChkTileOp[1]->isChecked();
+    return texts;
+}
+
+void FrmTiles::showRefusal(const Refusal& refusal)
+{
+    m_dialogs.message(refusal.text, refusal.title, refusal.icon);
+}
+
+void FrmTiles::applyTileOptions(int index)
+{
+    TileLibrary& lib = m_state.tileLib;
+    if (index < 0 || index > lib.highestTile()) return;
+    if (auto refusal = varno::applyTileOptions(lib.tiles[size_t(index)], optionTexts()))
+        showRefusal(*refusal);
+}
+
+void FrmTiles::addTile()
+{
+    const int group = m_LstGroup->currentRow();
+    if (group < 0) {
+        m_dialogs.message(QStringLiteral("Please add tile group first!"),
+                          QStringLiteral("Can't add tile"));
+        return;
+    }
+    const int n = boxCount();
+    newBox()->show();
+    placeBox(n);
+    std::optional<Refusal> refusal;
+    varno::addTile(m_state.tileLib, int16_t(group), optionTexts(), refusal);
+    if (refusal) showRefusal(*refusal);
+    showGroup();
+}
+
+void FrmTiles::addTileGroup(int index) { nameGroup(index, index == 999); }
+
+void FrmTiles::nameGroup(int index, bool append)
+{
+    TileLibrary& lib = m_state.tileLib;
+    // Without a listed group to rename (nothing selected) nothing is asked.
+    if (!append && (index < 0 || index >= lib.groupCount)) return;
+    const QString name = m_dialogs.input(QStringLiteral("Enter name for new tile group:"),
+                                         QStringLiteral("New TileGroup"));
+    if (auto refusal = checkGroupName(name, lib.listedGroups())) {
+        showRefusal(*refusal);
+        return;
+    }
+    if (append) {
+        lib.appendGroup(name);
+        const QSignalBlocker block(m_LstGroup);
+        m_LstGroup->addItem(name);
+    } else {
+        lib.renameGroup(index, name);
+        m_LstGroup->item(index)->setText(name);
+    }
+}
+
+void FrmTiles::showGroup()
+{
+    const TileLibrary& lib = m_state.tileLib;
+    const int group = m_LstGroup->currentRow();
+    int k = -1;
+    if (group >= 0) {
+        for (int i : lib.tilesOfGroup(group)) {
+            ++k;
+            if (k >= boxCount()) continue;
+            PictureBox* box = m_PBtile[size_t(k)];
+            box->setProperty("tag", QString::number(i));
+            // A tile without an image shows as an empty box.
+            box->setImage(lib.tilePics[size_t(i)]);
+        }
+    }
+    for (PictureBox* box : m_PBtile) box->hide();
+    for (int b = 0; b <= k && b < boxCount(); ++b) m_PBtile[size_t(b)]->show();
+}
+
+void FrmTiles::selectTile(int box)
+{
+    const TileLibrary& lib = m_state.tileLib;
+    const int t = boxTile(box);
+    if (t < 0 || t > lib.highestTile() || t > std::numeric_limits<int16_t>::max()) return;
+    const TileOptionTexts texts = optionTextsOf(lib.tiles[size_t(t)]);
+    for (int i = 0; i < kTileOptionBoxes; ++i) m_TxtTileOp[size_t(i)]->setText(texts.op[size_t(i)]);
+    m_ChkTileOp[0]->setChecked(texts.walkable);
+    m_ChkTileOp[1]->setChecked(texts.shootable);
+    m_lblName->setText(tileCaption(lib, t, box));
+    m_state.selTile = int16_t(t);
+}
+
+void FrmTiles::giveBitmap(int box)
+{
+    FileDialogSetup setup;
+    setup.filter = QStringLiteral("All Files (*.*)|*.*|Bitmap files (*.bmp)|*.bmp");
+    setup.filterIndex = 2;
+    setup.initialDir = dataPath(m_state.appDir, sub::tiles);
+    setup.fileName = QStringLiteral("myTile");
+    const FileChoice choice = m_dialogs.openFile(setup);
+    if (choice.cancelled) return;
+
+    TileLibrary& lib = m_state.tileLib;
+    const int t = boxTile(box);
+    if (t < 0 || t > lib.highestTile()) return;
+    const QString name = choice.fileName;
+    switch (bitmapKindOf(name)) {
+    case BitmapKind::NoChange:
+        return;
+    case BitmapKind::Single:
+        if (!giveTileBitmap(lib, t, choice.path, name)) return;
+        break;
+    case BitmapKind::Series: {
+        const MsgResult answer = m_dialogs.message(
+            QStringLiteral("Found number in end of tile file name, we can add all tiles which "
+                           "have same tilename!"),
+            QStringLiteral("Try add all tiles with same tilename"), MsgIcon::None,
+            MsgButtons::YesNo);
+        const int group = m_LstGroup->currentRow();
+        if (answer == MsgResult::Yes && startsSeries(name) && group >= 0) {
+            const int before = lib.highestTile();
+            const SeriesResult r = giveTileSeries(lib, dataPath(m_state.appDir, sub::tiles), t,
+                                                  name, int16_t(group), optionTexts());
+            // Each added tile gets a box of its own, as when adding by hand.
+            for (int i = before; i < lib.highestTile(); ++i) {
+                const int n = boxCount();
+                newBox()->show();
+                placeBox(n);
+            }
+            for (const Refusal& refusal : r.refusals) showRefusal(refusal);
+        }
+        break;
+    }
+    }
+    // Show the tile's group again, with its new picture.
+    const int group = lib.tiles[size_t(t)].group;
+    if (group >= 0 && group < m_LstGroup->count()) {
+        const QSignalBlocker block(m_LstGroup);
+        m_LstGroup->setCurrentRow(group);
+    }
+    showGroup();
+}
+
+void FrmTiles::closeEvent(QCloseEvent* event)
+{
+    // The window lives for the whole run: closing only hides it.
+    event->ignore();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->hide();
+    else hide();
+}
+
+} // namespace varno
