@@ -1,5 +1,7 @@
 #include "map/frmmap.h"
 
+#include "map/mapfile.h"
+#include "map/mapsettings.h"
 #include "objects/clipboard.h"
 #include "shell/editorstate.h"
 #include "ui/colors.h"
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 
@@ -135,6 +138,35 @@ void FrmMap::refreshEntieList()
 
 void FrmMap::prefabsRefresh()
 {
+}
+
+// Map file -------------------------------------------------------------------
+
+void FrmMap::openmap(const QString& path)
+{
+    const OpenMapResult result = varno::openmap(m_doc, m_state, m_dialogs, path);
+    if (!result.caption.isEmpty()) setWindowTitle(result.caption);
+    if (result.entieSetReloaded) refreshEntieList();
+    if (result.hidden) {
+        // Hidden, not closed: the window still counts as open.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->hide();
+        else hide();
+        return;
+    }
+    drawmap();
+}
+
+bool FrmMap::savemap(const QString& path)
+{
+    const Status st = varno::savemap(m_doc, m_state, path);
+    if (!st) {
+        m_dialogs.message(mapSaveFailedText(st), QString::fromLatin1(kMapSaveFailedTitle),
+                          st.kind == ErrorKind::WriteFailed ? MsgIcon::Critical : MsgIcon::Exclamation);
+        return false;
+    }
+    m_doc.filePath = path;
+    setWindowTitle(mapCaption(m_doc));
+    return true;
 }
 
 // Object clipboard ---------------------------------------------------------

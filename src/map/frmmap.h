@@ -43,6 +43,14 @@ public:
     // Fills cmbPrefabs with the names of the stored prefabs.
     void prefabsRefresh();
 
+    // Reads the map file at path into this window, loading the sets it
+    // names; hides the window when the user chooses to close a map that
+    // failed to read.
+    void openmap(const QString& path);
+    // Writes this map to path; on failure tells the user which file and why
+    // and returns false, the old file left as it was.
+    bool savemap(const QString& path);
+
     // The window's object clipboard and deletion.
     void copy_obj();
     void paste_obj();

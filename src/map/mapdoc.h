@@ -74,6 +74,9 @@ struct MapDoc {
     int16_t lcamy = 0;
     uint8_t zoom = 50;
     int32_t winNum = 0;
+    // The file this map was last saved to or read from without a failure;
+    // empty for a new map. File > Save writes here, the caption shows it.
+    QString filePath;
 
     // Object manipulation states of OBJcontrol.
     static constexpr int16_t kNoObject = 0, kMoving = 123, kResizing = 234;

@@ -2,3 +2,8 @@ target_sources(varno_core PRIVATE
   src/map/mapdoc.h src/map/mapdoc.cpp)
 target_sources(varno_widgets PRIVATE
   src/map/frmmap.h src/map/frmmap.cpp)
+target_sources(varno_core PRIVATE
+  src/map/mapfile.h src/map/mapfile.cpp
+  src/map/mapsettings.h src/map/mapsettings.cpp)
+target_sources(varno_widgets PRIVATE
+  src/map/frmmapsettings.h src/map/frmmapsettings.cpp)

@@ -1,5 +1,6 @@
 #include "shell/frmmapedit.h"
 
+#include "ino/frminos.h"
 #include "map/frmmap.h"
 #include "shell/commands.h"
 #include "shell/editorstate.h"
@@ -481,8 +482,12 @@ void FrmMapEdit::showEntieEditor()
 {
 }
 
-void FrmMapEdit::showInoEditor()
+void FrmMapEdit::showInoEditor() { showLibraryWindow(frmInos()); }
+
+FrmInos* FrmMapEdit::frmInos()
 {
+    if (!m_frmInos) m_frmInos = new FrmInos(m_state, m_dialogs, this);
+    return m_frmInos;
 }
 
 void FrmMapEdit::wClick(int index)

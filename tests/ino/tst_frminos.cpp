@@ -1,6 +1,7 @@
 #include "ino/frminos.h"
 #include "ino/inoset.h"
 #include "shell/editorstate.h"
+#include "shell/frmmapedit.h"
 #include "ui/scripteddialogs.h"
 
 #include <QAction>
@@ -102,6 +103,7 @@ private slots:
     void failedSaveTellsUser();
     void newWindowShowsLoadedSet();
     void exitHidesWindow();
+    void objectsMenuShowsOneEditor();
 };
 
 // Every control with the text it starts with.
@@ -425,6 +427,34 @@ void TestFrmInos::exitHidesWindow()
     win->fClick(3);
     QVERIFY(!sub->isVisible());
     QCOMPARE(area.subWindowList().size(), 1);
+}
+
+// Objects > Ino editor shows the one editor; closing it only hides it, and
+// the set stays loaded.
+void TestFrmInos::objectsMenuShowsOneEditor()
+{
+    EditorState state;
+    ScriptedDialogs dialogs;
+    FrmMapEdit frame(state, dialogs);
+    frame.show();
+    QAction* entry = frame.menuEntry("ee", 1);
+    QVERIFY(entry);
+    QCOMPARE(entry->text(), QString("Ino editor"));
+    entry->trigger();
+    FrmInos* win = frame.frmInos();
+    QVERIFY(win->isVisible());
+    QCOMPARE(frame.mdiArea()->activeSubWindow()->widget(), win);
+
+    win->findChild<QLineEdit*>("txtName")->setText("Kept");
+    QTest::keyClick(win->findChild<QLineEdit*>("txtName"), Qt::Key_Return);
+    frame.mdiArea()->activeSubWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!win->isVisible());
+    entry->trigger();
+    QCOMPARE(frame.frmInos(), win);
+    QVERIFY(win->isVisible());
+    QCOMPARE(entries(win->findChild<QListWidget*>("lstInos")), QStringList{"Kept"});
+    QCOMPARE(state.inoLib.typeCount(), 1);
 }
 
 QTEST_MAIN(TestFrmInos)

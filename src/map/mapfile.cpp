@@ -1,0 +1,354 @@
+#include "map/mapfile.h"
+
+#include "entie/entieset.h"
+#include "io/imageload.h"
+#include "io/paths.h"
+#include "io/textconv.h"
+#include "io/valuelinefile.h"
+#include "map/mapdoc.h"
+#include "shell/editorstate.h"
+#include "sprites/spritecommands.h"
+#include "tiles/tileops.h"
+#include "ui/dialogs.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace varno {
+
+namespace {
+
+// The fewest values an object block takes: group, entie, state, x, y.
+constexpr qint64 kMinObjectValues = 5;
+
+QString objectField(const char* field, int k)
+{
+    return QStringLiteral("the %1 of object %2").arg(QLatin1String(field)).arg(k);
+}
+
+void writeObject(ValueLineWriter& w, const MapObj& o, const Entie& e, int k)
+{
+    w.writeString(o.group, objectField("group", k));
+    w.write16(o.entie);
+    w.write16(o.state);
+    w.write16(o.x);
+    w.write16(o.y);
+    if (e.gotId == 1) w.writeString(o.id, objectField("ID", k));
+    if (e.isLauncher == 1) {
+        w.writeString(o.target, objectField("target", k));
+        w.write16(o.action);
+    }
+    if (e.gotSprite == 1) {
+        w.write16(o.sprite);
+        w.writeByte(o.spriteByte1);
+        w.writeByte(o.spriteByte2);
+        w.writeByte(o.spriteByte3);
+    }
+    if (e.width > kSizableAdd) {
+        w.write16(o.w);
+        w.write16(o.h);
+    }
+    // Exactly one value per discription, so that the reader stays in step
+    // with the file: missing values are written empty, extra ones dropped.
+    for (qsizetype i = 0; i < e.discrCount(); ++i)
+        w.writeString(i < o.values.size() ? o.values[i] : QString(),
+                      QStringLiteral("value %1 of object %2").arg(i).arg(k));
+}
+
+// One read of a map file. Keeps the file's bytes, read once: every pass
+// reads them anew from the start, as the set loaders in between cannot
+// change them.
+class MapReader {
+public:
+    MapReader(MapDoc& doc, EditorState& state, Dialogs& dialogs, const QString& path)
+        : m_doc(doc), m_state(state), m_dialogs(dialogs), m_path(path)
+    {
+        QFile file(path);
+        if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
+            m_bytes = file.readAll();
+            m_found = file.error() == QFileDevice::NoError;
+        }
+    }
+
+    OpenMapResult run();
+
+private:
+    // A failing step. Before the first discription values it asks the
+    // question; returns false when reading is to end (the user said Yes).
+    bool failedStep();
+    // A fresh reader at the start of the file; false when there is no file.
+    bool startPass(ValueLineReader& r) const;
+    bool readSetNames();
+    bool loadSet(int which, const QString& name);
+    bool readObjects(ValueLineReader& r);
+    // Reads object k; false when reading is to end.
+    bool readObject(ValueLineReader& r, MapObj& o);
+    bool deriveSize(MapObj& o, const Entie& e) const;
+
+    MapDoc& m_doc;
+    EditorState& m_state;
+    Dialogs& m_dialogs;
+    QString m_path;
+    QByteArray m_bytes;
+    bool m_found = false;
+    // From the first object's discription values on, failures are silent.
+    bool m_quiet = false;
+    OpenMapResult m_result;
+    bool m_failed = false;
+};
+
+bool MapReader::failedStep()
+{
+    m_failed = true;
+    if (m_quiet) return true;
+    const MsgResult answer = m_dialogs.message(QString::fromLatin1(kMapOpenQuestion),
+                                               QString::fromLatin1(kMapOpenTitle), MsgIcon::None,
+                                               MsgButtons::YesNo);
+    if (answer != MsgResult::Yes) return true;
+    m_result.hidden = true;
+    return false;
+}
+
+bool MapReader::startPass(ValueLineReader& r) const
+{
+    if (!m_found) return false;
+    r.openBytes(m_bytes, m_path);
+    return true;
+}
+
+bool MapReader::loadSet(int which, const QString& name)
+{
+    // A name from the file becomes a path only inside its own folder.
+    if (!isBareName(name)) return false;
+    const QString& dir = m_state.appDir;
+    switch (which) {
+    case 0:
+        if (!openEntieSet(m_state, dataPath(dir, sub::enties, name))) return false;
+        m_result.entieSetReloaded = true;
+        return true;
+    case 1:
+        // The tile and sprite loaders tell the user of their own failures;
+        // the map still does not count as read whole.
+        if (!openTileSet(m_state, m_dialogs, dataPath(dir, sub::tileSets, name))) m_failed = true;
+        return true;
+    case 2:
+        if (!openSpriteSet(m_state, m_dialogs, dataPath(dir, sub::spriteSets, name))) m_failed = true;
+        return true;
+    default:
+        return bool(openInos(m_state, dataPath(dir, sub::inos, name)));
+    }
+}
+
+bool MapReader::readSetNames()
+{
+    QString* loaded[4] = {&m_state.entiesSet, &m_state.tileSet, &m_state.spriteSet,
+                          &m_state.inoSet};
+    for (int which = 0; which < 4; ++which) {
+        // Pass `which` reads values 1 to which + 1 and takes the last.
+        ValueLineReader r;
+        bool ok = startPass(r);
+        AnyValue value;
+        for (int i = 0; ok && i <= which; ++i) ok = r.readAny(value).ok();
+        if (ok && value.text != *loaded[which]) ok = loadSet(which, value.text);
+        if (!ok && !failedStep()) return false;
+    }
+    return true;
+}
+
+OpenMapResult MapReader::run()
+{
+    if (!readSetNames()) return m_result;
+
+    ValueLineReader r;
+    if (startPass(r)) {
+        AnyValue drop;
+        bool ok = true;
+        for (int i = 0; ok && i < 4; ++i) ok = r.readAny(drop).ok();
+        ok = ok && r.readString(m_doc.mapName).ok();
+        ok = ok && r.readString(m_doc.mapDiscription).ok();
+        if (!ok && !failedStep()) return m_result;
+    } else if (!failedStep()) {
+        return m_result;
+    }
+    m_result.caption = m_doc.mapName + QStringLiteral(" | ") + m_path;
+
+    // Size: both values or neither, and never more cells than the file holds.
+    int16_t w = 0, h = 0;
+    const bool sizeOk = r.read16(w).ok() && r.read16(h).ok() && w >= 0 && h >= 0 &&
+                        qint64(w + 1) * qint64(h + 1) <= r.maxValuesLeft();
+    if (sizeOk) m_doc.resize(w, h);
+    else if (!failedStep()) return m_result;
+
+    // The cells, column by column; the whole loop is one step.
+    for (int c = 0; c <= m_doc.mapW; ++c) {
+        bool ok = true;
+        for (int row = 0; row <= m_doc.maph; ++row) {
+            uint8_t v = 0;
+            if (!r.readByte(v).ok()) {
+                ok = false;
+                break;
+            }
+            m_doc.tileMap.set(row, c, v);
+        }
+        if (!ok) {
+            if (!failedStep()) return m_result;
+            break;
+        }
+    }
+
+    if (!readObjects(r)) return m_result;
+    m_result.complete = !m_failed;
+    m_doc.filePath = m_result.complete ? m_path : QString();
+    return m_result;
+}
+
+bool MapReader::readObjects(ValueLineReader& r)
+{
+    int16_t count = 0;
+    if (!r.read16(count).ok() || count < 0 || count * kMinObjectValues > r.maxValuesLeft())
+        return failedStep();
+    m_doc.objs.assign(size_t(count), MapObj());
+    m_doc.objCount = count;
+    m_doc.OBJselected = -1;
+    m_doc.markedCount = 0;
+    for (int k = 0; k < count; ++k)
+        if (!readObject(r, m_doc.objs[size_t(k)])) return false;
+    return true;
+}
+
+bool MapReader::readObject(ValueLineReader& r, MapObj& o)
+{
+    // Before the first discription values a failing step asks and, on No,
+    // goes on with the next step of the object; afterwards it ends the object.
+    auto fail = [&](bool& goOn) {
+        if (m_quiet) {
+            m_failed = true;
+            goOn = false;
+            return true;
+        }
+        goOn = true;
+        return failedStep();
+    };
+    bool goOn = true;
+
+    // a. The fixed head.
+    const bool headOk = r.readString(o.group).ok() && r.read16(o.entie).ok() &&
+                        r.read16(o.state).ok() && r.read16(o.x).ok() && r.read16(o.y).ok();
+    if (!headOk) {
+        if (!fail(goOn)) return false;
+        if (!goOn) return true;
+    }
+
+    // b. The optional fields of the object's entie.
+    const EntieSet& set = m_state.entieLib;
+    const Entie* e = set.hasEntie(o.entie) ? &set.entie(o.entie) : nullptr;
+    bool ok = e != nullptr;
+    if (ok && e->gotId == 1) ok = r.readString(o.id).ok();
+    if (ok && e->isLauncher == 1) ok = r.readString(o.target).ok() && r.read16(o.action).ok();
+    if (ok && e->gotSprite == 1)
+        ok = r.read16(o.sprite).ok() && r.readByte(o.spriteByte1).ok() &&
+             r.readByte(o.spriteByte2).ok() && r.readByte(o.spriteByte3).ok();
+    if (!ok) {
+        if (!fail(goOn)) return false;
+        if (!goOn) return true;
+    }
+
+    // c. The size: stored for sizable enties, else made up. A size that
+    // cannot be made up reads nothing from the file, so it never throws the
+    // rest of the file out of step: the object keeps size 0 and reading goes
+    // on with its values.
+    if (e && e->width > kSizableAdd) {
+        if (!(r.read16(o.w).ok() && r.read16(o.h).ok())) {
+            if (!fail(goOn)) return false;
+            if (!goOn) return true;
+        }
+    } else if (!(e && deriveSize(o, *e)) && !failedStep()) {
+        return false;
+    }
+
+    // d. One value per discription of the entie.
+    m_quiet = true;
+    if (!e) {
+        m_failed = true;
+        return true;
+    }
+    o.values = QStringList(e->discrCount());
+    for (qsizetype i = 0; i < e->discrCount(); ++i) {
+        if (!r.readString(o.values[i]).ok()) {
+            m_failed = true;
+            return true;
+        }
+    }
+    return true;
+}
+
+bool MapReader::deriveSize(MapObj& o, const Entie& e) const
+{
+    if (e.gotSprite != 1) {
+        o.w = e.width;
+        o.h = e.height;
+        return true;
+    }
+    // The frame size of the sprite's sheet, in hundredths of a millimetre
+    // divided by 20.
+    const SpriteLibrary& lib = m_state.spriteLib;
+    if (!lib.hasSprite(o.sprite)) return false;
+    const SpriteRec& rec = lib.sprites[o.sprite];
+    if (rec.cols == 0 || rec.rows == 0) return false;
+    const QImage sheet = o.sprite < lib.spritePics.size() ? lib.spritePics[o.sprite] : QImage();
+    const double w = roundHalfEven(double(himetricWidth(sheet)) / rec.cols / 20.0);
+    const double h = roundHalfEven(double(himetricHeight(sheet)) / rec.rows / 20.0);
+    o.w = int16_t(std::clamp(w, -32768.0, 32767.0));
+    o.h = int16_t(std::clamp(h, -32768.0, 32767.0));
+    return true;
+}
+
+} // namespace
+
+Status savemap(const MapDoc& doc, const EditorState& state, const QString& path)
+{
+    ValueLineWriter w(path);
+    w.writeString(state.entiesSet, QStringLiteral("the entie set name"));
+    w.writeString(state.tileSet, QStringLiteral("the tile set name"));
+    w.writeString(state.spriteSet, QStringLiteral("the sprite set name"));
+    w.writeString(state.inoSet, QStringLiteral("the ino set name"));
+    w.writeString(doc.mapName, QStringLiteral("the map name"));
+    w.writeString(doc.mapDiscription, QStringLiteral("the map description"));
+    w.write16(doc.mapW);
+    w.write16(doc.maph);
+    const TileGrid& grid = doc.tileMap;
+    for (int c = 0; c <= doc.mapW; ++c)
+        for (int r = 0; r <= doc.maph; ++r) w.writeByte(grid.contains(r, c) ? grid.at(r, c) : 0);
+
+    const int count = std::clamp<int>(doc.objCount, 0, int(doc.objs.size()));
+    w.write16(int16_t(count));
+    const EntieSet& set = state.entieLib;
+    for (int k = 0; k < count; ++k) {
+        const MapObj& o = doc.objs[size_t(k)];
+        // Without its entie the object's optional fields are unknown, and
+        // any guess would be misread: refuse the whole save.
+        if (!set.hasEntie(o.entie))
+            return Status::failure(
+                ErrorKind::Format, path, 0,
+                QStringLiteral("object %1 uses entie %2, which the loaded entie set does not have")
+                    .arg(k)
+                    .arg(o.entie));
+        writeObject(w, o, set.entie(o.entie), k);
+    }
+    return w.commit();
+}
+
+OpenMapResult openmap(MapDoc& doc, EditorState& state, Dialogs& dialogs, const QString& path)
+{
+    MapReader reader(doc, state, dialogs, path);
+    return reader.run();
+}
+
+QString mapSaveFailedText(const Status& status)
+{
+    return QStringLiteral("The map was not saved.\n%1").arg(status.describe());
+}
+
+} // namespace varno

@@ -1,0 +1,232 @@
+#include "map/frmmap.h"
+#include "map/frmmapsettings.h"
+#include "map/mapfile.h"
+#include "mapfixture.h"
+#include "shell/frmmapedit.h"
+#include "ui/scripteddialogs.h"
+
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace varno;
+
+namespace {
+
+struct Editor {
+    MapFixture fx;
+    ScriptedDialogs dialogs;
+    FrmMapEdit frame{fx.state, dialogs};
+
+    Editor() { frame.show(); }
+
+    FrmMapSettings* settings() const { return frame.findChild<FrmMapSettings*>("frmMapSettings"); }
+    template <typename W> W* control(const char* name) const
+    {
+        return settings() ? settings()->findChild<W*>(name) : nullptr;
+    }
+    void fillSettings(const QString& name, const QString& w, const QString& h, const QString& discr)
+    {
+        control<QLineEdit>("txtMapname")->setText(name);
+        control<QLineEdit>("TxTmapW")->setText(w);
+        control<QLineEdit>("TxTmapH")->setText(h);
+        control<QPlainTextEdit>("txtdiscr")->setPlainText(discr);
+    }
+    void click(const char* button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
+    static void close(FrmMap* map)
+    {
+        map->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+} // namespace
+
+class TestFileMenu : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newShowsTheSettingsOfTheNewMap()
+    {
+        Editor ed;
+        ed.frame.fClick(0);
+        FrmMap* map = ed.frame.activeMapWindow();
+        QVERIFY(map);
+        QVERIFY(ed.settings() && ed.settings()->isVisible());
+        QCOMPARE(ed.settings()->windowTitle(), QString("Map settings"));
+        QVERIFY(ed.settings()->isModal());
+        QCOMPARE(ed.settings()->size(), QSize(294, 231));
+        QCOMPARE(ed.control<QLineEdit>("TxTmapW")->text(), QString("45"));
+        QCOMPARE(ed.control<QLineEdit>("TxTmapH")->text(), QString("45"));
+        QCOMPARE(ed.control<QLineEdit>("txtMapname")->text(), QString());
+        QCOMPARE(ed.control<QPlainTextEdit>("txtdiscr")->toPlainText(), QString());
+
+        ed.fillSettings("Level1", "60", "45", "two\nlines");
+        ed.click("cmdOk");
+        QVERIFY(!ed.settings()->isVisible());
+        QCOMPARE(map->doc().mapW, int16_t(60));
+        QCOMPARE(map->doc().tileMap.columns(), 61);
+        QCOMPARE(map->doc().mapDiscription, QString("two\r\nlines"));
+        // No file yet: the caption is the name alone.
+        QCOMPARE(map->windowTitle(), QString("Level1"));
+
+        // Map > Settings shows the map's values again; Cancel applies nothing.
+        ed.frame.sClick(0);
+        QCOMPARE(ed.control<QLineEdit>("TxTmapW")->text(), QString("60"));
+        QCOMPARE(ed.control<QLineEdit>("txtMapname")->text(), QString("Level1"));
+        QCOMPARE(ed.control<QPlainTextEdit>("txtdiscr")->toPlainText(), QString("two\nlines"));
+        ed.fillSettings("Other", "20", "20", "");
+        ed.click("cmdCancel");
+        QVERIFY(!ed.settings()->isVisible());
+        QCOMPARE(map->doc().mapName, QString("Level1"));
+        QCOMPARE(map->doc().mapW, int16_t(60));
+    }
+
+    void settingsKeepThePathInTheCaption()
+    {
+        Editor ed;
+        FrmMap* map = ed.frame.newMapWindow();
+        map->doc().tileMap.set(2, 2, 5);
+        const QString path = ed.fx.mapPath("a");
+        QVERIFY(map->savemap(path));
+        QCOMPARE(map->windowTitle(), QString(" | ") + path);
+        ed.frame.sClick(0);
+        ed.fillSettings("Level1", "45", "45", "");
+        ed.click("cmdOk");
+        QCOMPARE(map->windowTitle(), QString("Level1 | ") + path);
+        QCOMPARE(map->doc().tileMap.at(2, 2), uint8_t(5));
+    }
+
+    void openMakesANewWindowEachTime()
+    {
+        Editor ed;
+        ed.dialogs.cancelFile();
+        ed.frame.fClick(1);
+        QCOMPARE(ed.fx.state.mapcount, 0);
+        QCOMPARE(ed.dialogs.openDialogs.size(), 1);
+        const FileDialogSetup setup = ed.dialogs.openDialogs[0];
+        QCOMPARE(setup.filter, QString("All Files (*.*)|*.*|Map Files (*.map)|*.map"));
+        QCOMPARE(setup.filterIndex, 2);
+        QCOMPARE(setup.fileName, QString("MyFirstMap"));
+        QCOMPARE(setup.initialDir, dataPath(ed.fx.state.appDir, sub::maps));
+
+        MapDoc doc;
+        doc.mapName = "Twice";
+        const QString path = ed.fx.mapPath("twice.map");
+        QVERIFY(savemap(doc, ed.fx.state, path).ok());
+        ed.dialogs.answerFile(path);
+        ed.dialogs.answerFile(path);
+        ed.frame.fClick(1);
+        ed.frame.toolbarClick(2);
+        QCOMPARE(ed.fx.state.mapcount, 2);
+        const QList<FrmMap*> maps = ed.frame.mapWindows();
+        QCOMPARE(maps.size(), 2);
+        for (FrmMap* map : maps) QCOMPARE(map->windowTitle(), QString("Twice | ") + path);
+        QVERIFY(ed.dialogs.messages.isEmpty());
+    }
+
+    void saveAsAsksEveryTimeForAMapWindow()
+    {
+        Editor ed;
+        ed.frame.fClick(3);
+        QVERIFY(ed.dialogs.saveDialogs.isEmpty());
+
+        FrmMap* map = ed.frame.newMapWindow();
+        const QString path = ed.fx.mapPath("MyFirstMap");
+        ed.dialogs.answerFile(path);
+        ed.dialogs.cancelFile();
+        ed.frame.toolbarClick(3);
+        QVERIFY(QFile::exists(path));
+        QVERIFY(!QFile::exists(path + ".map"));
+        ed.frame.toolbarClick(3);
+        QCOMPARE(ed.dialogs.saveDialogs.size(), 2);
+        for (const FileDialogSetup& s : ed.dialogs.saveDialogs) {
+            QCOMPARE(s.fileName, QString("MyFirstMap"));
+            QCOMPARE(s.filterIndex, 2);
+        }
+        QCOMPARE(map->doc().filePath, path);
+    }
+
+    void saveWritesToTheMapsOwnFile()
+    {
+        Editor ed;
+        FrmMap* map = ed.frame.newMapWindow();
+        // Without a file, Save asks like Save As...
+        const QString path = ed.fx.mapPath("own.map");
+        ed.dialogs.answerFile(path);
+        ed.frame.fClick(2);
+        QCOMPARE(ed.dialogs.saveDialogs.size(), 1);
+        // ... and afterwards writes there without asking.
+        map->doc().tileMap.set(0, 0, 77);
+        ed.frame.fClick(2);
+        QCOMPARE(ed.dialogs.saveDialogs.size(), 1);
+        QCOMPARE(MapFixture::lines(path)[8], QString("77"));
+    }
+
+    void aFailedSaveTellsWhichFileAndWhy()
+    {
+        Editor ed;
+        FrmMap* map = ed.frame.newMapWindow();
+        map->doc().mapName = "has \"quotes\"";
+        const QString path = ed.fx.mapPath("q.map");
+        QVERIFY(MapFixture::writeFile(path, "keep"));
+        QVERIFY(!map->savemap(path));
+        QCOMPARE(ed.dialogs.messages.size(), 1);
+        const ShownMessage m = ed.dialogs.messages[0];
+        QCOMPARE(m.title, QString::fromLatin1(kMapSaveFailedTitle));
+        QVERIFY(m.text.contains(path));
+        QVERIFY(m.text.contains("the map name"));
+        QCOMPARE(MapFixture::readAll(path), QByteArray("keep"));
+        QCOMPARE(map->windowTitle(), QString("Unnamed1"));
+        QCOMPARE(map->doc().filePath, QString());
+    }
+
+    void aMissingFileAnsweredYesLeavesAHiddenEmptyWindow()
+    {
+        Editor ed;
+        ed.dialogs.answerFile(ed.fx.mapPath("none.map"));
+        ed.dialogs.answerMessage(MsgResult::Yes);
+        ed.frame.fClick(1);
+        QCOMPARE(ed.fx.state.mapcount, 1);
+        QCOMPARE(ed.dialogs.messages.size(), 1);
+        FrmMap* map = ed.frame.mapWindows().value(0);
+        QVERIFY(map);
+        QVERIFY(!map->parentWidget()->isVisible());
+        QCOMPARE(map->doc().objCount, int16_t(0));
+        QCOMPARE(map->doc().mapW, int16_t(45));
+    }
+
+    void aMapComesBackAsSaved()
+    {
+        Editor ed;
+        ed.fx.state.tileSet = "ground.tsf";
+        ed.frame.fClick(0);
+        ed.fillSettings("Caves", "20", "30", "dark\nand deep");
+        ed.click("cmdOk");
+        FrmMap* map = ed.frame.activeMapWindow();
+        for (int c = 0; c <= 20; ++c) map->doc().tileMap.set((c * 7) % 31, c, uint8_t(c + 1));
+        const std::vector<uint8_t> cells = map->doc().tileMap.cells();
+        const QString path = ed.fx.mapPath("caves.map");
+        ed.dialogs.answerFile(path);
+        ed.frame.toolbarClick(3);
+        Editor::close(map);
+        QCOMPARE(ed.fx.state.mapcount, 0);
+
+        ed.dialogs.answerFile(path);
+        ed.frame.fClick(1);
+        FrmMap* back = ed.frame.activeMapWindow();
+        QVERIFY(back);
+        QCOMPARE(back->doc().mapName, QString("Caves"));
+        QCOMPARE(back->doc().mapDiscription, QString("dark\r\nand deep"));
+        QCOMPARE(back->doc().mapW, int16_t(20));
+        QCOMPARE(back->doc().maph, int16_t(30));
+        QCOMPARE(back->doc().tileMap.cells(), cells);
+        QCOMPARE(back->windowTitle(), QString("Caves | ") + path);
+        QVERIFY(ed.dialogs.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestFileMenu)
+#include "tst_filemenu.moc"
