@@ -7,3 +7,6 @@ target_sources(varno_core PRIVATE
   src/map/mapsettings.h src/map/mapsettings.cpp)
 target_sources(varno_widgets PRIVATE
   src/map/frmmapsettings.h src/map/frmmapsettings.cpp)
+target_sources(varno_core PRIVATE
+  src/map/mapview.h src/map/mapview.cpp
+  src/map/tilepaint.h src/map/tilepaint.cpp)

@@ -1,0 +1,143 @@
+// Times the map view on a 1001 x 1001 map and prints each figure beside the
+// time of one full copy of the back buffer to the canvas (the floor).
+
+#include "map/mapview.h"
+#include "map/tilepaint.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <cstdio>
+#include <functional>
+
+using namespace varno;
+
+namespace {
+
+// Nanoseconds per call: runs `op` until at least 300 ms have passed.
+double timePerCall(const std::function<void()>& op)
+{
+    op();  // warm up
+    QElapsedTimer timer;
+    timer.start();
+    qint64 calls = 0;
+    while (timer.nsecsElapsed() < 300'000'000) {
+        op();
+        ++calls;
+    }
+    return double(timer.nsecsElapsed()) / double(calls);
+}
+
+std::vector<QImage> tilePictures(int count)
+{
+    QRandomGenerator rng(1);
+    std::vector<QImage> pics;
+    pics.resize(size_t(count));
+    for (int t = 0; t < count; ++t) {
+        QImage img(32, 32, QImage::Format_RGB888);  // as loaded from a 24-bit bitmap
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                img.setPixel(x, y, qRgb(rng.bounded(256), rng.bounded(256), t * 15));
+        pics[size_t(t)] = img;
+    }
+    return pics;
+}
+
+// A map of patches of one tile each, as levels are painted.
+void fillPatches(MapDoc& doc, int tiles)
+{
+    QRandomGenerator rng(2);
+    for (int r = 0; r <= doc.maph; ++r)
+        for (int c = 0; c <= doc.mapW; ++c)
+            doc.tileMap.set(r, c, uint8_t((r / 9 * 7 + c / 13 * 3) % tiles));
+    for (int i = 0; i < 20000; ++i)  // scattered details
+        doc.tileMap.set(rng.bounded(doc.maph + 1), rng.bounded(doc.mapW + 1),
+                        uint8_t(rng.bounded(tiles)));
+}
+
+void fillRandom(MapDoc& doc, int tiles)
+{
+    QRandomGenerator rng(3);
+    for (int r = 0; r <= doc.maph; ++r)
+        for (int c = 0; c <= doc.mapW; ++c) doc.tileMap.set(r, c, uint8_t(rng.bounded(tiles)));
+}
+
+void report(const char* what, double ns, double floor)
+{
+    std::printf("%-46s %10.1f us  %6.2f x floor\n", what, ns / 1000.0, ns / floor);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const std::vector<QImage> pics = tilePictures(16);
+    QImage back(352, 352, QImage::Format_RGB32);
+    QImage canvas(352, 352, QImage::Format_RGB32);
+    back.fill(Qt::black);
+
+    // The floor: the canvas takes the back buffer's whole picture.
+    const double floor = timePerCall([&] {
+        QPainter p(&canvas);
+        p.drawImage(0, 0, back);
+    });
+    std::printf("map 1001 x 1001, canvas 352 x 352\n");
+    std::printf("%-46s %10.1f us\n", "floor: one copy of the back buffer", floor / 1000.0);
+    auto show = [&] {
+        QPainter p(&canvas);
+        p.drawImage(0, 0, back);
+    };
+
+    for (bool random : {false, true}) {
+        std::printf("\n%s map\n", random ? "random" : "patchy");
+        MapDoc doc;
+        doc.resize(1000, 1000);
+        random ? fillRandom(doc, 16) : fillPatches(doc, 16);
+        MapView view;
+        for (int zoom : {2, 50}) {
+            doc.zoom = uint8_t(zoom);
+            doc.camx = doc.camy = doc.lcamx = doc.lcamy = 0;
+            MapView::drawgrid(back, doc, Qt::black, Qt::black);
+            const double full = timePerCall([&] { view.drawmap(back, doc, pics); });
+            char label[80];
+            std::snprintf(label, sizeof label, "full drawmap, zoom %d", zoom);
+            report(label, full, floor);
+            MapView cold;
+            QElapsedTimer t;
+            t.start();
+            cold.drawmap(back, doc, pics);
+            std::snprintf(label, sizeof label, "full drawmap, zoom %d, first call", zoom);
+            report(label, double(t.nsecsElapsed()), floor);
+        }
+
+        doc.zoom = 2;
+        doc.camx = doc.camy = 100;
+        doc.lcamx = doc.lcamy = 100;
+        view.drawmap(back, doc, pics);
+        const int keys[] = {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up};
+        int k = 0;
+        const double step = timePerCall([&] {
+            stepCamera(doc, keys[k++ % 4], back.size());
+            view.drawmap(back, doc, pics);
+        });
+        report("camera step, zoom 2", step, floor);
+        report("camera step, zoom 2, shown on the canvas", step + floor, floor);
+
+        doc.zoom = 50;
+        doc.camx = doc.camy = 0;
+        int n = 0;
+        const double paint = timePerCall([&] {
+            paintTileAt(doc, view, back, pics, 1 + (n++ & 1), 120, 120);
+        });
+        report("paint one cell, zoom 50", paint, floor);
+        const double paintShown = timePerCall([&] {
+            paintTileAt(doc, view, back, pics, 1 + (n++ & 1), 120, 120);
+            show();
+        });
+        report("paint one cell, zoom 50, shown on the canvas", paintShown, floor);
+    }
+    std::printf("\ngoals: camera step and paint within 3 x floor, full redraw at zoom 2 within 20 x\n");
+    return 0;
+}

@@ -1,0 +1,105 @@
+#include "map/tilepaint.h"
+
+#include "io/textconv.h"
+#include "map/mapview.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace varno {
+
+CellPos cellAt(const MapDoc& doc, double x, double y)
+{
+    const double zoom = doc.zoom > 0 ? doc.zoom : 1;
+    return {int(std::floor(y / zoom)) + doc.camy, int(std::floor(x / zoom)) + doc.camx};
+}
+
+bool paintTileAt(MapDoc& doc, MapView& view, QImage& back, const std::vector<QImage>& tilePics,
+                 int tile, double x, double y)
+{
+    if (tile < 0 || tile > 255 || doc.zoom == 0) return false;
+    const CellPos cell = cellAt(doc, x, y);
+    if (cell.col > doc.mapW || cell.row > doc.maph || !doc.tileMap.contains(cell.row, cell.col))
+        return false;
+    if (doc.tileMap.at(cell.row, cell.col) == tile) return false;
+    doc.tileMap.set(cell.row, cell.col, uint8_t(tile));
+    const int zoom = doc.zoom;
+    view.drawTile(back, int(std::floor(x / zoom)) * zoom, int(std::floor(y / zoom)) * zoom, zoom,
+                  tilePics, tile);
+    return true;
+}
+
+bool pressPaint(MapDoc& doc, MapView& view, QImage& back, const std::vector<QImage>& tilePics,
+                int selTile, int button)
+{
+    if (button != 1 || doc.OBJcontrol != MapDoc::kNoObject) return false;
+    return paintTileAt(doc, view, back, tilePics, selTile, doc.lastX, doc.lastY);
+}
+
+MoveOutcome movePaint(MapDoc& doc, MapView& view, QImage& back,
+                      const std::vector<QImage>& tilePics, int selTile, int buttons, double x,
+                      double y)
+{
+    doc.mouseX = int16_t(std::clamp(roundHalfEven(x), -32768.0, 32767.0));
+    doc.mouseY = int16_t(std::clamp(roundHalfEven(y), -32768.0, 32767.0));
+    const CellPos cell = cellAt(doc, x, y);
+    if (!doc.tileMap.contains(cell.row, cell.col)) return MoveOutcome::OutsideGrid;
+    if (buttons != 1 || doc.OBJcontrol != MapDoc::kNoObject) return MoveOutcome::NotPainted;
+    return paintTileAt(doc, view, back, tilePics, selTile, x, y) ? MoveOutcome::Painted
+                                                                  : MoveOutcome::NotPainted;
+}
+
+bool stepCamera(MapDoc& doc, int key, QSize canvas)
+{
+    const int zoom = doc.zoom > 0 ? doc.zoom : 1;
+    int camx = doc.camx, camy = doc.camy;
+    switch (key) {
+    case Qt::Key_Up:
+        if (camy > 0) --camy;
+        break;
+    case Qt::Key_Down:
+        if (doc.maph > camy + canvas.height() / zoom) ++camy;
+        break;
+    case Qt::Key_Left:
+        if (camx > 0) --camx;
+        break;
+    case Qt::Key_Right:
+        if (doc.mapW > camx + canvas.width() / zoom) ++camx;
+        break;
+    default:
+        return false;
+    }
+    if (camx == doc.camx && camy == doc.camy) return false;
+    doc.lcamx = doc.camx;
+    doc.lcamy = doc.camy;
+    doc.camx = int16_t(camx);
+    doc.camy = int16_t(camy);
+    return true;
+}
+
+QString cameraText(const MapDoc& doc)
+{
+    return QStringLiteral("Cam.Pos: %1 | %2").arg(doc.camx).arg(doc.camy);
+}
+
+ZoomChange changeZoom(MapDoc& doc, const QString& zoomText, const QString& alignText)
+{
+    ZoomChange result;
+    result.alignText = alignText;
+    if (!isNumeric(zoomText)) return result;
+    const Conv<double> z = toReal(zoomText);
+    if (!z.ok() || z.value < 2 || z.value > 100) return result;
+    const Conv<uint8_t> zoom = toByte(zoomText);
+    if (!zoom.ok()) return result;
+    const Conv<double> align = toReal(alignText);
+    if (align.ok() && align.value != 0)
+        result.alignText = textOf(double(doc.zoom) / align.value * z.value);
+    doc.zoom = zoom.value;
+    doc.camx = doc.camy = doc.lcamx = doc.lcamy = 0;
+    result.changed = true;
+    return result;
+}
+
+bool alignTextUsable(const QString& alignText) { return isNumeric(alignText); }
+
+} // namespace varno

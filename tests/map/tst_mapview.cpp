@@ -1,0 +1,435 @@
+#include "map/mapview.h"
+#include "map/tilepaint.h"
+
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTest>
+
+using namespace varno;
+
+namespace {
+
+const QColor kGrid(0, 0, 255);
+const QColor kBack(255, 255, 255);
+
+QImage canvas() { return QImage(352, 352, QImage::Format_RGB32); }
+
+// Pictures of different sizes and kinds: square, odd and non-square,
+// larger than a cell, and one with transparent pixels.
+std::vector<QImage> testPictures()
+{
+    std::vector<QImage> pics(5);
+    QImage a(8, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) a.setPixelColor(x, y, QColor(x * 30, y * 30, 90));
+    pics[1] = a;
+    QImage b(13, 7, QImage::Format_RGB888);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 13; ++x) b.setPixelColor(x, y, QColor(x * 19, 200, y * 36));
+    pics[2] = b;
+    QImage c(64, 64, QImage::Format_Indexed8);
+    c.setColorCount(256);
+    for (int i = 0; i < 256; ++i) c.setColor(i, qRgb(i, 255 - i, (i * 7) & 255));
+    QRandomGenerator rng(7);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) c.setPixel(x, y, rng.bounded(256));
+    pics[3] = c;
+    QImage d(10, 10, QImage::Format_ARGB32);
+    d.fill(Qt::transparent);
+    for (int i = 0; i < 10; ++i) d.setPixelColor(i, i, QColor(255, 0, 0, 128 + i * 10));
+    pics[4] = d;
+    return pics;  // tile 0 has no picture
+}
+
+MapDoc mapOf(int columns, int rows, int zoom)
+{
+    MapDoc doc;
+    doc.resize(int16_t(columns - 1), int16_t(rows - 1));
+    doc.zoom = uint8_t(zoom);
+    return doc;
+}
+
+void fillRandom(MapDoc& doc, int values, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    for (int r = 0; r <= doc.maph; ++r)
+        for (int c = 0; c <= doc.mapW; ++c) doc.tileMap.set(r, c, uint8_t(rng.bounded(values)));
+}
+
+// The reference: a full redraw with every cell drawn through QPainter.
+QImage reference(const MapDoc& doc, const std::vector<QImage>& pics)
+{
+    QImage img = canvas();
+    MapView::drawgrid(img, doc, kGrid, kBack);
+    MapView view;
+    view.setScaledCopies(false);
+    MapDoc at = doc;
+    at.lcamx = at.camx;
+    at.lcamy = at.camy;
+    const int16_t camx = at.camx, camy = at.camy;
+    at.camx = at.camy = 0;  // no skipping
+    MapDoc shifted = doc;
+    shifted.camx = camx;
+    shifted.camy = camy;
+    shifted.lcamx = shifted.lcamy = -30000;  // nothing to compare with
+    view.drawmap(img, shifted, pics);
+    return img;
+}
+
+QColor cellColor(const QImage& img, int row, int col, int zoom)
+{
+    return img.pixelColor(col * zoom + zoom / 2, row * zoom + zoom / 2);
+}
+
+} // namespace
+
+class TestMapView : public QObject {
+    Q_OBJECT
+private slots:
+    void scaledCopiesDrawSamePixels_data();
+    void scaledCopiesDrawSamePixels();
+    void gridLinesAndRedBorders_data();
+    void gridLinesAndRedBorders();
+    void cellsWithoutPictureShowGrid();
+    void cameraStepSkipsUnchangedCells();
+    void changedPictureIsDrawnAnew();
+    void dragPaintsExactlyCellsUnderMoves();
+    void pressPaintsCellUnderLastPointer_data();
+    void pressPaintsCellUnderLastPointer();
+    void paintedCellMatchesFullRedraw();
+    void cameraKeysStayWithinLimits_data();
+    void cameraKeysStayWithinLimits();
+    void zoomTexts_data();
+    void zoomTexts();
+    void alignmentFollowsZoom();
+};
+
+void TestMapView::scaledCopiesDrawSamePixels_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<int>("camx");
+    QTest::addColumn<int>("camy");
+    for (int z : {2, 3, 5, 7, 13, 50, 100})
+        QTest::addRow("zoom %d", z) << z << 0 << 0;
+    QTest::newRow("zoom 9 after a step") << 9 << 1 << 0;
+    QTest::newRow("zoom 50 moved far") << 50 << 3 << 4;
+}
+
+void TestMapView::scaledCopiesDrawSamePixels()
+{
+    QFETCH(int, zoom);
+    QFETCH(int, camx);
+    QFETCH(int, camy);
+    const std::vector<QImage> pics = testPictures();
+    MapDoc doc = mapOf(200, 190, zoom);
+    fillRandom(doc, 6, 11);  // values 5 have no picture either
+    doc.camx = int16_t(camx);
+    doc.camy = int16_t(camy);
+    doc.lcamx = int16_t(camx - 1);
+    doc.lcamy = int16_t(camy);
+
+    QImage direct = canvas(), cached = canvas();
+    MapView::drawgrid(direct, doc, kGrid, kBack);
+    MapView::drawgrid(cached, doc, kGrid, kBack);
+    MapView slow, fast;
+    slow.setScaledCopies(false);
+    // Twice: the second pass draws from the scaled copies made by the first.
+    for (int pass = 0; pass < 2; ++pass) {
+        slow.drawmap(direct, doc, pics);
+        fast.drawmap(cached, doc, pics);
+    }
+    QCOMPARE(cached, direct);
+    // Single cells too, clipped at the right and bottom edges.
+    for (int t = 1; t <= 4; ++t) {
+        slow.drawTile(direct, 352 - zoom / 2, 352 - zoom / 3, zoom, pics, t);
+        fast.drawTile(cached, 352 - zoom / 2, 352 - zoom / 3, zoom, pics, t);
+        slow.drawTile(direct, 17, 23, zoom, pics, t);
+        fast.drawTile(cached, 17, 23, zoom, pics, t);
+    }
+    QCOMPARE(cached, direct);
+}
+
+void TestMapView::gridLinesAndRedBorders_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<int>("border");  // -1: outside the canvas
+    QTest::newRow("zoom 5") << 5 << 230;
+    QTest::newRow("zoom 50") << 50 << -1;
+}
+
+void TestMapView::gridLinesAndRedBorders()
+{
+    QFETCH(int, zoom);
+    QFETCH(int, border);
+    const MapDoc doc = mapOf(46, 46, zoom);
+    QImage img = canvas();
+    img.fill(Qt::green);
+    MapView::drawgrid(img, doc, kGrid, kBack);
+    const QColor red(255, 0, 0);
+    int redPixels = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) redPixels += img.pixelColor(x, y) == red;
+    if (border < 0) {
+        QCOMPARE(redPixels, 0);
+        QCOMPARE(img.pixelColor(zoom, 3), kGrid);
+        QCOMPARE(img.pixelColor(zoom + 1, 3), kBack);
+        return;
+    }
+    QCOMPARE(img.pixelColor(border, 101), red);
+    QCOMPARE(img.pixelColor(101, border), red);
+    QCOMPARE(img.pixelColor(border - zoom, 101), kGrid);
+    QCOMPARE(img.pixelColor(101, border - zoom), kGrid);
+    QCOMPARE(img.pixelColor(border + 3, 101), kBack);
+    QCOMPARE(img.pixelColor(101, border + 3), kBack);
+    QCOMPARE(img.pixelColor(border - 2, border - 2), kBack);
+    QCOMPARE(img.pixelColor(300, 300), kBack);
+}
+
+void TestMapView::cellsWithoutPictureShowGrid()
+{
+    const std::vector<QImage> pics = testPictures();
+    MapDoc doc = mapOf(4, 3, 50);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) doc.tileMap.set(r, c, 1);
+    doc.tileMap.set(1, 1, 0);  // no picture
+    QImage img = canvas();
+    img.fill(Qt::green);
+    MapView view;
+    MapView::drawgrid(img, doc, kGrid, kBack);
+    view.drawmap(img, doc, pics);
+    QCOMPARE(img.pixelColor(50, 60), kGrid);   // line inside the empty cell
+    QCOMPARE(img.pixelColor(70, 70), kBack);
+    QCOMPARE(img.pixelColor(0, 0), pics[1].pixelColor(0, 0));
+    QCOMPARE(img.pixelColor(199, 149), pics[1].pixelColor(7, 7));
+    QCOMPARE(img.pixelColor(260, 10), kBack);  // beyond the map: untouched
+}
+
+void TestMapView::cameraStepSkipsUnchangedCells()
+{
+    const std::vector<QImage> pics = testPictures();
+    MapDoc doc = mapOf(20, 20, 50);
+    for (int c = 0; c < 20; ++c) doc.tileMap.set(0, c, 1);
+    doc.tileMap.set(0, 3, 2);
+    QImage img = canvas();
+    MapView view;
+    MapView::drawgrid(img, doc, kGrid, kBack);
+    view.drawmap(img, doc, pics);
+    // Mark screen cells (0,0) and (0,2) so that a redraw shows.
+    const QRect c0(0, 0, 50, 50), c2(100, 0, 50, 50);
+    {
+        QPainter p(&img);
+        p.fillRect(c0, Qt::magenta);
+        p.fillRect(c2, Qt::magenta);
+    }
+    QVERIFY(stepCamera(doc, Qt::Key_Right, img.size()));
+    view.drawmap(img, doc, pics);
+    // Screen cell 0 shows map column 1 (tile 1), as before: skipped.
+    QCOMPARE(cellColor(img, 0, 0, 50), QColor(Qt::magenta));
+    // Screen cell 2 now shows column 3 (tile 2) instead of tile 1: drawn.
+    QCOMPARE(img.pixelColor(100, 0), pics[2].pixelColor(0, 0));
+
+    // Back at the camera's origin every cell is drawn.
+    QVERIFY(stepCamera(doc, Qt::Key_Left, img.size()));
+    view.drawmap(img, doc, pics);
+    QCOMPARE(img, reference(doc, pics));
+}
+
+void TestMapView::changedPictureIsDrawnAnew()
+{
+    std::vector<QImage> pics = testPictures();
+    MapDoc doc = mapOf(3, 3, 20);
+    doc.tileMap.set(0, 0, 1);
+    QImage img = canvas();
+    MapView view;
+    view.drawmap(img, doc, pics);
+    QImage green(8, 8, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    pics[1] = green;
+    view.drawmap(img, doc, pics);
+    QCOMPARE(img.pixelColor(5, 5), QColor(Qt::green));
+}
+
+void TestMapView::dragPaintsExactlyCellsUnderMoves()
+{
+    const std::vector<QImage> pics = testPictures();
+    MapDoc doc = mapOf(10, 10, 50);
+    QImage img = canvas();
+    MapView view;
+    MapView::drawgrid(img, doc, kGrid, kBack);
+    view.drawmap(img, doc, pics);
+    const QList<QPointF> moves{{10, 10}, {60, 10}, {210, 20}, {210, 120}, {260, 349}};
+    for (const QPointF& p : moves)
+        QCOMPARE(movePaint(doc, view, img, pics, 2, 1, p.x(), p.y()), MoveOutcome::Painted);
+    QSet<QPair<int, int>> expected{{0, 0}, {0, 1}, {0, 4}, {2, 4}, {6, 5}};
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c)
+            QCOMPARE(doc.tileMap.at(r, c), uint8_t(expected.contains({r, c}) ? 2 : 0));
+    QCOMPARE(doc.mouseX, int16_t(260));
+    QCOMPARE(doc.mouseY, int16_t(349));
+    // A cell that already holds the tile: no change, nothing drawn.
+    const QImage before = img.copy();
+    QCOMPARE(movePaint(doc, view, img, pics, 2, 1, 30, 30), MoveOutcome::NotPainted);
+    QCOMPARE(img, before);
+    // Other buttons, or an object being handled, do not paint.
+    QCOMPARE(movePaint(doc, view, img, pics, 2, 3, 330, 330), MoveOutcome::NotPainted);
+    QCOMPARE(movePaint(doc, view, img, pics, 2, 2, 330, 330), MoveOutcome::NotPainted);
+    doc.OBJcontrol = MapDoc::kMoving;
+    QCOMPARE(movePaint(doc, view, img, pics, 2, 1, 330, 330), MoveOutcome::NotPainted);
+    QCOMPARE(doc.tileMap.at(6, 6), uint8_t(0));
+    // Beyond the grid the move ends before anything else.
+    doc.OBJcontrol = MapDoc::kNoObject;
+    MapDoc small = mapOf(3, 3, 50);
+    QCOMPARE(movePaint(small, view, img, pics, 2, 1, 160, 10), MoveOutcome::OutsideGrid);
+    QCOMPARE(movePaint(small, view, img, pics, 2, 1, -1, 10), MoveOutcome::OutsideGrid);
+    QCOMPARE(img, before);
+}
+
+void TestMapView::pressPaintsCellUnderLastPointer_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("control");
+    QTest::addColumn<int>("selTile");
+    QTest::addColumn<QPointF>("last");
+    QTest::addColumn<bool>("painted");
+    QTest::newRow("left") << 1 << 0 << 3 << QPointF(120, 70) << true;
+    QTest::newRow("right") << 2 << 0 << 3 << QPointF(120, 70) << false;
+    QTest::newRow("object selected") << 1 << 123 << 3 << QPointF(120, 70) << false;
+    QTest::newRow("same tile") << 1 << 0 << 0 << QPointF(120, 70) << false;
+    QTest::newRow("tile beyond a cell") << 1 << 0 << 300 << QPointF(120, 70) << false;
+    QTest::newRow("outside the map") << 1 << 0 << 3 << QPointF(320, 70) << false;
+}
+
+void TestMapView::pressPaintsCellUnderLastPointer()
+{
+    QFETCH(int, button);
+    QFETCH(int, control);
+    QFETCH(int, selTile);
+    QFETCH(QPointF, last);
+    QFETCH(bool, painted);
+    const std::vector<QImage> pics = testPictures();
+    MapDoc doc = mapOf(6, 6, 50);
+    doc.camx = 1;
+    doc.OBJcontrol = int16_t(control);
+    doc.lastX = last.x();
+    doc.lastY = last.y();
+    QImage img = canvas();
+    img.fill(Qt::black);
+    MapView view;
+    QCOMPARE(pressPaint(doc, view, img, pics, selTile, button), painted);
+    int changed = 0;
+    for (uint8_t v : doc.tileMap.cells()) changed += v != 0;
+    QCOMPARE(changed, painted ? 1 : 0);
+    if (painted) {
+        QCOMPARE(doc.tileMap.at(1, 3), uint8_t(selTile));  // column Int(120 / 50) + camx
+        QCOMPARE(img.pixelColor(100, 50), pics[3].pixelColor(0, 0));
+    }
+}
+
+void TestMapView::paintedCellMatchesFullRedraw()
+{
+    const std::vector<QImage> pics = testPictures();
+    MapDoc doc = mapOf(30, 30, 7);
+    fillRandom(doc, 5, 3);
+    doc.camx = 2;
+    doc.lcamx = 2;
+    QImage img = reference(doc, pics);
+    MapView view;
+    QVERIFY(paintTileAt(doc, view, img, pics, 1, 100, 100));  // opaque tiles
+    QVERIFY(paintTileAt(doc, view, img, pics, 3, 150, 199));
+    QCOMPARE(img, reference(doc, pics));
+}
+
+void TestMapView::cameraKeysStayWithinLimits_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QPoint>("cam");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QPoint>("after");  // same as cam: nothing changes
+    const QPoint o(0, 0);
+    QTest::newRow("up at 0") << 46 << 50 << o << int(Qt::Key_Up) << o;
+    QTest::newRow("left at 0") << 46 << 50 << o << int(Qt::Key_Left) << o;
+    QTest::newRow("up") << 46 << 50 << QPoint(2, 3) << int(Qt::Key_Up) << QPoint(2, 2);
+    QTest::newRow("left") << 46 << 50 << QPoint(2, 3) << int(Qt::Key_Left) << QPoint(1, 3);
+    // 352 / 50 = 7 whole cells: down while maph (45) > camy + 7.
+    QTest::newRow("down") << 46 << 50 << QPoint(0, 37) << int(Qt::Key_Down) << QPoint(0, 38);
+    QTest::newRow("down at limit") << 46 << 50 << QPoint(0, 38) << int(Qt::Key_Down) << QPoint(0, 38);
+    QTest::newRow("right at limit") << 46 << 50 << QPoint(38, 0) << int(Qt::Key_Right) << QPoint(38, 0);
+    QTest::newRow("right") << 46 << 50 << QPoint(37, 0) << int(Qt::Key_Right) << QPoint(38, 0);
+    QTest::newRow("whole map visible") << 46 << 5 << o << int(Qt::Key_Right) << o;
+    QTest::newRow("other key") << 46 << 50 << QPoint(2, 3) << int(Qt::Key_A) << QPoint(2, 3);
+}
+
+void TestMapView::cameraKeysStayWithinLimits()
+{
+    QFETCH(int, size);
+    QFETCH(int, zoom);
+    QFETCH(QPoint, cam);
+    QFETCH(int, key);
+    QFETCH(QPoint, after);
+    MapDoc doc = mapOf(size, size, zoom);
+    doc.camx = int16_t(cam.x());
+    doc.camy = int16_t(cam.y());
+    doc.lcamx = doc.lcamy = 9;
+    const bool moved = stepCamera(doc, key, QSize(352, 352));
+    QCOMPARE(moved, after != cam);
+    QCOMPARE(QPoint(doc.camx, doc.camy), after);
+    QCOMPARE(QPoint(doc.lcamx, doc.lcamy), moved ? cam : QPoint(9, 9));
+    if (moved)
+        QCOMPARE(cameraText(doc), QString("Cam.Pos: %1 | %2").arg(after.x()).arg(after.y()));
+}
+
+void TestMapView::zoomTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("zoom");  // 50: unchanged
+    QTest::newRow("1") << "1" << 50;
+    QTest::newRow("101") << "101" << 50;
+    QTest::newRow("1.99") << "1.99" << 50;
+    QTest::newRow("empty") << "" << 50;
+    QTest::newRow("text") << "ab" << 50;
+    QTest::newRow("2") << "2" << 2;
+    QTest::newRow("100") << "100" << 100;
+    QTest::newRow("2.4") << "2.4" << 2;
+    QTest::newRow("2.5") << "2.5" << 2;
+    QTest::newRow("99.5") << "99.5" << 100;
+}
+
+void TestMapView::zoomTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(int, zoom);
+    MapDoc doc = mapOf(46, 46, 50);
+    doc.camx = 4;
+    doc.camy = 5;
+    doc.lcamx = 3;
+    const ZoomChange change = changeZoom(doc, text, "25");
+    QCOMPARE(int(doc.zoom), zoom);
+    QCOMPARE(change.changed, zoom != 50);
+    if (change.changed)
+        QCOMPARE(QList<int>({doc.camx, doc.camy, doc.lcamx, doc.lcamy}), QList<int>({0, 0, 0, 0}));
+    else
+        QCOMPARE(QList<int>({doc.camx, doc.camy, doc.lcamx}), QList<int>({4, 5, 3}));
+}
+
+void TestMapView::alignmentFollowsZoom()
+{
+    MapDoc doc = mapOf(46, 46, 50);
+    ZoomChange c = changeZoom(doc, "100", "25");
+    QCOMPARE(c.alignText, QString("200"));
+    c = changeZoom(doc, "50", c.alignText);
+    QCOMPARE(c.alignText, QString("25"));
+    // An alignment that is no usable step stays as typed; the zoom changes.
+    for (const QString& bad : {QString(), QString("x"), QString("0")}) {
+        c = changeZoom(doc, doc.zoom == 50 ? "20" : "50", bad);
+        QVERIFY(c.changed);
+        QCOMPARE(c.alignText, bad);
+    }
+    QVERIFY(!alignTextUsable(""));
+    QVERIFY(!alignTextUsable("a"));
+    QVERIFY(alignTextUsable("12.5"));
+}
+
+QTEST_MAIN(TestMapView)
+#include "tst_mapview.moc"
