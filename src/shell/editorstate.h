@@ -1,11 +1,9 @@
 #pragma once
 
 #include "entie/entieset.h"
-
 #include "ino/inoset.h"
-
+#include "prefabs/prefabstore.h"
 #include "sprites/spriteset.h"
-
 #include "tiles/tileset.h"
 
 #include <QString>
@@ -46,11 +44,11 @@ public:
     int16_t selSprite = 0;
 
     // Catalogues ------------------------------------------------------------
-    // (each subsystem adds its member here)
     SpriteLibrary spriteLib;
     InoSet inoLib;
     EntieSet entieLib;
     TileLibrary tileLib;
+    PrefabStore prefabLib;
 
     // Toolbar toggles, read and set by button number 1..12.
     int toolbarState(int button) const;

@@ -1,0 +1,199 @@
+#include "prefabs/prefabstore.h"
+
+#include "entie/entieset.h"
+#include "io/valuelinefile.h"
+
+namespace varno {
+
+QString PrefabStore::line(int i) const
+{
+    if (i < 0 || i >= int(prefabs.size())) return QString();
+    return prefabs[i].name + QLatin1Char('[') + QString::number(prefabs[i].objs.size()) +
+           QLatin1Char(']');
+}
+
+int PrefabStore::make(const std::vector<MapObj>& objs)
+{
+    prefabs.emplace_back();
+    const int index = int(prefabs.size()) - 2;
+    Prefab& prefab = prefabs[index];
+    prefab.name = objs.empty() ? QString() : objs.front().group;
+    prefab.objs = objs;
+    return index;
+}
+
+bool PrefabStore::remove(int d)
+{
+    if (d < 0 || d >= count()) return false;
+    prefabs.erase(prefabs.begin() + d);
+    return true;
+}
+
+QString prefabReadErrorText()
+{
+    return QStringLiteral("File not found or entie file not loaded yet(or contains errors)! Try "
+                          "to load atteached entie file again!");
+}
+
+namespace {
+
+// The fewest values one object can take in the file.
+constexpr qint64 kMinObjectValues = 6;
+
+// Reads one object's fields up to its height; a failure is returned.
+Status readObjectHead(ValueLineReader& r, const EntieSet& enties, MapObj& obj)
+{
+    Status st;
+    const int entieLine = r.line();
+    if (!(st = r.read16(obj.entie))) return st;
+    if (!enties.hasEntie(obj.entie))
+        return Status::failure(ErrorKind::Format, r.fileName(), entieLine,
+                               QStringLiteral("entie %1 is not in the loaded entie set").arg(obj.entie));
+    const Entie& e = enties.entie(obj.entie);
+    if (!(st = r.read16(obj.state))) return st;
+    if (!(st = r.read16(obj.x))) return st;
+    if (!(st = r.read16(obj.y))) return st;
+    if (e.gotId == 1 && !(st = r.readString(obj.id))) return st;
+    if (e.isLauncher == 1) {
+        if (!(st = r.readString(obj.target))) return st;
+        if (!(st = r.read16(obj.action))) return st;
+    }
+    if (e.gotSprite == 1) {
+        if (!(st = r.read16(obj.sprite))) return st;
+        if (!(st = r.readByte(obj.spriteByte1))) return st;
+        if (!(st = r.readByte(obj.spriteByte2))) return st;
+        if (!(st = r.readByte(obj.spriteByte3))) return st;
+    }
+    if (!(st = r.read16(obj.w))) return st;
+    return r.read16(obj.h);
+}
+
+// Reads an untyped count and checks it: at least `min`, and no more items
+// than the rest of the file can hold at `valuesEach` values an item.
+Status readCount(ValueLineReader& r, qint64 min, qint64 valuesEach, qint64& out)
+{
+    AnyValue v;
+    Status st = r.readAny(v);
+    if (!st) return st;
+    if (!v.isNumber || v.number != qint64(v.number))
+        return r.fail(ErrorKind::TypeMismatch, QStringLiteral("expected a count, found \"%1\"").arg(v.text));
+    const qint64 n = qint64(v.number);
+    if (n < min || (n > 0 && n > r.maxValuesLeft() / valuesEach + 1))
+        return r.fail(ErrorKind::Format,
+                      QStringLiteral("count %1 does not fit in the rest of the file").arg(n));
+    out = n;
+    return st;
+}
+
+PrefabReadResult readFrom(ValueLineReader& r, const EntieSet& enties, PrefabStore& store)
+{
+    PrefabReadResult result;
+    qint64 count = 0;
+    // A prefab takes at least its name, its count and one object.
+    if (!(result.fatal = readCount(r, 0, 2 + kMinObjectValues, count))) return result;
+    store.prefabs.assign(size_t(count) + 1, Prefab());
+    bool firstObject = true;
+    for (qint64 i = 0; i < count; ++i) {
+        Prefab& prefab = store.prefabs[size_t(i)];
+        Status st = r.readString(prefab.name);
+        qint64 last = -1;
+        if (st) st = readCount(r, 0, kMinObjectValues, last);
+        if (!st) {
+            if (firstObject) { result.fatal = st; return result; }
+            result.skipped << st;
+            continue;
+        }
+        prefab.objs.assign(size_t(last) + 1, MapObj());
+        for (MapObj& obj : prefab.objs) {
+            st = readObjectHead(r, enties, obj);
+            if (!st) {
+                if (firstObject) { result.fatal = st; return result; }
+                result.skipped << st;
+                continue;
+            }
+            firstObject = false;
+            const Entie& e = enties.entie(obj.entie);
+            obj.values = QStringList();
+            for (qsizetype k = 0; k < e.discrCount(); ++k) {
+                QString value;
+                if (!(st = r.readString(value))) break;
+                obj.values << value;
+            }
+            if (!st) {
+                // Keep the object's size in values as its entie wants it.
+                while (obj.values.size() < e.discrCount()) obj.values << QString();
+                result.skipped << st;
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+PrefabReadResult readPrefabs(const QString& path, const EntieSet& enties, PrefabStore& store)
+{
+    ValueLineReader r;
+    PrefabReadResult result;
+    if (!(result.fatal = r.open(path))) return result;
+    return readFrom(r, enties, store);
+}
+
+PrefabReadResult readPrefabsBytes(const QByteArray& bytes, const QString& name,
+                                  const EntieSet& enties, PrefabStore& store)
+{
+    ValueLineReader r;
+    r.openBytes(bytes, name);
+    return readFrom(r, enties, store);
+}
+
+Status writePrefabs(const PrefabStore& store, const EntieSet& enties, const QString& path)
+{
+    const int count = store.count();
+    for (int i = 0; i < count; ++i) {
+        const Prefab& prefab = store.prefabs[i];
+        for (size_t j = 0; j < prefab.objs.size(); ++j) {
+            if (!enties.hasEntie(prefab.objs[j].entie))
+                return Status::failure(
+                    ErrorKind::Format, path, 0,
+                    QStringLiteral("object %1 of prefab %2 (\"%3\") has entie %4, which the loaded "
+                                   "entie set does not have")
+                        .arg(j).arg(i).arg(prefab.name).arg(prefab.objs[j].entie));
+        }
+    }
+    ValueLineWriter w(path);
+    w.write32(count);
+    for (int i = 0; i < count; ++i) {
+        const Prefab& prefab = store.prefabs[i];
+        w.writeString(prefab.name, QStringLiteral("the name of prefab %1").arg(i));
+        w.write32(int32_t(prefab.objs.size()) - 1);
+        for (size_t j = 0; j < prefab.objs.size(); ++j) {
+            const MapObj& obj = prefab.objs[j];
+            const Entie& e = enties.entie(obj.entie);
+            const QString where = QStringLiteral("object %1 of prefab %2").arg(j).arg(i);
+            w.write16(obj.entie);
+            w.write16(obj.state);
+            w.write16(obj.x);
+            w.write16(obj.y);
+            if (e.gotId == 1) w.writeString(obj.id, QStringLiteral("the ID of ") + where);
+            if (e.isLauncher == 1) {
+                w.writeString(obj.target, QStringLiteral("the target of ") + where);
+                w.write16(obj.action);
+            }
+            if (e.gotSprite == 1) {
+                w.write16(obj.sprite);
+                w.writeByte(obj.spriteByte1);
+                w.writeByte(obj.spriteByte2);
+                w.writeByte(obj.spriteByte3);
+            }
+            w.write16(obj.w);
+            w.write16(obj.h);
+            for (qsizetype k = 0; k < e.discrCount(); ++k)
+                w.writeString(k < obj.values.size() ? obj.values[k] : QString(),
+                              QStringLiteral("value %1 of ").arg(k) + where);
+        }
+    }
+    return w.commit();
+}
+
+} // namespace varno

@@ -1,0 +1,2 @@
+target_sources(varno_core PRIVATE
+  src/prefabs/prefabstore.h src/prefabs/prefabstore.cpp)

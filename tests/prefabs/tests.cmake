@@ -1,0 +1,1 @@
+varno_add_test(test_prefabstore SOURCES prefabs/tst_prefabstore.cpp)
