@@ -2,6 +2,7 @@
 
 #include "ino/frminos.h"
 #include "map/frmmap.h"
+#include "map/frmmapsettings.h"
 #include "shell/commands.h"
 #include "shell/editorstate.h"
 #include "shell/frmsplash.h"
@@ -356,12 +357,44 @@ FrmSplash* FrmMapEdit::frmSplash()
 
 // Menu commands ----------------------------------------------------------------
 
+namespace {
+
+// The one map settings dialog of the frame, made on first use.
+FrmMapSettings* mapSettingsDialog(FrmMapEdit* frame)
+{
+    auto* dialog = frame->findChild<FrmMapSettings*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!dialog) dialog = new FrmMapSettings(frame->state(), frame->dialogs(), frame);
+    return dialog;
+}
+
+} // namespace
+
 void FrmMapEdit::fClick(int index)
 {
     switch (index) {
-    case 0:  // New
-        newMapWindow();
+    case 0:  // New, then its settings
+        mapSettingsDialog(this)->showFor(newMapWindow());
         break;
+    case 1: {  // Open: always into a new window; a cancel creates none
+        const FileChoice choice = m_dialogs.openFile(mapFileDialog(m_state.appDir));
+        if (choice.cancelled) break;
+        newMapWindow()->openmap(choice.path);
+        break;
+    }
+    case 2:  // Save: to the map's own file; a map without one is saved as
+        if (FrmMap* map = activeMapWindow(); map && !map->doc().filePath.isEmpty())
+            map->savemap(map->doc().filePath);
+        else
+            fClick(3);
+        break;
+    case 3: {  // Save As...: asks every time, the name used as given
+        FrmMap* map = activeMapWindow();
+        if (!map) break;
+        const FileChoice choice = m_dialogs.saveFile(mapFileDialog(m_state.appDir));
+        if (choice.cancelled) break;
+        map->savemap(choice.path);
+        break;
+    }
     case 4:  // Exit: at once, nothing saved, nothing asked
         QCoreApplication::exit(0);
         break;
@@ -429,6 +462,8 @@ void FrmMapEdit::showGridOptions()
 
 void FrmMapEdit::sClick(int)
 {
+    // The dialog edits one map window; without one it has nothing to show.
+    if (FrmMap* map = activeMapWindow()) mapSettingsDialog(this)->showFor(map);
 }
 
 void FrmMapEdit::tClick(int index)
@@ -547,6 +582,9 @@ void FrmMapEdit::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && m_frmSplash)
         m_frmSplash->followFrame(isMinimized());
+    if (event->type() == QEvent::WindowStateChange)
+        if (auto* settings = findChild<FrmMapSettings*>(QString(), Qt::FindDirectChildrenOnly))
+            settings->followFrame(isMinimized());
 }
 
 } // namespace varno
