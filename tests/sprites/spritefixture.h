@@ -23,7 +23,10 @@ struct GameDir {
 
     // A sheet of cols x rows cells, each cell filled with cellColor(k) for
     // frame k, saved as a Windows bitmap.
-    static QColor cellColor(int k) { return QColor(10 + 20 * k, 200 - 20 * k, 7 * k); }
+    static QColor cellColor(int k)
+    {
+        return QColor((10 + 15 * k) % 256, (200 + 37 * k) % 256, (7 * k) % 256);
+    }
     static QImage sheet(int cols, int rows, int cellW = 8, int cellH = 6)
     {
         QImage img(cols * cellW, rows * cellH, QImage::Format_RGB32);
