@@ -32,6 +32,17 @@ public:
     // The most types the file's 16-bit count can carry.
     static constexpr int maxTypes = 32767;
 
+    InoSet() = default;
+    // Copies carry the types and inos only: `reloaded` belongs to the object
+    // it was set on, so assigning a whole set leaves the editor's hook there.
+    InoSet(const InoSet& other) : types(other.types), inos(other.inos) {}
+    InoSet& operator=(const InoSet& other)
+    {
+        types = other.types;
+        inos = other.inos;
+        return *this;
+    }
+
     QList<InoType> types;
     // inos[t] are the inos of types[t]; an empty list when the type has none.
     QList<QList<Ino>> inos;

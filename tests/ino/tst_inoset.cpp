@@ -108,9 +108,10 @@ void TestInoSet::roundTrip()
     QCOMPARE(readBytes(path), file);
 
     EditorState state;
-    state.inoLib = previousSet();
     int reloads = 0;
     state.inoLib.reloaded = [&] { ++reloads; };
+    // Assigning a whole set keeps the hook of the editor-wide set.
+    state.inoLib = previousSet();
     const Status st = openInos(state, path);
     QVERIFY2(st.ok(), qPrintable(st.describe()));
     QVERIFY(state.inoLib.sameContents(set));
