@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 using namespace varno;
@@ -82,6 +83,24 @@ private slots:
         QVERIFY(!ed.settings()->isVisible());
         QCOMPARE(map->doc().mapName, QString("Level1"));
         QCOMPARE(map->doc().mapW, int16_t(60));
+    }
+
+    void settingsStayCentredAndFollowTheFrame()
+    {
+        Editor ed;
+        ed.frame.sClick(0);  // no map window: nothing to show
+        QVERIFY(!ed.settings() || !ed.settings()->isVisible());
+        ed.frame.fClick(0);
+        FrmMapSettings* dialog = ed.settings();
+        const QRect screen = dialog->screen()->geometry();
+        const QPoint centred(screen.x() + (screen.width() - 294) / 2,
+                             screen.y() + (screen.height() - 231) / 2);
+        QCOMPARE(dialog->pos(), centred);
+        dialog->followFrame(true);
+        QCOMPARE(dialog->pos(), QPoint(-294, -231));
+        dialog->followFrame(false);
+        QCOMPARE(dialog->pos(), centred);
+        QVERIFY(dialog->isVisible());
     }
 
     void settingsKeepThePathInTheCaption()
