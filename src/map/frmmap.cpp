@@ -2,6 +2,7 @@
 
 #include "map/mapfile.h"
 #include "map/mapsettings.h"
+#include "map/tilepaint.h"
 #include "objects/clipboard.h"
 #include "shell/editorstate.h"
 #include "ui/colors.h"
@@ -43,6 +44,7 @@ FrmMap::FrmMap(EditorState& state, Dialogs& dialogs, QWidget* parent)
     setFixedSize(510, 398);
     buildControls();
     buildObjectPanel();
+    wireMapView();
 
     // A new map: 46 x 46 cells of tile 0, zoom 50, camera at 0, 0.
     m_doc = MapDoc();
@@ -123,11 +125,70 @@ void FrmMap::buildObjectPanel()
 
 void FrmMap::drawgrid()
 {
+    if (m_back->image().size() != m_cad->size()) m_back->clear(Qt::black);
+    MapView::drawgrid(m_back->image(), m_doc, colorFromStored(m_state.gridcolor),
+                      colorFromStored(m_state.gridbackcolor));
 }
 
 void FrmMap::drawmap()
 {
+    m_view.drawmap(m_back->image(), m_doc, m_state.tileLib.tilePics);
     m_cad->setImage(m_back->image());
+}
+
+void FrmMap::wireMapView()
+{
+    // Moves without a button held keep lastX, lastY, where a press paints.
+    m_cad->setMouseTracking(true);
+    connect(m_cad, &PictureBox::pressed, this, &FrmMap::canvasPressed);
+    connect(m_cad, &PictureBox::moved, this, &FrmMap::canvasMoved);
+    connect(m_cad, &PictureBox::keyPressed, this, &FrmMap::canvasKey);
+    connect(m_txtzoom, &QLineEdit::textChanged, this, &FrmMap::zoomChanged);
+    connect(m_txtAlign, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!alignTextUsable(text)) m_state.setToolbarState(toolbar::AlignToGrid, 0);
+    });
+    connect(m_cmdRefresh, &QPushButton::clicked, this, [this] {
+        refreshEntieList();
+        setWindowTitle(QString::number(m_doc.objCount));
+    });
+}
+
+void FrmMap::zoomChanged(const QString& text)
+{
+    const ZoomChange change = changeZoom(m_doc, text, m_txtAlign->text());
+    if (!change.changed) return;
+    if (change.alignText != m_txtAlign->text()) m_txtAlign->setText(change.alignText);
+    drawgrid();
+    drawmap();
+}
+
+void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y)
+{
+    m_cad->setFocus(Qt::MouseFocusReason);
+    m_doc.downX = int16_t(x);
+    m_doc.downY = int16_t(y);
+    // Tile painting takes the cell under the last pointer position.
+    if (pressPaint(m_doc, m_view, m_back->image(), m_state.tileLib.tilePics, m_state.selTile,
+                   int(button)))
+        m_cad->setImage(m_back->image());
+}
+
+void FrmMap::canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers, int x, int y)
+{
+    const MoveOutcome outcome = movePaint(m_doc, m_view, m_back->image(),
+                                          m_state.tileLib.tilePics, m_state.selTile,
+                                          int(buttons), x, y);
+    if (outcome == MoveOutcome::OutsideGrid) return;
+    if (outcome == MoveOutcome::Painted) m_cad->setImage(m_back->image());
+    m_doc.lastX = x;
+    m_doc.lastY = y;
+}
+
+void FrmMap::canvasKey(int key, Qt::KeyboardModifiers)
+{
+    if (!stepCamera(m_doc, key, m_cad->size())) return;
+    drawmap();
+    m_state.setStatusText(4, cameraText(m_doc));
 }
 
 // Lists fed by the catalogues ------------------------------------------------

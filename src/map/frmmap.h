@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/mapdoc.h"
+#include "map/mapview.h"
 
 #include <QWidget>
 
@@ -64,10 +65,17 @@ public:
 private:
     void buildControls();
     void buildObjectPanel();
+    // The canvas events and the zoom, alignment and refresh controls.
+    void wireMapView();
+    void canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    void canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
+    void canvasKey(int key, Qt::KeyboardModifiers modifiers);
+    void zoomChanged(const QString& text);
 
     EditorState& m_state;
     Dialogs& m_dialogs;
     MapDoc m_doc;
+    MapView m_view;
 
     PictureBox* m_cad = nullptr;
     PictureBox* m_back = nullptr;
