@@ -8,6 +8,7 @@
 #include "shell/frmsplash.h"
 #include "shell/gridoptions.h"
 #include "shell/icons.h"
+#include "sprites/frmsprites.h"
 #include "tiles/frmtiles.h"
 #include "ui/colors.h"
 #include "ui/dialogs.h"
@@ -496,12 +497,40 @@ void FrmMapEdit::aClick(int index)
     }
 }
 
-void FrmMapEdit::spClick(int)
+void FrmMapEdit::spClick(int index)
 {
+    switch (index) {
+    case 0:  // Sprite window
+        showLibraryWindow(frmSprites());
+        break;
+    case 2: {  // Save this sprite set
+        const FileChoice choice = m_dialogs.saveFile(spriteSetFileDialog(m_state.appDir));
+        if (!choice.cancelled) frmSprites()->saveSpriteSet(choice.path);
+        break;
+    }
+    case 3: {  // Open sprite set
+        const FileChoice choice = m_dialogs.openFile(spriteSetFileDialog(m_state.appDir));
+        if (!choice.cancelled) frmSprites()->openSpriteSet(choice.path);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
-void FrmMapEdit::asClick(int)
+void FrmMapEdit::asClick(int index)
 {
+    switch (index) {
+    case 0: frmSprites()->addSprite(); break;          // Add > Sprite
+    case 1: frmSprites()->addSpriteGroup(999); break;  // Add > Sprite group
+    default: break;
+    }
+}
+
+FrmSprites* FrmMapEdit::frmSprites()
+{
+    if (!m_frmSprites) m_frmSprites = new FrmSprites(m_state, m_dialogs, this);
+    return m_frmSprites;
 }
 
 void FrmMapEdit::eeClick(int index)

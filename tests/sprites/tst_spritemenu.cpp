@@ -1,0 +1,112 @@
+#include "spritefixture.h"
+
+#include "shell/editorstate.h"
+#include "shell/frmmapedit.h"
+#include "sprites/frmsprites.h"
+#include "ui/scripteddialogs.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+using namespace varno;
+
+// The Sprites menu of the main frame, end to end: groups and sprites made
+// from the menu, the set saved and opened through the file dialogs.
+class TestSpriteMenu : public QObject {
+    Q_OBJECT
+private slots:
+    void windowShowsAndHides();
+    void addSaveAndOpen();
+    void cancelledDialogsDoNothing();
+};
+
+void TestSpriteMenu::windowShowsAndHides()
+{
+    EditorState state;
+    ScriptedDialogs dialogs;
+    FrmMapEdit frame(state, dialogs);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.menuEntry("sp", 0)->trigger();
+    FrmSprites* win = frame.frmSprites();
+    auto* sub = qobject_cast<QMdiSubWindow*>(win->parentWidget());
+    QVERIFY(sub);
+    QVERIFY(sub->isVisible());
+    QCOMPARE(frame.mdiArea()->activeSubWindow(), sub);
+    sub->close();
+    QVERIFY(sub->isHidden());
+    frame.menuEntry("sp", 0)->trigger();
+    QCOMPARE(frame.frmSprites(), win);
+    QVERIFY(sub->isVisible());
+}
+
+void TestSpriteMenu::addSaveAndOpen()
+{
+    GameDir game;
+    game.writeSheet("s.bmp", 2, 2);
+    EditorState state;
+    state.appDir = game.appDir();
+    ScriptedDialogs dialogs;
+    FrmMapEdit frame(state, dialogs);
+
+    frame.menuEntry("as", 0)->trigger();  // no group yet
+    QCOMPARE(dialogs.messageTexts(), QStringList{"Create sprite group first"});
+    dialogs.answerInput("General");
+    frame.menuEntry("as", 1)->trigger();
+    dialogs.answerInput("men");
+    frame.menuEntry("as", 1)->trigger();
+    QCOMPARE(state.spriteLib.spriteGroups, QStringList({"General", "men"}));
+    frame.menuEntry("as", 0)->trigger();
+    QCOMPARE(state.spriteLib.sprites.size(), 1);
+    QCOMPARE(state.spriteLib.sprites[0].group, int16_t(-1));
+    state.spriteLib.sprites[0].file = "s.bmp";
+
+    dialogs.answerFile(game.setPath("mine.ssf"));
+    frame.menuEntry("sp", 2)->trigger();
+    QCOMPARE(dialogs.saveDialogs.size(), 1);
+    const FileDialogSetup& save = dialogs.saveDialogs[0];
+    QCOMPARE(save.filter, QString("sprite set files (*.ssf)|*.ssf"));
+    QCOMPARE(save.filterIndex, 1);
+    QCOMPARE(save.initialDir, game.appDir() + "/graph/spritesets/");
+    QCOMPARE(save.fileName, QString("standart.ssf"));
+    QVERIFY(!game.readSet("mine.ssf").isEmpty());
+
+    state.spriteLib.spriteGroups = {"changed"};
+    dialogs.answerFile(game.setPath("mine.ssf"));
+    frame.menuEntry("sp", 3)->trigger();
+    QCOMPARE(dialogs.openDialogs.size(), 1);
+    const FileDialogSetup& open = dialogs.openDialogs[0];
+    QCOMPARE(open.filter, save.filter);
+    QCOMPARE(open.filterIndex, 1);
+    QCOMPARE(open.initialDir, save.initialDir);
+    QCOMPARE(open.fileName, QString("standart.ssf"));
+    QCOMPARE(state.spriteSet, QString("mine.ssf"));
+    QCOMPARE(state.spriteLib.spriteGroups, QStringList({"General", "men"}));
+    auto* groups = frame.frmSprites()->findChild<QListWidget*>("LstGroup");
+    QCOMPARE(groups->count(), 2);
+    QCOMPARE(dialogs.messages.size(), 1);
+}
+
+void TestSpriteMenu::cancelledDialogsDoNothing()
+{
+    GameDir game;
+    game.writeSet("standart.ssf", "kept");
+    EditorState state;
+    state.appDir = game.appDir();
+    state.spriteSet = "before.ssf";
+    ScriptedDialogs dialogs;
+    FrmMapEdit frame(state, dialogs);
+    dialogs.cancelFile();
+    frame.menuEntry("sp", 2)->trigger();
+    dialogs.cancelFile();
+    frame.menuEntry("sp", 3)->trigger();
+    QCOMPARE(game.readSet("standart.ssf"), QByteArray("kept"));
+    QCOMPARE(state.spriteSet, QString("before.ssf"));
+    QVERIFY(dialogs.messages.isEmpty());
+}
+
+QTEST_MAIN(TestSpriteMenu)
+#include "tst_spritemenu.moc"
