@@ -101,6 +101,7 @@ private slots:
     void openFailureTellsFileAndLine();
     void saveAsAndSave();
     void failedSaveTellsUser();
+    void savedSetOpensInNextSession();
     void newWindowShowsLoadedSet();
     void exitHidesWindow();
     void objectsMenuShowsOneEditor();
@@ -396,6 +397,41 @@ void TestFrmInos::failedSaveTellsUser()
     QVERIFY2(fx.dialogs.messages[0].text.contains("discription 0 of ino type 'Talk'"),
              qPrintable(fx.dialogs.messages[0].text));
     QCOMPARE(readBytes(path), QByteArray("0\r\n"));
+}
+
+// Types, inos and values entered by hand, saved, and opened by a fresh
+// editor come back the same.
+void TestFrmInos::savedSetOpensInNextSession()
+{
+    QTemporaryDir elsewhere;
+    const QString path = elsewhere.filePath("round.ino");
+    InoSet saved;
+    {
+        Fixture fx;
+        fx.enter("txtDiscr", "owner");
+        fx.enter("txtDiscr", "gold");
+        fx.enter("txtName", "Shop");
+        fx.enter("txtName", "Marker");
+        fx.click("lstType", 0);
+        fx.enter("txtino", "Inn");
+        fx.click("lstTinos", 0);
+        fx.click("lstvalues", 1);
+        fx.enter("txtvalue", "40");
+        fx.dialogs.answerFile(path);
+        fx.menu(1);
+        QVERIFY(fx.dialogs.messages.isEmpty());
+        saved = fx.state.inoLib;
+    }
+    QCOMPARE(saved.types, (QList<InoType>{{"Shop", {"owner", "gold"}}, {"Marker", {"owner", "gold"}}}));
+
+    Fixture next;
+    next.dialogs.answerFile(path);
+    next.menu(0);
+    QVERIFY(next.state.inoLib.sameContents(saved));
+    QCOMPARE(entries(next.list("lstInos")), (QStringList{"Shop", "Marker"}));
+    next.click("lstType", 0);
+    next.click("lstTinos", 0);
+    QCOMPARE(entries(next.list("lstvalues")), (QStringList{"owner=()", "gold=(40)"}));
 }
 
 // A window made again while a set is loaded lists its types, and a new type
