@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
@@ -209,9 +210,24 @@ void FrmMap::openmap(const QString& path)
     if (!result.caption.isEmpty()) setWindowTitle(result.caption);
     if (result.entieSetReloaded) refreshEntieList();
     if (result.hidden) {
-        // Hidden, not closed: the window still counts as open.
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->hide();
-        else hide();
+        // Hidden, not closed: the window still counts as open, but commands
+        // act on the topmost window still shown, if any.
+        auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+        if (!sub) {
+            hide();
+            return;
+        }
+        sub->hide();
+        if (QMdiArea* area = sub->mdiArea(); area && area->currentSubWindow() == sub) {
+            area->setActiveSubWindow(nullptr);
+            const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+            for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+                if ((*it)->isVisible()) {
+                    area->setActiveSubWindow(*it);
+                    break;
+                }
+            }
+        }
         return;
     }
     drawmap();

@@ -318,7 +318,8 @@ void FrmMapEdit::noMapWindows()
 FrmMap* FrmMapEdit::activeMapWindow() const
 {
     QMdiSubWindow* sub = m_mdi->currentSubWindow();
-    if (!sub || !sub->widget()) return nullptr;
+    // A map window hidden after a failed open is no longer active.
+    if (!sub || !sub->widget() || sub->isHidden()) return nullptr;
     if (sub->widget()->property("tag").toString() != QLatin1String(FrmMap::kTag)) return nullptr;
     return qobject_cast<FrmMap*>(sub->widget());
 }

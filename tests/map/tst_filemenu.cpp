@@ -213,6 +213,10 @@ private slots:
         FrmMap* map = ed.frame.mapWindows().value(0);
         QVERIFY(map);
         QVERIFY(!map->parentWidget()->isVisible());
+        // Hidden, it is no longer the window that commands act on.
+        QVERIFY(!ed.frame.activeMapWindow());
+        ed.frame.fClick(3);
+        QVERIFY(ed.dialogs.saveDialogs.isEmpty());
         QCOMPARE(map->doc().objCount, int16_t(0));
         QCOMPARE(map->doc().mapW, int16_t(45));
     }
