@@ -13,16 +13,16 @@ const QString kCantApplyValue = QStringLiteral("Can't apply value");
 const QString kCantApplyEntie = QStringLiteral("Can't apply entie");
 
 // The stored 16-bit size from a typed size, or why it cannot be stored.
-Refusal storedSize(const QString& text, bool sizable, const QString& what, int16_t& out)
+EntieCheck storedSize(const QString& text, bool sizable, const QString& what, int16_t& out)
 {
     const Conv<double> typed = toReal(text);
     if (!typed.ok())
-        return EditRefusal{QStringLiteral("Please enter number for %1").arg(what.toLower()),
+        return EntieRefusal{QStringLiteral("Please enter number for %1").arg(what.toLower()),
                            kCantApplyEntie};
     const int add = sizable ? kSizableAdd : 0;
     const double stored = roundHalfEven(typed.value + add);
     if (stored < std::numeric_limits<int16_t>::min() || stored > std::numeric_limits<int16_t>::max())
-        return EditRefusal{QStringLiteral("%1 must be from %2 to %3")
+        return EntieRefusal{QStringLiteral("%1 must be from %2 to %3")
                                .arg(what)
                                .arg(int(std::numeric_limits<int16_t>::min()) - add)
                                .arg(int(std::numeric_limits<int16_t>::max()) - add),
@@ -82,23 +82,23 @@ QList<ValueEntry> listValues(const EntieEnum& e)
     return list;
 }
 
-Refusal checkEntryName(const QString& answer, const QStringList& listed)
+EntieCheck checkEntryName(const QString& answer, const QStringList& listed)
 {
     if (answer.isEmpty())
-        return EditRefusal{QStringLiteral("Damn... you entered nothing!"), kCantAddDiscription};
+        return EntieRefusal{QStringLiteral("Damn... you entered nothing!"), kCantAddDiscription};
     if (answer.contains(u' '))
-        return EditRefusal{QStringLiteral("Huh... please write discriptions without <spaces>"),
+        return EntieRefusal{QStringLiteral("Huh... please write discriptions without <spaces>"),
                            kCantAddDiscription};
     if (listed.contains(answer, Qt::CaseSensitive))
-        return EditRefusal{QStringLiteral("Such discription already exsist"), kCantAddDiscription};
+        return EntieRefusal{QStringLiteral("Such discription already exsist"), kCantAddDiscription};
     return std::nullopt;
 }
 
-Refusal putDiscription(QList<DiscrEntry>& list, qsizetype at, const QString& answer,
+EntieCheck putDiscription(QList<DiscrEntry>& list, qsizetype at, const QString& answer,
                        const EntieSet& set)
 {
     if (at < 0 || at > list.size()) return std::nullopt;
-    if (Refusal r = checkEntryName(answer, namesOf(list))) return r;
+    if (EntieCheck r = checkEntryName(answer, namesOf(list))) return r;
     if (at == list.size()) list.append(DiscrEntry{});
     DiscrEntry& entry = list[at];
     entry.name = answer;
@@ -108,10 +108,10 @@ Refusal putDiscription(QList<DiscrEntry>& list, qsizetype at, const QString& ans
     return std::nullopt;
 }
 
-Refusal putValue(QList<ValueEntry>& list, qsizetype at, const QString& answer)
+EntieCheck putValue(QList<ValueEntry>& list, qsizetype at, const QString& answer)
 {
     if (at < 0 || at > list.size()) return std::nullopt;
-    if (Refusal r = checkEntryName(answer, namesOf(list))) return r;
+    if (EntieCheck r = checkEntryName(answer, namesOf(list))) return r;
     if (at == list.size()) list.append(ValueEntry{});
     ValueEntry& entry = list[at];
     entry.name = answer;
@@ -119,18 +119,18 @@ Refusal putValue(QList<ValueEntry>& list, qsizetype at, const QString& answer)
     return std::nullopt;
 }
 
-Refusal applyValueText(QList<ValueEntry>& list, qsizetype selected, const QString& text)
+EntieCheck applyValueText(QList<ValueEntry>& list, qsizetype selected, const QString& text)
 {
     if (text.isEmpty())
-        return EditRefusal{QStringLiteral("Damn... you entered nothing!"), kCantApplyValue};
-    if (!isNumeric(text)) return EditRefusal{QStringLiteral("Please enter number"), kCantApplyValue};
+        return EntieRefusal{QStringLiteral("Damn... you entered nothing!"), kCantApplyValue};
+    if (!isNumeric(text)) return EntieRefusal{QStringLiteral("Please enter number"), kCantApplyValue};
     if (selected < 0 || selected >= list.size()) return std::nullopt;
     // The set stores value numbers in 16 bits: a number that would not come
     // back as typed is refused here, where it was typed.
     const Conv<int32_t> number = to32(text);
     if (!number.ok() || number.value < std::numeric_limits<int16_t>::min() ||
         number.value > std::numeric_limits<int16_t>::max())
-        return EditRefusal{QStringLiteral("Please enter number from -32768 to 32767"),
+        return EntieRefusal{QStringLiteral("Please enter number from -32768 to 32767"),
                            kCantApplyValue};
     ValueEntry& entry = list[selected];
     entry.number = number.value;
@@ -155,13 +155,13 @@ EntieForm formFromEntie(const Entie& entie, const EntieSet& set)
     return form;
 }
 
-Refusal storeEntie(const EntieForm& form, Entie& target)
+EntieCheck storeEntie(const EntieForm& form, Entie& target)
 {
     int16_t width = 0;
     int16_t height = 0;
-    if (Refusal r = storedSize(form.widthText, form.sizable, QStringLiteral("Width"), width))
+    if (EntieCheck r = storedSize(form.widthText, form.sizable, QStringLiteral("Width"), width))
         return r;
-    if (Refusal r = storedSize(form.heightText, form.sizable, QStringLiteral("Height"), height))
+    if (EntieCheck r = storedSize(form.heightText, form.sizable, QStringLiteral("Height"), height))
         return r;
     target.name = form.name;
     target.width = width;

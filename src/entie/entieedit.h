@@ -13,11 +13,11 @@ namespace varno {
 // numbers, and storing the working copy into the set.
 
 // A refusal to show the user (with the exclamation icon).
-struct EditRefusal {
+struct EntieRefusal {
     QString text;
     QString title;
 };
-using Refusal = std::optional<EditRefusal>;
+using EntieCheck = std::optional<EntieRefusal>;
 
 // One discription being edited: its name exactly as entered, its enum and
 // the label the list shows.
@@ -50,19 +50,19 @@ QList<ValueEntry> listValues(const EntieEnum& e);
 
 // Checks a typed discription or value name against the names listed: it
 // must not be empty, hold no blank and be new (exact comparison).
-Refusal checkEntryName(const QString& answer, const QStringList& listed);
+EntieCheck checkEntryName(const QString& answer, const QStringList& listed);
 
 // Puts a typed discription name at position `at` of the list: appended with
 // enum 0 when `at` is the list's size, else a new name for that entry.
-Refusal putDiscription(QList<DiscrEntry>& list, qsizetype at, const QString& answer,
+EntieCheck putDiscription(QList<DiscrEntry>& list, qsizetype at, const QString& answer,
                        const EntieSet& set);
 // The same for a value name (a new value has the number 0).
-Refusal putValue(QList<ValueEntry>& list, qsizetype at, const QString& answer);
+EntieCheck putValue(QList<ValueEntry>& list, qsizetype at, const QString& answer);
 
 // Checks the text of the value box and gives it to the selected value
 // (`selected` -1 for none): a number rounded half to even, within the 16
 // bits the set stores; the label shows the text as typed.
-Refusal applyValueText(QList<ValueEntry>& list, qsizetype selected, const QString& text);
+EntieCheck applyValueText(QList<ValueEntry>& list, qsizetype selected, const QString& text);
 
 // The entie being edited, as the window shows it.
 struct EntieForm {
@@ -85,7 +85,7 @@ EntieForm formFromEntie(const Entie& entie, const EntieSet& set);
 // stored value (with 1000 added for a sizable entie) fits 16 bits; else
 // nothing is stored. An empty discription list leaves the entie's
 // discriptions as they were.
-Refusal storeEntie(const EntieForm& form, Entie& target);
+EntieCheck storeEntie(const EntieForm& form, Entie& target);
 
 // Stores the name and, when the list is not empty, the values of the enum
 // being edited. Numbers were checked to fit 16 bits when they were applied.

@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace varno {
@@ -196,6 +197,21 @@ void FrmMap::canvasKey(int key, Qt::KeyboardModifiers)
 
 void FrmMap::refreshEntieList()
 {
+    // Entry i is entie i of the loaded set, and nothing more: a name left
+    // over from a larger set loaded before would make an object of an entie
+    // that does not exist. Refilling is no choice of the user: no event.
+    const QStringList names = entieNames(m_state.entieLib);
+    const QSignalBlocker quiet(m_CBobj);
+    const int chosen = m_CBobj->currentIndex();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i < m_CBobj->count())
+            m_CBobj->setItemText(int(i), names[i]);
+        else
+            m_CBobj->addItem(names[i]);
+    }
+    while (m_CBobj->count() > names.size()) m_CBobj->removeItem(m_CBobj->count() - 1);
+    // Filling chooses nothing: a combo would choose its first entry itself.
+    m_CBobj->setCurrentIndex(chosen < m_CBobj->count() ? chosen : -1);
 }
 
 void FrmMap::prefabsRefresh()

@@ -1,5 +1,6 @@
 #include "shell/frmmapedit.h"
 
+#include "entie/frmentieedit.h"
 #include "ino/frminos.h"
 #include "map/frmmap.h"
 #include "map/frmmapsettings.h"
@@ -545,6 +546,17 @@ void FrmMapEdit::eeClick(int index)
 
 void FrmMapEdit::showEntieEditor()
 {
+    // A top-level window beside the frame, not one of its children.
+    FrmEntieEdit* editor = frmEntieEdit();
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
+}
+
+FrmEntieEdit* FrmMapEdit::frmEntieEdit()
+{
+    if (!m_frmEntieEdit) m_frmEntieEdit = new FrmEntieEdit(m_state, m_dialogs, this);
+    return m_frmEntieEdit;
 }
 
 void FrmMapEdit::showInoEditor() { showLibraryWindow(frmInos()); }

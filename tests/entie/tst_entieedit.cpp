@@ -13,7 +13,7 @@ EntieSet setWithEnums(const QStringList& names)
     return set;
 }
 
-QString refusalText(const Refusal& r)
+QString refusalText(const EntieCheck& r)
 {
     return r ? r->text : QString();
 }
@@ -64,10 +64,10 @@ void TestEntieEdit::entryNameChecks()
 
     // The same rules hold for both lists; the title is always the same.
     QList<DiscrEntry> discr{{"speed", 0, "speed(custom)"}};
-    const Refusal d = putDiscription(discr, discr.size(), answer, EntieSet());
+    const EntieCheck d = putDiscription(discr, discr.size(), answer, EntieSet());
     QCOMPARE(refusalText(d), refusal);
     QList<ValueEntry> values{{"speed", 0, "speed<0>"}};
-    const Refusal v = putValue(values, values.size(), answer);
+    const EntieCheck v = putValue(values, values.size(), answer);
     QCOMPARE(refusalText(v), refusal);
 
     if (refusal.isEmpty()) {
@@ -196,7 +196,7 @@ void TestEntieEdit::sizesThatCannotBeStoredAreRefused()
     e.name = "Kept";
     e.width = 9;
     const Entie before = e;
-    const Refusal r = storeEntie(form, e);
+    const EntieCheck r = storeEntie(form, e);
     QVERIFY(r);
     QCOMPARE(r->text, refusal);
     QCOMPARE(r->title, QString("Can't apply entie"));
@@ -235,7 +235,7 @@ void TestEntieEdit::valueNumberFromTheValueBox()
     QFETCH(QString, label);
 
     QList<ValueEntry> list{{"v", 9, "v<9>"}};
-    const Refusal r = applyValueText(list, selected, text);
+    const EntieCheck r = applyValueText(list, selected, text);
     QCOMPARE(refusalText(r), refusal);
     if (r) QCOMPARE(r->title, QString("Can't apply value"));
     QCOMPARE(list[0].number, number);
