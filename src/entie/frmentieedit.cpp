@@ -151,11 +151,11 @@ void FrmEntieEdit::buildControls()
     m_Chk[2]->setToolTip(QStringLiteral("Entie can launch another object/s(entie/s)"));
     m_Chk[3] =
         place(new QCheckBox(QStringLiteral("Got its sprite"), frame2), "Chk3", 152, 84, 145, 17);
-    label(frame2, "Label1", QStringLiteral("Frame Color:"), 8, 126, 72);
-    m_PBcolor[0] = place(new PictureBox(frame2), "PBcolor0", 80, 124, 41, 19);
+    label(frame2, "Label1", QStringLiteral("Frame Color:"), 8, 126, 80);
+    m_PBcolor[0] = place(new PictureBox(frame2), "PBcolor0", 92, 124, 41, 19);
     m_PBcolor[0]->setToolTip(QStringLiteral("frame color for this entie"));
-    label(frame2, "Label2", QStringLiteral("Text Color:"), 152, 126, 64);
-    m_PBcolor[1] = place(new PictureBox(frame2), "PBcolor1", 216, 124, 41, 19);
+    label(frame2, "Label2", QStringLiteral("Text Color:"), 152, 126, 72);
+    m_PBcolor[1] = place(new PictureBox(frame2), "PBcolor1", 228, 124, 41, 19);
     m_PBcolor[1]->setToolTip(QStringLiteral("text color for this entie"));
     for (PictureBox* box : m_PBcolor) box->setStretch(true);
 
@@ -170,8 +170,8 @@ void FrmEntieEdit::buildControls()
 
     // The enum side.
     QGroupBox* frame5 = frame(body, "Frame5", QStringLiteral("Enumeration"), 336, 8, 233, 365);
-    label(frame5, "Label3", QStringLiteral("Name:"), 8, 20, 40);
-    m_TxTenum = place(new QLineEdit(frame5), "TxTenum", 48, 18, 177, 19);
+    label(frame5, "Label3", QStringLiteral("Name:"), 8, 20, 44);
+    m_TxTenum = place(new QLineEdit(frame5), "TxTenum", 56, 18, 169, 19);
     m_CBenum = place(new QComboBox(frame5), "CBenum", 8, 44, 217, 21);
     QGroupBox* frame3 = frame(frame5, "Frame3", QStringLiteral("Names"), 8, 72, 217, 253);
     m_lstEnums = place(new QListWidget(frame3), "lstEnums", 8, 18, 201, 161);
