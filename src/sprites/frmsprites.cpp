@@ -49,6 +49,10 @@ FrmSprites::FrmSprites(EditorState& state, Dialogs& dialogs, QWidget* parent)
     setObjectName(QStringLiteral("frmSprites"));
     setWindowTitle(QStringLiteral("Varno sprite library"));
     setFixedSize(430, 206);
+    // The layout is made for a small dialog font; larger ones would cut the labels.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     buildControls();
     refillGroupList();
     m_state.spriteLib.setChanged = [this](bool groupsReplaced) { setChanged(groupsReplaced); };
@@ -82,7 +86,7 @@ void FrmSprites::buildControls()
     m_CBrops->setCurrentIndex(-1);
     m_PBsprite = place(new PictureBox(m_Frame1), "PBsprite", 8, 104, 73, 73);
     m_PBsprite->clear(kInactiveCaptionColor);
-    m_Label5 = place(new QLabel(QStringLiteral("State machine:"), m_Frame1), "Label5", 88, 16, 81,
+    m_Label5 = place(new QLabel(QStringLiteral("State machine:"), m_Frame1), "Label5", 88, 16, 88,
                      16);
     m_LstStates = place(new QListWidget(m_Frame1), "LstStates", 88, 32, 81, 82);
     m_Command1 = place(new QPushButton(QStringLiteral("Add state"), m_Frame1), "Command1", 88, 112,

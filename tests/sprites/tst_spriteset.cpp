@@ -20,6 +20,7 @@ private slots:
     void writerRefusesWhatItCannotReadBack_data();
     void writerRefusesWhatItCannotReadBack();
     void listingAGroup();
+    void sampleGameSetReadsAndWritesBack();
     void frameCounter_data();
     void frameCounter();
     void frameRectangles_data();
@@ -222,6 +223,23 @@ void TestSpriteSet::listingAGroup()
     QCOMPARE(lib.spritesOfGroup(-1), QList<int>());
     QCOMPARE(lib.listText(2), QString("man.bmp(2)"));
     QCOMPARE(lib.listText(3), QString("(3)"));
+}
+
+void TestSpriteSet::sampleGameSetReadsAndWritesBack()
+{
+    const QString sample = QStringLiteral(VARNO_SAMPLE_GAME);
+    const QString path = sample + "/graph/spritesets/standart.ssf";
+    if (!QFile::exists(path)) QSKIP("the sample game has no sprite set");
+    SpriteLibrary lib;
+    const Status st = readSpriteSet(lib, path, sample + "/graph/sprites/standart/");
+    QVERIFY2(st.ok(), qPrintable(st.describe()));
+    QVERIFY(!lib.sprites.isEmpty());
+    for (const QImage& sheet : lib.spritePics) QVERIFY(!sheet.isNull());
+    QTemporaryDir dir;
+    QVERIFY(writeSpriteSet(lib, dir.filePath("again.ssf")).ok());
+    QFile original(path), again(dir.filePath("again.ssf"));
+    QVERIFY(original.open(QIODevice::ReadOnly) && again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), original.readAll());
 }
 
 void TestSpriteSet::frameCounter_data()
