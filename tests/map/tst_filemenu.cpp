@@ -184,6 +184,29 @@ private slots:
         QCOMPARE(MapFixture::lines(path)[8], QString("77"));
     }
 
+    void saveNeverWritesAHalfReadMapOverItsFile()
+    {
+        // The map names an entie set that is missing; the user goes on.
+        Editor ed;
+        MapDoc doc;
+        doc.mapName = "Half";
+        ed.fx.state.entiesSet = "gone.gef";
+        const QString path = ed.fx.mapPath("half.map");
+        QVERIFY(savemap(doc, ed.fx.state, path).ok());
+        const QByteArray before = MapFixture::readAll(path);
+        ed.fx.state.entiesSet = "loaded.gef";
+        ed.dialogs.answerFile(path);
+        ed.dialogs.answerMessage(MsgResult::No);
+        ed.frame.fClick(1);
+        FrmMap* map = ed.frame.activeMapWindow();
+        QVERIFY(map);
+        QCOMPARE(map->windowTitle(), QString("Half | ") + path);
+        ed.dialogs.cancelFile();
+        ed.frame.fClick(2);
+        QCOMPARE(ed.dialogs.saveDialogs.size(), 1);
+        QCOMPARE(MapFixture::readAll(path), before);
+    }
+
     void aFailedSaveTellsWhichFileAndWhy()
     {
         Editor ed;
