@@ -77,7 +77,9 @@ public:
 private:
     // A failing step. Before the first discription values it asks the
     // question; returns false when reading is to end (the user said Yes).
-    bool failedStep();
+    bool failedStep(const QString& what, int line);
+    // Notes a failure that asks nothing (after the first discription values).
+    void quietFailure(const QString& what, int line);
     // A fresh reader at the start of the file; false when there is no file.
     bool startPass(ValueLineReader& r) const;
     bool readSetNames();
@@ -99,9 +101,15 @@ private:
     bool m_failed = false;
 };
 
-bool MapReader::failedStep()
+void MapReader::quietFailure(const QString& what, int line)
 {
     m_failed = true;
+    m_result.problems << Status::failure(ErrorKind::Format, m_path, line, what);
+}
+
+bool MapReader::failedStep(const QString& what, int line)
+{
+    quietFailure(what, line);
     if (m_quiet) return true;
     const MsgResult answer = m_dialogs.message(QString::fromLatin1(kMapOpenQuestion),
                                                QString::fromLatin1(kMapOpenTitle), MsgIcon::None,
@@ -131,10 +139,12 @@ bool MapReader::loadSet(int which, const QString& name)
     case 1:
         // The tile and sprite loaders tell the user of their own failures;
         // the map still does not count as read whole.
-        if (!openTileSet(m_state, m_dialogs, dataPath(dir, sub::tileSets, name))) m_failed = true;
+        if (!openTileSet(m_state, m_dialogs, dataPath(dir, sub::tileSets, name)))
+            quietFailure(QStringLiteral("tile set \"%1\" did not load").arg(name), 1);
         return true;
     case 2:
-        if (!openSpriteSet(m_state, m_dialogs, dataPath(dir, sub::spriteSets, name))) m_failed = true;
+        if (!openSpriteSet(m_state, m_dialogs, dataPath(dir, sub::spriteSets, name)))
+            quietFailure(QStringLiteral("sprite set \"%1\" did not load").arg(name), 1);
         return true;
     default:
         return bool(openInos(m_state, dataPath(dir, sub::inos, name)));
@@ -152,7 +162,11 @@ bool MapReader::readSetNames()
         AnyValue value;
         for (int i = 0; ok && i <= which; ++i) ok = r.readAny(value).ok();
         if (ok && value.text != *loaded[which]) ok = loadSet(which, value.text);
-        if (!ok && !failedStep()) return false;
+        static const char* const kinds[4] = {"entie set", "tile set", "sprite set", "ino set"};
+        if (!ok && !failedStep(QStringLiteral("expected the name of a %1 that loads, found \"%2\"")
+                                   .arg(QLatin1String(kinds[which]), value.text),
+                               which + 1))
+            return false;
     }
     return true;
 }
@@ -168,8 +182,9 @@ OpenMapResult MapReader::run()
         for (int i = 0; ok && i < 4; ++i) ok = r.readAny(drop).ok();
         ok = ok && r.readString(m_doc.mapName).ok();
         ok = ok && r.readString(m_doc.mapDiscription).ok();
-        if (!ok && !failedStep()) return m_result;
-    } else if (!failedStep()) {
+        if (!ok && !failedStep(QStringLiteral("expected the map's name and description"), r.line()))
+            return m_result;
+    } else if (!failedStep(QStringLiteral("file not found"), 0)) {
         return m_result;
     }
     m_result.caption = m_doc.mapName + QStringLiteral(" | ") + m_path;
@@ -179,7 +194,8 @@ OpenMapResult MapReader::run()
     const bool sizeOk = r.read16(w).ok() && r.read16(h).ok() && w >= 0 && h >= 0 &&
                         qint64(w + 1) * qint64(h + 1) <= r.maxValuesLeft();
     if (sizeOk) m_doc.resize(w, h);
-    else if (!failedStep()) return m_result;
+    else if (!failedStep(QStringLiteral("expected the map's size, two numbers from 0 that the file can hold"), r.line()))
+        return m_result;
 
     // The cells, column by column; the whole loop is one step.
     for (int c = 0; c <= m_doc.mapW; ++c) {
@@ -193,7 +209,8 @@ OpenMapResult MapReader::run()
             m_doc.tileMap.set(row, c, v);
         }
         if (!ok) {
-            if (!failedStep()) return m_result;
+            if (!failedStep(QStringLiteral("expected the tiles of column %1, bytes 0 to 255").arg(c), r.line()))
+                return m_result;
             break;
         }
     }
@@ -208,7 +225,7 @@ bool MapReader::readObjects(ValueLineReader& r)
 {
     int16_t count = 0;
     if (!r.read16(count).ok() || count < 0 || count * kMinObjectValues > r.maxValuesLeft())
-        return failedStep();
+        return failedStep(QStringLiteral("expected the number of objects"), r.line());
     m_doc.objs.assign(size_t(count), MapObj());
     m_doc.objCount = count;
     m_doc.OBJselected = -1;
@@ -222,14 +239,16 @@ bool MapReader::readObject(ValueLineReader& r, MapObj& o)
 {
     // Before the first discription values a failing step asks and, on No,
     // goes on with the next step of the object; afterwards it ends the object.
-    auto fail = [&](bool& goOn) {
+    const int index = int(&o - m_doc.objs.data());
+    auto fail = [&](bool& goOn, const char* what) {
+        const QString text = QStringLiteral("object %1: expected %2").arg(index).arg(QLatin1String(what));
         if (m_quiet) {
-            m_failed = true;
+            quietFailure(text, r.line());
             goOn = false;
             return true;
         }
         goOn = true;
-        return failedStep();
+        return failedStep(text, r.line());
     };
     bool goOn = true;
 
@@ -237,7 +256,7 @@ bool MapReader::readObject(ValueLineReader& r, MapObj& o)
     const bool headOk = r.readString(o.group).ok() && r.read16(o.entie).ok() &&
                         r.read16(o.state).ok() && r.read16(o.x).ok() && r.read16(o.y).ok();
     if (!headOk) {
-        if (!fail(goOn)) return false;
+        if (!fail(goOn, "its group, entie, state and position")) return false;
         if (!goOn) return true;
     }
 
@@ -251,7 +270,7 @@ bool MapReader::readObject(ValueLineReader& r, MapObj& o)
         ok = r.read16(o.sprite).ok() && r.readByte(o.spriteByte1).ok() &&
              r.readByte(o.spriteByte2).ok() && r.readByte(o.spriteByte3).ok();
     if (!ok) {
-        if (!fail(goOn)) return false;
+        if (!fail(goOn, e ? "the fields its entie asks for" : "an entie that the entie set has")) return false;
         if (!goOn) return true;
     }
 
@@ -261,23 +280,26 @@ bool MapReader::readObject(ValueLineReader& r, MapObj& o)
     // on with its values.
     if (e && e->width > kSizableAdd) {
         if (!(r.read16(o.w).ok() && r.read16(o.h).ok())) {
-            if (!fail(goOn)) return false;
+            if (!fail(goOn, "its width and height")) return false;
             if (!goOn) return true;
         }
-    } else if (!(e && deriveSize(o, *e)) && !failedStep()) {
+    } else if (!(e && deriveSize(o, *e)) &&
+               !failedStep(QStringLiteral("object %1: its size cannot be taken from its entie or sprite")
+                               .arg(index),
+                           r.line())) {
         return false;
     }
 
     // d. One value per discription of the entie.
     m_quiet = true;
     if (!e) {
-        m_failed = true;
+        quietFailure(QStringLiteral("object %1: expected an entie that the entie set has").arg(index), r.line());
         return true;
     }
     o.values = QStringList(e->discrCount());
     for (qsizetype i = 0; i < e->discrCount(); ++i) {
         if (!r.readString(o.values[i]).ok()) {
-            m_failed = true;
+            quietFailure(QStringLiteral("object %1: expected value %2").arg(index).arg(i), r.line());
             return true;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "io/status.h"
 
+#include <QList>
 #include <QString>
 
 namespace varno {
@@ -30,6 +31,8 @@ struct OpenMapResult {
     // Every step succeeded. Only then does the map remember its file, so
     // that File > Save never writes a half-read map over its source.
     bool complete = false;
+    // Every failing step: what was expected and where.
+    QList<Status> problems;
     // The window caption, name and path; empty when reading ended before
     // the name was read.
     QString caption;

@@ -1,2 +1,3 @@
 target_sources(varno_core PRIVATE
-  src/objects/clipboard.h src/objects/clipboard.cpp)
+  src/objects/clipboard.h src/objects/clipboard.cpp
+  src/objects/overlay.h src/objects/overlay.cpp)

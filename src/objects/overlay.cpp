@@ -1,0 +1,102 @@
+#include "objects/overlay.h"
+
+#include "entie/entieset.h"
+#include "io/textconv.h"
+#include "shell/editorstate.h"
+#include "ui/colors.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace varno {
+
+OverlayToggles OverlayToggles::from(const EditorState& state)
+{
+    OverlayToggles t;
+    t.drawName = state.toolbarState(toolbar::DrawEntieName) == 1;
+    t.drawFrame = state.toolbarState(toolbar::DrawObjectsFrame) == 1;
+    t.fillRect = state.toolbarState(toolbar::FillObjectsRect) == 1;
+    t.sameSize = state.toolbarState(toolbar::AllFramesSameSize) == 1;
+    t.drawId = state.toolbarState(toolbar::DrawObjectsId) == 1;
+    return t;
+}
+
+namespace {
+
+int rounded(double v) { return int(roundHalfEven(v)); }
+
+} // namespace
+
+void drawObjects(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
+                 const OverlayToggles& toggles, const QFont& font)
+{
+    if (doc.objCount <= 0 || canvas.isNull()) return;
+    const double zoom = doc.zoom > 0 ? doc.zoom : 1;
+    const int camX = doc.camx * 100;
+    const int camY = doc.camy * 100;
+    const float viewRight = float((doc.camx + canvas.width() / zoom) * 100);
+    const float viewBottom = float((doc.camy + canvas.height() / zoom) * 100);
+
+    QPainter p(&canvas);
+    p.setFont(font);
+    const QFontMetrics metrics(font);
+    const int count = std::min<int>(doc.objCount, int(doc.objs.size()));
+    for (int i = 0; i < count; ++i) {
+        const MapObj& obj = doc.objs[i];
+        if (obj.x + obj.w < camX || obj.y + obj.h < camY || viewRight < obj.x || viewBottom < obj.y)
+            continue;
+        const bool known = enties.hasEntie(obj.entie);
+        Entie fallback;
+        if (!known) fallback.name = QStringLiteral("#%1").arg(obj.entie);
+        const Entie& e = known ? enties.entie(obj.entie) : fallback;
+
+        const double px = (obj.x - camX) / 100.0 * zoom;
+        const double py = (obj.y - camY) / 100.0 * zoom;
+        const QString label = toggles.drawId ? e.name + QStringLiteral(" | ") + obj.id : e.name;
+
+        if (toggles.fillRect) {
+            const int left = rounded(px);
+            const int top = rounded(py);
+            int right = 0, bottom = 0;
+            if (toggles.sameSize) {
+                if (e.width < 1001) {
+                    right = rounded(left + obj.w / 100.0 * zoom);
+                    bottom = rounded(top + obj.h / 100.0 * zoom);
+                } else {
+                    right = rounded(left + 0.5 * zoom);
+                    bottom = rounded(top + 0.5 * zoom);
+                }
+            } else {
+                right = rounded(left + metrics.horizontalAdvance(label) + 10);
+                bottom = rounded(top + metrics.height() + 10);
+            }
+            // Right and bottom edges are not filled.
+            p.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).normalized(),
+                       kTitleBarColor);
+        }
+
+        if (toggles.drawFrame) {
+            QPen pen(colorFromStored(e.frameColor), 0);
+            pen.setStyle(i == doc.OBJselected ? Qt::DotLine : Qt::SolidLine);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            const int left = rounded(px), top = rounded(py);
+            const int right = rounded(px + obj.w / 100.0 * zoom);
+            const int bottom = rounded(py + obj.h / 100.0 * zoom);
+            // The outline covers left..right-1 and top..bottom-1.
+            const QRect r = QRect(QPoint(left, top), QPoint(right, bottom)).normalized();
+            if (r.width() > 1 && r.height() > 1) p.drawRect(r.adjusted(0, 0, -2, -2));
+        }
+
+        if (toggles.drawName) {
+            const QColor color = obj.marked ? QColor(255, 0, 0) : colorFromStored(e.textColor);
+            const QPointF at(px + 5, py + 5);
+            p.setPen(color);
+            p.drawPoint(QPoint(int(at.x()), int(at.y())));
+            p.drawText(QRectF(at, QSizeF(4096, 4096)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                       label);
+        }
+    }
+}
+
+} // namespace varno
