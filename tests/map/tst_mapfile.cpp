@@ -431,6 +431,36 @@ private slots:
         QVERIFY(doc.objs[1].values.isEmpty());
     }
 
+    void aSizeThatCannotBeMadeUpKeepsTheFileInStep()
+    {
+        // Objects 0 and 1 use sprite 3, which the sprite set lacks: their
+        // size stays 0, their values are still read, and object 2 reads
+        // intact. Only object 0, before any discription value, asks.
+        MapFixture fx;
+        fx.state.entieLib.appendEntie(makeEntie(4, 40, 1));
+        const QString path = fx.mapPath("sprites.map");
+        QStringList objects = {"3"};
+        for (const char* v : {"a", "b", "c"})
+            objects << "\"\"" << "0" << "0" << "0" << "0" << "3" << "1" << "2" << "3"
+                    << QString("\"%1\"").arg(v);
+        objects[6 + 2 * 10] = "0";  // object 2 uses sprite 0, which exists
+        QVERIFY(MapFixture::writeFile(path, smallMap(objects)));
+        fx.state.spriteLib.sprites = {SpriteRec{"s.bmp", 0, 1, 1}};
+        fx.state.spriteLib.spritePics = {QImage(17, 17, QImage::Format_RGB32)};
+        ScriptedDialogs dialogs;
+        dialogs.answerMessage(MsgResult::No);
+        MapDoc doc;
+        const OpenMapResult r = openmap(doc, fx.state, dialogs, path);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY(!r.complete);
+        QCOMPARE(doc.objs[0].values, QStringList({"a"}));
+        QCOMPARE(doc.objs[1].values, QStringList({"b"}));
+        QCOMPARE(doc.objs[1].w, int16_t(0));
+        QCOMPARE(doc.objs[2].values, QStringList({"c"}));
+        QCOMPARE(doc.objs[2].spriteByte3, uint8_t(3));
+        QCOMPARE(doc.objs[2].w, int16_t(22));
+    }
+
     void yesLaterKeepsWhatWasRead()
     {
         // The cells fail; Yes at that question keeps name, size and the
