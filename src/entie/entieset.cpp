@@ -1,5 +1,6 @@
 #include "entie/entieset.h"
 
+#include "io/cp1252.h"
 #include "io/paths.h"
 #include "io/textconv.h"
 #include "io/valuelinefile.h"
@@ -209,8 +210,38 @@ Status readEntieSetBytes(const QByteArray& bytes, const QString& name, EntieSet&
     return readFrom(r, out);
 }
 
+namespace {
+
+// The first text of the set that the file's 8-bit code page cannot hold, so
+// that it would read back changed; empty when every text fits.
+QString firstUnstorableText(const EntieSet& set)
+{
+    auto fits = [](const QString& t) { return fromCp1252(toCp1252(t)) == t; };
+    for (qsizetype i = 0; i < set.enties().size(); ++i) {
+        const Entie& e = set.entie(i);
+        if (!fits(e.name)) return QStringLiteral("the name of entie %1").arg(i);
+        for (qsizetype k = 0; k < e.discrNames.size(); ++k)
+            if (!fits(e.discrNames[k]))
+                return QStringLiteral("discription %1 of entie %2").arg(k).arg(i);
+    }
+    for (qsizetype i = 0; i < set.enums().size(); ++i) {
+        const EntieEnum& e = set.enumAt(i);
+        if (!fits(e.name)) return QStringLiteral("the name of enum %1").arg(i);
+        for (qsizetype k = 0; k < e.valueNames.size(); ++k)
+            if (!fits(e.valueNames[k])) return QStringLiteral("value %1 of enum %2").arg(k).arg(i);
+    }
+    return QString();
+}
+
+} // namespace
+
 Status writeEntieSet(const EntieSet& set, const QString& path)
 {
+    // A text the file cannot hold would come back as something else.
+    if (const QString what = firstUnstorableText(set); !what.isEmpty())
+        return Status::failure(ErrorKind::Format, path, 0,
+                               QStringLiteral("%1 holds characters that the file cannot store")
+                                   .arg(what));
     ValueLineWriter w(path);
     w.write16(set.lastEntie());
     for (qsizetype i = 0; i < set.enties().size(); ++i) {

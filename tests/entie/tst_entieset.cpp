@@ -379,6 +379,16 @@ void TestEntieSet::saveKeepsNameAndRefusesQuotes()
              qPrintable(st.message));
     QCOMPARE(fileBytes(path), saved);
 
+    // So is a text outside the file's 8-bit code page: it would read back
+    // as something else.
+    state.entieLib.entie(1).discrNames = {"ok"};
+    state.entieLib.enumAt(1).valueNames[2] = QStringLiteral("\u4E2D");
+    const Status wide = saveEntieSet(state, path);
+    QCOMPARE(wide.kind, ErrorKind::Format);
+    QVERIFY2(wide.message.contains("value 2 of enum 1"), qPrintable(wide.message));
+    QCOMPARE(fileBytes(path), saved);
+    state.entieLib.enumAt(1).valueNames[2] = "fits";
+
     // Discription names and enums that disagree in number are refused too.
     state.entieLib.entie(1).discrEnums = {};
     QCOMPARE(saveEntieSet(state, path).kind, ErrorKind::Format);
