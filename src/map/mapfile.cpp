@@ -23,21 +23,30 @@ namespace {
 // The fewest values an object block takes: group, entie, state, x, y.
 constexpr qint64 kMinObjectValues = 5;
 
-QString objectField(const char* field, int k)
+// Writes a text of object k. The name of the field is only made for a text
+// that the writer will refuse, so that saving does not format it for every
+// value.
+void writeText(ValueLineWriter& w, const QString& text, const char* field, int k, qsizetype i = -1)
 {
-    return QStringLiteral("the %1 of object %2").arg(QLatin1String(field)).arg(k);
+    if (!text.contains(u'"')) {
+        w.writeString(text);
+        return;
+    }
+    const QString what = i < 0 ? QStringLiteral("the %1 of object %2").arg(QLatin1String(field)).arg(k)
+                               : QStringLiteral("value %1 of object %2").arg(i).arg(k);
+    w.writeString(text, what);
 }
 
 void writeObject(ValueLineWriter& w, const MapObj& o, const Entie& e, int k)
 {
-    w.writeString(o.group, objectField("group", k));
+    writeText(w, o.group, "group", k);
     w.write16(o.entie);
     w.write16(o.state);
     w.write16(o.x);
     w.write16(o.y);
-    if (e.gotId == 1) w.writeString(o.id, objectField("ID", k));
+    if (e.gotId == 1) writeText(w, o.id, "ID", k);
     if (e.isLauncher == 1) {
-        w.writeString(o.target, objectField("target", k));
+        writeText(w, o.target, "target", k);
         w.write16(o.action);
     }
     if (e.gotSprite == 1) {
@@ -53,8 +62,7 @@ void writeObject(ValueLineWriter& w, const MapObj& o, const Entie& e, int k)
     // Exactly one value per discription, so that the reader stays in step
     // with the file: missing values are written empty, extra ones dropped.
     for (qsizetype i = 0; i < e.discrCount(); ++i)
-        w.writeString(i < o.values.size() ? o.values[i] : QString(),
-                      QStringLiteral("value %1 of object %2").arg(i).arg(k));
+        writeText(w, i < o.values.size() ? o.values[i] : QString(), nullptr, k, i);
 }
 
 // One read of a map file. Keeps the file's bytes, read once: every pass
