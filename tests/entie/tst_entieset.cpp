@@ -103,6 +103,7 @@ private slots:
     void enumPartIsLenient();
     void openSetsFileNamePartAndTellsMapWindows();
     void saveKeepsNameAndRefusesQuotes();
+    void damagedFilesNeverBreakTheReader();
     void tablesGrowOnlyWithinIndexRange();
 };
 
@@ -396,6 +397,37 @@ void TestEntieSet::saveKeepsNameAndRefusesQuotes()
 
     const Status noFolder = saveEntieSet(EditorState(), dir.filePath("missing/x.gef"));
     QCOMPARE(noFolder.kind, ErrorKind::WriteFailed);
+}
+
+// Every cut and every byte replaced by one that changes the meaning of a
+// value: the reader ends with a set or an error, and a set it gives back
+// holds exactly the records its indices count, with paired lists.
+void TestEntieSet::damagedFilesNeverBreakTheReader()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rich.gef");
+    QVERIFY(writeEntieSet(richSet(), path).ok());
+    const QByteArray good = fileBytes(path);
+
+    QList<QByteArray> damaged;
+    for (qsizetype n = 0; n < good.size(); ++n) damaged << good.left(n);
+    for (qsizetype i = 0; i < good.size(); ++i)
+        for (char c : {'"', '-', '9', '\n', ','}) {
+            QByteArray b = good;
+            b[i] = c;
+            damaged << b;
+        }
+    for (const QByteArray& bytes : damaged) {
+        EntieSet set;
+        if (!readEntieSetBytes(bytes, "damaged.gef", set).ok()) {
+            QCOMPARE(set, EntieSet());
+            continue;
+        }
+        QCOMPARE(qsizetype(set.lastEntie()) + 1, set.enties().size());
+        QCOMPARE(qsizetype(set.lastEnum()) + 1, set.enums().size());
+        for (const Entie& e : set.enties()) QCOMPARE(e.discrNames.size(), e.discrEnums.size());
+        for (const EntieEnum& e : set.enums()) QCOMPARE(e.valueNames.size(), e.values.size());
+    }
 }
 
 void TestEntieSet::tablesGrowOnlyWithinIndexRange()
