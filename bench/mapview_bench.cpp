@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -15,18 +16,23 @@ using namespace varno;
 
 namespace {
 
-// Nanoseconds per call: runs `op` until at least 300 ms have passed.
+// Nanoseconds per call: the best of several batches of about 20 ms, so
+// that other work on the machine disturbs the figure less.
 double timePerCall(const std::function<void()>& op)
 {
     op();  // warm up
-    QElapsedTimer timer;
-    timer.start();
-    qint64 calls = 0;
-    while (timer.nsecsElapsed() < 300'000'000) {
-        op();
-        ++calls;
+    double best = 1e18;
+    for (int batch = 0; batch < 15; ++batch) {
+        QElapsedTimer timer;
+        timer.start();
+        qint64 calls = 0;
+        while (timer.nsecsElapsed() < 20'000'000) {
+            op();
+            ++calls;
+        }
+        best = std::min(best, double(timer.nsecsElapsed()) / double(calls));
     }
-    return double(timer.nsecsElapsed()) / double(calls);
+    return best;
 }
 
 std::vector<QImage> tilePictures(int count)

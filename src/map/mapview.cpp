@@ -164,9 +164,22 @@ void MapView::drawmap(QImage& back, const MapDoc& doc, const std::vector<QImage>
             afterStep && grid.contains(lrow, 0) ? cells + qsizetype(lrow) * gridCols : nullptr;
         const int y = i * zoom;
         const bool rowInside = y + zoom <= height;
+        // The view columns whose previous cell lies in the grid, where runs
+        // of eight unchanged cells are skipped at once.
+        const int wordFrom = std::max(0, -doc.lcamx);
+        const int wordTo = std::min(lastCol + 1, gridCols - doc.lcamx) - 8;
         for (int j = 0; j <= lastCol; ++j) {
             const uint8_t t = cur[j];
             if (prev) {
+                if (j >= wordFrom && j <= wordTo) {
+                    quint64 now, before;
+                    std::memcpy(&now, cur + j, 8);
+                    std::memcpy(&before, prev + j + doc.lcamx, 8);
+                    if (now == before) {
+                        j += 7;
+                        continue;
+                    }
+                }
                 const unsigned lcol = unsigned(j + doc.lcamx);
                 if (lcol < unsigned(gridCols) && prev[lcol] == t) continue;
             }
@@ -193,6 +206,15 @@ void MapView::drawmap(QImage& back, const MapDoc& doc, const std::vector<QImage>
             // A whole cell inside the buffer: copy its rows straight.
             const quint32* src = r.pixels;
             uchar* line = bits + qsizetype(y) * bpl + qsizetype(x) * 4;
+            if (zoom == 2) {
+                auto* top = reinterpret_cast<quint32*>(line);
+                auto* bottom = reinterpret_cast<quint32*>(line + bpl);
+                top[0] = src[0];
+                top[1] = src[1];
+                bottom[0] = src[r.stride];
+                bottom[1] = src[r.stride + 1];
+                continue;
+            }
             for (int k = 0; k < zoom; ++k, line += bpl, src += r.stride) {
                 auto* dst = reinterpret_cast<quint32*>(line);
                 for (int c = 0; c < zoom; ++c) dst[c] = src[c];

@@ -315,6 +315,20 @@ void FrmTiles::giveBitmap(int box)
     showGroup();
 }
 
+void FrmTiles::showEvent(QShowEvent* event)
+{
+    // In the main frame: a fixed border with only a close button, at its
+    // place the first time it is shown.
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (sub && !m_framed) {
+        m_framed = true;
+        sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint);
+        sub->move(3, 22);
+    }
+    QWidget::showEvent(event);
+}
+
 void FrmTiles::closeEvent(QCloseEvent* event)
 {
     // The window lives for the whole run: closing only hides it.

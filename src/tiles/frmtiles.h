@@ -59,6 +59,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
@@ -83,6 +84,7 @@ private:
     std::array<QLineEdit*, kTileOptionBoxes> m_TxtTileOp{};
     std::array<QCheckBox*, 2> m_ChkTileOp{};
     QPushButton* m_cmdChangeTile = nullptr;
+    bool m_framed = false;
 };
 
 } // namespace varno
