@@ -148,17 +148,20 @@ Status readSpriteSet(SpriteLibrary& lib, const QString& path, const QString& she
 Status writeSpriteSet(const SpriteLibrary& lib, const QString& path)
 {
     if (lib.sprites.isEmpty())
-        return Status::failure(ErrorKind::Format, path, 0, QStringLiteral("there is no sprite"));
+        return Status::failure(ErrorKind::Format, path, 0,
+                               QStringLiteral("there is no sprite to save"));
     if (lib.spriteGroups.isEmpty())
         return Status::failure(ErrorKind::Format, path, 0,
-                               QStringLiteral("there is no sprite group"));
+                               QStringLiteral("there is no sprite group to save"));
     if (lib.spriteGroups.size() > 32768)
         return Status::failure(ErrorKind::Format, path, 0,
                                QStringLiteral("there are more groups than the file can count"));
     for (int i = 0; i < lib.sprites.size(); ++i)
         if (!isBareName(lib.sprites[i].file))
             return Status::failure(ErrorKind::Format, path, 0,
-                                   QStringLiteral("sprite %1 has no sheet").arg(i));
+                                   QStringLiteral("sprite %1 has no sheet yet; give it one in "
+                                                  "the sprite window")
+                                       .arg(i));
 
     ValueLineWriter out(path);
     out.write32(int32_t(lib.sprites.size() - 1));

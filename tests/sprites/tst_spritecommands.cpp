@@ -62,7 +62,8 @@ void TestSpriteCommands::openFailureShowsOneMessage_data()
     QTest::newRow("empty file, as an empty save would leave it")
         << "empty.ssf" << QByteArray("") << QList<bool>{};
     QTest::newRow("missing sheet")
-        << "bad.ssf" << lines({"0", "\"gone.bmp\"", "0", "1", "1", "0", "0", "0", "0", "0", "\"g\""})
+        << "bad.ssf"
+        << lines({"0", "\"gone.bmp\"", "0", "1", "1", "0", "0", "0", "0", "0", "\"g\""})
         << QList<bool>{false};
 }
 
@@ -102,7 +103,9 @@ void TestSpriteCommands::saveWithNothingToSaveKeepsOldFile()
     QVERIFY(!saveSpriteSet(state, dialogs, game.setPath("standart.ssf")));
     QCOMPARE(game.readSet("standart.ssf"), oneSprite);
     QCOMPARE(dialogs.messages.size(), 1);
-    QVERIFY(dialogs.messages[0].text.contains("there is no sprite"));
+    QCOMPARE(dialogs.messages[0].text, "The sprite set was not saved:\n" +
+                                           game.setPath("standart.ssf") +
+                                           ": there is no sprite to save");
     QCOMPARE(dialogs.messages[0].title, QString("Can't save sprite set"));
 }
 

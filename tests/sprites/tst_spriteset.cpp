@@ -100,7 +100,8 @@ void TestSpriteSet::readFailures_data()
         << lines({"0", "\"../s.bmp\"", "0", "1", "1", "0", "0", "0", "0", "0", "\"g\""}) << true
         << format;
     QTest::newRow("sheet name ..")
-        << lines({"0", "\"..\"", "0", "1", "1", "0", "0", "0", "0", "0", "\"g\""}) << true << format;
+        << lines({"0", "\"..\"", "0", "1", "1", "0", "0", "0", "0", "0", "\"g\""}) << true
+        << format;
     QTest::newRow("missing sheet")
         << lines({"0", "\"none.bmp\"", "0", "1", "1", "0", "0", "0", "0", "0", "\"g\""}) << true
         << notFound;
