@@ -4,6 +4,7 @@
 #include "map/mapsettings.h"
 #include "map/tilepaint.h"
 #include "objects/clipboard.h"
+#include "objects/overlay.h"
 #include "shell/editorstate.h"
 #include "ui/colors.h"
 #include "ui/dialogs.h"
@@ -76,8 +77,8 @@ void FrmMap::buildControls()
     m_lblGroup = label(this, "lblGroup", QStringLiteral("Group:"), 104, 368, 120);
 
     auto* cmdPrefabs =
-        place(new QPushButton(QStringLiteral("MakePrefab"), this), "cmdPrefabs", 368, 328, 65, 21);
-    auto* cmdGroup = place(new QPushButton(QStringLiteral("Group"), this), "cmdGroup", 440, 328, 65, 21);
+        place(new QPushButton(QStringLiteral("MakePrefab"), this), "cmdPrefabs", 368, 328, 73, 21);
+    auto* cmdGroup = place(new QPushButton(QStringLiteral("Group"), this), "cmdGroup", 444, 328, 61, 21);
     auto* cmdInsert =
         place(new QPushButton(QStringLiteral("Insert prefab"), this), "cmdInsert", 368, 352, 81, 21);
     m_txtMask = place(new QLineEdit(QStringLiteral("1"), this), "txtMask", 456, 352, 49, 21);
@@ -135,7 +136,14 @@ void FrmMap::drawgrid()
 void FrmMap::drawmap()
 {
     m_view.drawmap(m_back->image(), m_doc, m_state.tileLib.tilePics);
-    m_cad->setImage(m_back->image());
+    drawObjects();
+}
+
+void FrmMap::drawObjects()
+{
+    QImage canvas = m_back->image().copy();
+    varno::drawObjects(canvas, m_doc, m_state.entieLib, OverlayToggles::from(m_state), m_cad->font());
+    m_cad->setImage(canvas);
 }
 
 void FrmMap::wireMapView()
@@ -172,7 +180,7 @@ void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
     // Tile painting takes the cell under the last pointer position.
     if (pressPaint(m_doc, m_view, m_back->image(), m_state.tileLib.tilePics, m_state.selTile,
                    int(button)))
-        m_cad->setImage(m_back->image());
+        drawObjects();
 }
 
 void FrmMap::canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers, int x, int y)
@@ -181,7 +189,7 @@ void FrmMap::canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers, int x,
                                           m_state.tileLib.tilePics, m_state.selTile,
                                           int(buttons), x, y);
     if (outcome == MoveOutcome::OutsideGrid) return;
-    if (outcome == MoveOutcome::Painted) m_cad->setImage(m_back->image());
+    if (outcome == MoveOutcome::Painted) drawObjects();
     m_doc.lastX = x;
     m_doc.lastY = y;
 }
