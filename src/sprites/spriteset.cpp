@@ -95,8 +95,8 @@ Status readSpriteSet(SpriteLibrary& lib, const QString& path, const QString& she
 
     int highest = 0;
     if (!(st = readBound(in, "the highest sprite index", 0, kMaxSpriteIndex, highest))) return st;
-    // Every sprite takes 8 values, and the group count and a name follow.
-    if ((qint64(highest) + 1) * 8 + 2 > in.maxValuesLeft())
+    // Every sprite takes 8 values.
+    if ((qint64(highest) + 1) * 8 > in.maxValuesLeft())
         return in.fail(ErrorKind::Format,
                        QStringLiteral("%1 sprites do not fit in the rest of the file")
                            .arg(highest + 1));

@@ -111,6 +111,8 @@ void TestSpriteSet::readFailures_data()
     QTest::newRow("cols beyond a byte")
         << lines({"0", "\"s.bmp\"", "0", "256", "1", "0", "0", "0", "0", "0", "\"g\""}) << true
         << int(ErrorKind::Overflow);
+    QTest::newRow("file ends after the sprites")
+        << lines({"0", "\"s.bmp\"", "0", "1", "1", "0", "0", "0", "0"}) << true << pastEnd;
     QTest::newRow("no group (-1)")
         << lines({"0", "\"s.bmp\"", "0", "1", "1", "0", "0", "0", "0", "-1"}) << true << format;
     QTest::newRow("group count not a number")
