@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <charconv>
 #include <limits>
 
 namespace varno {
@@ -210,29 +211,20 @@ void ValueLineWriter::writeString(const QString& text, const QString& what)
     m_data.append('"');
     m_line += int(text.count(u'\n'));
     endValue();
-    ++m_line;
 }
 
-void ValueLineWriter::write16(int16_t value)
+void ValueLineWriter::writeNumber(qint64 value)
 {
-    m_data.append(QByteArray::number(value));
+    // Formatted in place: no temporary text per value.
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    m_data.append(buffer, result.ptr - buffer);
     endValue();
-    ++m_line;
 }
 
-void ValueLineWriter::write32(int32_t value)
-{
-    m_data.append(QByteArray::number(value));
-    endValue();
-    ++m_line;
-}
-
-void ValueLineWriter::writeByte(uint8_t value)
-{
-    m_data.append(QByteArray::number(value));
-    endValue();
-    ++m_line;
-}
+void ValueLineWriter::write16(int16_t value) { writeNumber(value); }
+void ValueLineWriter::write32(int32_t value) { writeNumber(value); }
+void ValueLineWriter::writeByte(uint8_t value) { writeNumber(value); }
 
 Status ValueLineWriter::commit()
 {

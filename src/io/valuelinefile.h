@@ -79,7 +79,12 @@ public:
     Status commit();
 
 private:
-    void endValue() { m_data.append("\r\n", 2); }
+    void endValue()
+    {
+        m_data.append("\r\n", 2);
+        ++m_line;
+    }
+    void writeNumber(qint64 value);
 
     QString m_path;
     QByteArray m_data;
