@@ -65,7 +65,8 @@ bool InoEditor::enterTypeName(const QString& n)
     if (n.isEmpty()) return false;
     int target = int(typeNames().indexOf(n));
     if (target < 0) {
-        if (m_type < 0) {
+        if (!validType(m_type)) {
+            m_type = -1;
             target = m_set.addType(n, {});
             if (target < 0) return false;
         } else {

@@ -306,6 +306,13 @@ void TestInoEditor::replacedSetEmptiesInoSide()
     QVERIFY(ed.valueList().isEmpty());
     QCOMPARE(ed.discrList(), QStringList{"keep"});
     QVERIFY(!ed.enterIno("x"));
+
+    // A set swapped without notice: a selection beyond its types counts as none.
+    ed.selectType(0);
+    set.clear();
+    QVERIFY(ed.enterTypeName("Fresh"));
+    QCOMPARE(set.types, (QList<InoType>{{"Fresh", {"a"}}}));
+    QCOMPARE(set.inos.size(), 1);
 }
 
 QTEST_MAIN(TestInoEditor)
