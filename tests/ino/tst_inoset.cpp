@@ -55,6 +55,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void nameOfTheFileOnly();
+    void sampleGameSetSavesBackUnchanged();
     void badFiles_data();
     void badFiles();
     void cutInsideTypesKeepsWhatWasRead();
@@ -134,6 +135,19 @@ void TestInoSet::nameOfTheFileOnly()
     QVERIFY(openInos(state, path).ok());
     QCOMPARE(state.inoSet, QString("world.ino"));
     QCOMPARE(state.inoLib.typeCount(), 0);
+}
+
+void TestInoSet::sampleGameSetSavesBackUnchanged()
+{
+    const QString path = QStringLiteral(VARNO_SAMPLE_GAME) + "/gameinos/standart.ino";
+    if (!QFile::exists(path)) QSKIP("the sample game has no ino set");
+    EditorState state;
+    const Status st = openInos(state, path);
+    QVERIFY2(st.ok(), qPrintable(st.describe()));
+    QVERIFY(state.inoLib.typeCount() > 0);
+    QTemporaryDir dir;
+    QVERIFY(saveInos(state.inoLib, dir.filePath("copy.ino")).ok());
+    QCOMPARE(readBytes(dir.filePath("copy.ino")), readBytes(path));
 }
 
 // Files that do not read. `keepsOld` tells whether the set loaded before
