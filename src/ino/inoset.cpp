@@ -106,10 +106,14 @@ Status openInos(EditorState& state, const QString& path)
     st = r.read16(count);
     if (!st) return st;
     // Every type takes at least three values: its name, N and M.
-    if (count < 0 || qint64(count) * 3 > r.maxValuesLeft())
+    if (count < 0)
         return Status::failure(
             ErrorKind::Format, path, countLine,
-            QStringLiteral("%1 ino types are more than the file holds").arg(count));
+            QStringLiteral("the number of ino types is %1, which cannot be").arg(count));
+    if (qint64(count) * 3 > r.maxValuesLeft())
+        return Status::failure(
+            ErrorKind::Format, path, countLine,
+            QStringLiteral("the number of ino types is %1, more than the file holds").arg(count));
 
     InoSet& set = state.inoLib;
     set.types = QList<InoType>(count);
