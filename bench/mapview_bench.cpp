@@ -18,9 +18,8 @@ namespace {
 
 // Nanoseconds per call: the best of several batches of about 20 ms, so
 // that other work on the machine disturbs the figure less.
-double timePerCall(const std::function<void()>& op)
-{
-    op();  // warm up
+double timePerCall(const std::function<void()>& op) {
+    op(); // warm up
     double best = 1e18;
     for (int batch = 0; batch < 15; ++batch) {
         QElapsedTimer timer;
@@ -35,13 +34,12 @@ double timePerCall(const std::function<void()>& op)
     return best;
 }
 
-std::vector<QImage> tilePictures(int count)
-{
+std::vector<QImage> tilePictures(int count) {
     QRandomGenerator rng(1);
     std::vector<QImage> pics;
     pics.resize(size_t(count));
     for (int t = 0; t < count; ++t) {
-        QImage img(32, 32, QImage::Format_RGB888);  // as loaded from a 24-bit bitmap
+        QImage img(32, 32, QImage::Format_RGB888); // as loaded from a 24-bit bitmap
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
                 img.setPixel(x, y, qRgb(rng.bounded(256), rng.bounded(256), t * 15));
@@ -51,33 +49,30 @@ std::vector<QImage> tilePictures(int count)
 }
 
 // A map of patches of one tile each, as levels are painted.
-void fillPatches(MapDoc& doc, int tiles)
-{
+void fillPatches(MapDoc& doc, int tiles) {
     QRandomGenerator rng(2);
     for (int r = 0; r <= doc.maph; ++r)
         for (int c = 0; c <= doc.mapW; ++c)
             doc.tileMap.set(r, c, uint8_t((r / 9 * 7 + c / 13 * 3) % tiles));
-    for (int i = 0; i < 20000; ++i)  // scattered details
+    for (int i = 0; i < 20000; ++i) // scattered details
         doc.tileMap.set(rng.bounded(doc.maph + 1), rng.bounded(doc.mapW + 1),
                         uint8_t(rng.bounded(tiles)));
 }
 
-void fillRandom(MapDoc& doc, int tiles)
-{
+void fillRandom(MapDoc& doc, int tiles) {
     QRandomGenerator rng(3);
     for (int r = 0; r <= doc.maph; ++r)
-        for (int c = 0; c <= doc.mapW; ++c) doc.tileMap.set(r, c, uint8_t(rng.bounded(tiles)));
+        for (int c = 0; c <= doc.mapW; ++c)
+            doc.tileMap.set(r, c, uint8_t(rng.bounded(tiles)));
 }
 
-void report(const char* what, double ns, double floor)
-{
+void report(const char* what, double ns, double floor) {
     std::printf("%-46s %10.1f us  %6.2f x floor\n", what, ns / 1000.0, ns / floor);
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const std::vector<QImage> pics = tilePictures(16);
     QImage back(352, 352, QImage::Format_RGB32);
@@ -134,9 +129,8 @@ int main(int argc, char** argv)
         doc.zoom = 50;
         doc.camx = doc.camy = 0;
         int n = 0;
-        const double paint = timePerCall([&] {
-            paintTileAt(doc, view, back, pics, 1 + (n++ & 1), 120, 120);
-        });
+        const double paint =
+            timePerCall([&] { paintTileAt(doc, view, back, pics, 1 + (n++ & 1), 120, 120); });
         report("paint one cell, zoom 50", paint, floor);
         const double paintShown = timePerCall([&] {
             paintTileAt(doc, view, back, pics, 1 + (n++ & 1), 120, 120);
@@ -144,6 +138,7 @@ int main(int argc, char** argv)
         });
         report("paint one cell, zoom 50, shown on the canvas", paintShown, floor);
     }
-    std::printf("\ngoals: camera step and paint within 3 x floor, full redraw at zoom 2 within 20 x\n");
+    std::printf(
+        "\ngoals: camera step and paint within 3 x floor, full redraw at zoom 2 within 20 x\n");
     return 0;
 }

@@ -10,8 +10,7 @@ namespace varno {
 
 namespace {
 
-bool fastFormat(const QImage& image)
-{
+bool fastFormat(const QImage& image) {
     return image.format() == QImage::Format_RGB32 ||
            image.format() == QImage::Format_ARGB32_Premultiplied;
 }
@@ -19,8 +18,7 @@ bool fastFormat(const QImage& image)
 } // namespace
 
 void MapView::drawgrid(QImage& back, const MapDoc& doc, const QColor& gridColor,
-                       const QColor& backColor)
-{
+                       const QColor& backColor) {
     back.fill(backColor);
     const qint64 zoom = doc.zoom;
     if (zoom <= 0) return;
@@ -45,8 +43,7 @@ void MapView::drawgrid(QImage& back, const MapDoc& doc, const QColor& gridColor,
     }
 }
 
-const MapView::Scaled* MapView::scaled(const std::vector<QImage>& tilePics, int tile, int zoom)
-{
+const MapView::Scaled* MapView::scaled(const std::vector<QImage>& tilePics, int tile, int zoom) {
     if (tile < 0 || size_t(tile) >= tilePics.size()) return nullptr;
     const QImage& pic = tilePics[size_t(tile)];
     if (pic.isNull()) return nullptr;
@@ -75,8 +72,7 @@ const MapView::Scaled* MapView::scaled(const std::vector<QImage>& tilePics, int 
 }
 
 void MapView::copyRows(uchar* bits, qsizetype bpl, int width, int height, int x, int y,
-                       const QImage& tile)
-{
+                       const QImage& tile) {
     const int size = tile.width();
     const int x0 = std::max(x, 0), x1 = std::min(x + size, width);
     const int y0 = std::max(y, 0), y1 = std::min(y + size, height);
@@ -92,8 +88,7 @@ void MapView::copyRows(uchar* bits, qsizetype bpl, int width, int height, int x,
 }
 
 bool MapView::drawTile(QImage& back, int x, int y, int zoom, const std::vector<QImage>& tilePics,
-                       int tile)
-{
+                       int tile) {
     if (zoom <= 0 || tile < 0 || size_t(tile) >= tilePics.size() || tilePics[size_t(tile)].isNull())
         return false;
     if (!m_useCache) {
@@ -111,8 +106,7 @@ bool MapView::drawTile(QImage& back, int x, int y, int zoom, const std::vector<Q
     return true;
 }
 
-void MapView::drawmap(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics)
-{
+void MapView::drawmap(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics) {
     const int zoom = doc.zoom;
     if (zoom <= 0 || back.isNull()) return;
     const int rows = int(roundHalfEven(double(back.height()) / zoom));
@@ -217,7 +211,8 @@ void MapView::drawmap(QImage& back, const MapDoc& doc, const std::vector<QImage>
             }
             for (int k = 0; k < zoom; ++k, line += bpl, src += r.stride) {
                 auto* dst = reinterpret_cast<quint32*>(line);
-                for (int c = 0; c < zoom; ++c) dst[c] = src[c];
+                for (int c = 0; c < zoom; ++c)
+                    dst[c] = src[c];
             }
         }
     }

@@ -8,15 +8,13 @@
 
 namespace varno {
 
-CellPos cellAt(const MapDoc& doc, double x, double y)
-{
+CellPos cellAt(const MapDoc& doc, double x, double y) {
     const double zoom = doc.zoom > 0 ? doc.zoom : 1;
     return {int(std::floor(y / zoom)) + doc.camy, int(std::floor(x / zoom)) + doc.camx};
 }
 
 bool paintTileAt(MapDoc& doc, MapView& view, QImage& back, const std::vector<QImage>& tilePics,
-                 int tile, double x, double y)
-{
+                 int tile, double x, double y) {
     if (tile < 0 || tile > 255 || doc.zoom == 0) return false;
     const CellPos cell = cellAt(doc, x, y);
     if (cell.col > doc.mapW || cell.row > doc.maph || !doc.tileMap.contains(cell.row, cell.col))
@@ -30,27 +28,23 @@ bool paintTileAt(MapDoc& doc, MapView& view, QImage& back, const std::vector<QIm
 }
 
 bool pressPaint(MapDoc& doc, MapView& view, QImage& back, const std::vector<QImage>& tilePics,
-                int selTile, int button)
-{
+                int selTile, int button) {
     if (button != 1 || doc.OBJcontrol != MapDoc::kNoObject) return false;
     return paintTileAt(doc, view, back, tilePics, selTile, doc.lastX, doc.lastY);
 }
 
-MoveOutcome movePaint(MapDoc& doc, MapView& view, QImage& back,
-                      const std::vector<QImage>& tilePics, int selTile, int buttons, double x,
-                      double y)
-{
+MoveOutcome movePaint(MapDoc& doc, MapView& view, QImage& back, const std::vector<QImage>& tilePics,
+                      int selTile, int buttons, double x, double y) {
     doc.mouseX = int16_t(std::clamp(roundHalfEven(x), -32768.0, 32767.0));
     doc.mouseY = int16_t(std::clamp(roundHalfEven(y), -32768.0, 32767.0));
     const CellPos cell = cellAt(doc, x, y);
     if (!doc.tileMap.contains(cell.row, cell.col)) return MoveOutcome::OutsideGrid;
     if (buttons != 1 || doc.OBJcontrol != MapDoc::kNoObject) return MoveOutcome::NotPainted;
     return paintTileAt(doc, view, back, tilePics, selTile, x, y) ? MoveOutcome::Painted
-                                                                  : MoveOutcome::NotPainted;
+                                                                 : MoveOutcome::NotPainted;
 }
 
-bool stepCamera(MapDoc& doc, int key, QSize canvas)
-{
+bool stepCamera(MapDoc& doc, int key, QSize canvas) {
     const int zoom = doc.zoom > 0 ? doc.zoom : 1;
     int camx = doc.camx, camy = doc.camy;
     switch (key) {
@@ -77,13 +71,11 @@ bool stepCamera(MapDoc& doc, int key, QSize canvas)
     return true;
 }
 
-QString cameraText(const MapDoc& doc)
-{
+QString cameraText(const MapDoc& doc) {
     return QStringLiteral("Cam.Pos: %1 | %2").arg(doc.camx).arg(doc.camy);
 }
 
-ZoomChange changeZoom(MapDoc& doc, const QString& zoomText, const QString& alignText)
-{
+ZoomChange changeZoom(MapDoc& doc, const QString& zoomText, const QString& alignText) {
     ZoomChange result;
     result.alignText = alignText;
     if (!isNumeric(zoomText)) return result;
@@ -100,6 +92,8 @@ ZoomChange changeZoom(MapDoc& doc, const QString& zoomText, const QString& align
     return result;
 }
 
-bool alignTextUsable(const QString& alignText) { return isNumeric(alignText); }
+bool alignTextUsable(const QString& alignText) {
+    return isNumeric(alignText);
+}
 
 } // namespace varno

@@ -40,9 +40,8 @@ bool pressPaint(MapDoc& doc, MapView& view, QImage& back, const std::vector<QIma
 // else happens; else a left drag (buttons exactly 1) in tile-painting state
 // paints the cell under the point. The caller stores lastX, lastY at the end.
 enum class MoveOutcome { OutsideGrid, Painted, NotPainted };
-MoveOutcome movePaint(MapDoc& doc, MapView& view, QImage& back,
-                      const std::vector<QImage>& tilePics, int selTile, int buttons, double x,
-                      double y);
+MoveOutcome movePaint(MapDoc& doc, MapView& view, QImage& back, const std::vector<QImage>& tilePics,
+                      int selTile, int buttons, double x, double y);
 
 // One camera step for an arrow key (Qt::Key_Up, Key_Down, Key_Left,
 // Key_Right) within the map's limits for a canvas of the given size; keeps

@@ -20,8 +20,7 @@ namespace varno {
 
 namespace {
 
-template <typename W> W* place(W* widget, const QString& name, int x, int y, int w, int h)
-{
+template <typename W> W* place(W* widget, const QString& name, int x, int y, int w, int h) {
     widget->setObjectName(name);
     widget->setGeometry(x, y, w, h);
     return widget;
@@ -35,22 +34,21 @@ struct OptionPlace {
     int x, y, labelX, labelWidth;
 };
 constexpr std::array<OptionPlace, kTileOptionBoxes> kOptionPlaces{{
-    {128, 88, 94, 34},   // 0 Row
-    {40, 88, 8, 32},     // 1 Col
-    {128, 64, 70, 58},   // 2 Anim style
-    {40, 64, 8, 32},     // 3 Value
-    {120, 136, 8, 112},  // 4 Bullet explosion place
-    {120, 160, 8, 112},  // 5 Sprite on walk
-    {120, 184, 8, 112},  // 6 Sprite quantity
-    {120, 208, 8, 112},  // 7 Sprite under obj
-    {120, 232, 8, 112},  // 8 Walk road
+    {128, 88, 94, 34},  // 0 Row
+    {40, 88, 8, 32},    // 1 Col
+    {128, 64, 70, 58},  // 2 Anim style
+    {40, 64, 8, 32},    // 3 Value
+    {120, 136, 8, 112}, // 4 Bullet explosion place
+    {120, 160, 8, 112}, // 5 Sprite on walk
+    {120, 184, 8, 112}, // 6 Sprite quantity
+    {120, 208, 8, 112}, // 7 Sprite under obj
+    {120, 232, 8, 112}, // 8 Walk road
 }};
 
 } // namespace
 
 FrmTiles::FrmTiles(EditorState& state, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_state(state), m_dialogs(dialogs)
-{
+    : QWidget(parent), m_state(state), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("frmTiles"));
     setWindowTitle(QStringLiteral("Tiles"));
     setProperty("tag", QString::fromLatin1(kTag));
@@ -65,18 +63,20 @@ FrmTiles::FrmTiles(EditorState& state, Dialogs& dialogs, QWidget* parent)
     m_state.tileLib.replaced = [this](bool complete) { setsReplaced(complete); };
 }
 
-FrmTiles::~FrmTiles() { m_state.tileLib.replaced = nullptr; }
+FrmTiles::~FrmTiles() {
+    m_state.tileLib.replaced = nullptr;
+}
 
-void FrmTiles::buildControls()
-{
+void FrmTiles::buildControls() {
     m_frameAllTiles = place(new QGroupBox(QStringLiteral("All tiles"), this),
                             QStringLiteral("frameAllTiles"), 8, 0, 265, 345);
-    m_LstGroup = place(new QListWidget(m_frameAllTiles), QStringLiteral("LstGroup"), 8, 16, 73, 316);
+    m_LstGroup =
+        place(new QListWidget(m_frameAllTiles), QStringLiteral("LstGroup"), 8, 16, 73, 316);
     newBox()->show();
     placeBox(0);
 
-    m_Frame1 = place(new QGroupBox(QStringLiteral("Tile options"), this),
-                     QStringLiteral("Frame1"), 280, 0, 161, 281);
+    m_Frame1 = place(new QGroupBox(QStringLiteral("Tile options"), this), QStringLiteral("Frame1"),
+                     280, 0, 161, 281);
     m_lblName = place(new QLabel(QStringLiteral("TrnTile "), m_Frame1), QStringLiteral("lblName"),
                       8, 16, 145, 41);
     m_lblName->setWordWrap(true);
@@ -104,8 +104,7 @@ void FrmTiles::buildControls()
             [this] { applyTileOptions(m_state.selTile); });
 }
 
-PictureBox* FrmTiles::newBox()
-{
+PictureBox* FrmTiles::newBox() {
     const int k = boxCount();
     auto* box = new PictureBox(m_frameAllTiles);
     box->setObjectName(QStringLiteral("PBtile%1").arg(k));
@@ -121,13 +120,11 @@ PictureBox* FrmTiles::newBox()
     return box;
 }
 
-void FrmTiles::placeBox(int k)
-{
+void FrmTiles::placeBox(int k) {
     m_PBtile[size_t(k)]->move(kBoxLeft + kBoxSize * (k % 3), kBoxTop + kBoxSize * (k / 3));
 }
 
-void FrmTiles::prepareBoxes()
-{
+void FrmTiles::prepareBoxes() {
     for (int k = 0; k < kPreparedBoxes; ++k) {
         if (k >= boxCount()) newBox();
         m_PBtile[size_t(k)]->show();
@@ -135,24 +132,21 @@ void FrmTiles::prepareBoxes()
     }
 }
 
-int FrmTiles::boxTile(int k) const
-{
+int FrmTiles::boxTile(int k) const {
     if (k < 0 || k >= boxCount()) return -1;
     bool ok = false;
     const int t = m_PBtile[size_t(k)]->property("tag").toString().toInt(&ok);
     return ok ? t : -1;
 }
 
-void FrmTiles::refillGroupList()
-{
+void FrmTiles::refillGroupList() {
     const QSignalBlocker block(m_LstGroup);
     m_LstGroup->clear();
     m_LstGroup->addItems(m_state.tileLib.listedGroups());
     m_LstGroup->setCurrentRow(-1);
 }
 
-void FrmTiles::setsReplaced(bool complete)
-{
+void FrmTiles::setsReplaced(bool complete) {
     prepareBoxes();
     if (complete) refillGroupList();
     showGroup();
@@ -160,41 +154,36 @@ void FrmTiles::setsReplaced(bool complete)
 
 // Operations -------------------------------------------------------------------
 
-Status FrmTiles::openTileSet(const QString& path)
-{
+Status FrmTiles::openTileSet(const QString& path) {
     prepareBoxes();
     return varno::openTileSet(m_state, m_dialogs, path);
 }
 
-Status FrmTiles::saveTileSet(const QString& path)
-{
+Status FrmTiles::saveTileSet(const QString& path) {
     return varno::saveTileSet(m_state, m_dialogs, path);
 }
 
-TileOptionTexts FrmTiles::optionTexts() const
-{
+TileOptionTexts FrmTiles::optionTexts() const {
     TileOptionTexts texts;
-    for (int i = 0; i < kTileOptionBoxes; ++i) texts.op[size_t(i)] = m_TxtTileOp[size_t(i)]->text();
+    for (int i = 0; i < kTileOptionBoxes; ++i)
+        texts.op[size_t(i)] = m_TxtTileOp[size_t(i)]->text();
     texts.walkable = m_ChkTileOp[0]->isChecked();
     texts.shootable = m_ChkTileOp[1]->isChecked();
     return texts;
 }
 
-void FrmTiles::showRefusal(const Refusal& refusal)
-{
+void FrmTiles::showRefusal(const Refusal& refusal) {
     m_dialogs.message(refusal.text, refusal.title, refusal.icon);
 }
 
-void FrmTiles::applyTileOptions(int index)
-{
+void FrmTiles::applyTileOptions(int index) {
     TileLibrary& lib = m_state.tileLib;
     if (index < 0 || index > lib.highestTile()) return;
     if (auto refusal = varno::applyTileOptions(lib.tiles[size_t(index)], optionTexts()))
         showRefusal(*refusal);
 }
 
-void FrmTiles::addTile()
-{
+void FrmTiles::addTile() {
     const int group = m_LstGroup->currentRow();
     if (group < 0) {
         m_dialogs.message(QStringLiteral("Please add tile group first!"),
@@ -210,10 +199,11 @@ void FrmTiles::addTile()
     showGroup();
 }
 
-void FrmTiles::addTileGroup(int index) { nameGroup(index, index == 999); }
+void FrmTiles::addTileGroup(int index) {
+    nameGroup(index, index == 999);
+}
 
-void FrmTiles::nameGroup(int index, bool append)
-{
+void FrmTiles::nameGroup(int index, bool append) {
     TileLibrary& lib = m_state.tileLib;
     // Without a listed group to rename (nothing selected) nothing is asked.
     if (!append && (index < 0 || index >= lib.groupCount)) return;
@@ -233,8 +223,7 @@ void FrmTiles::nameGroup(int index, bool append)
     }
 }
 
-void FrmTiles::showGroup()
-{
+void FrmTiles::showGroup() {
     const TileLibrary& lib = m_state.tileLib;
     const int group = m_LstGroup->currentRow();
     int k = -1;
@@ -248,25 +237,26 @@ void FrmTiles::showGroup()
             box->setImage(lib.tilePics[size_t(i)]);
         }
     }
-    for (PictureBox* box : m_PBtile) box->hide();
-    for (int b = 0; b <= k && b < boxCount(); ++b) m_PBtile[size_t(b)]->show();
+    for (PictureBox* box : m_PBtile)
+        box->hide();
+    for (int b = 0; b <= k && b < boxCount(); ++b)
+        m_PBtile[size_t(b)]->show();
 }
 
-void FrmTiles::selectTile(int box)
-{
+void FrmTiles::selectTile(int box) {
     const TileLibrary& lib = m_state.tileLib;
     const int t = boxTile(box);
     if (t < 0 || t > lib.highestTile() || t > std::numeric_limits<int16_t>::max()) return;
     const TileOptionTexts texts = optionTextsOf(lib.tiles[size_t(t)]);
-    for (int i = 0; i < kTileOptionBoxes; ++i) m_TxtTileOp[size_t(i)]->setText(texts.op[size_t(i)]);
+    for (int i = 0; i < kTileOptionBoxes; ++i)
+        m_TxtTileOp[size_t(i)]->setText(texts.op[size_t(i)]);
     m_ChkTileOp[0]->setChecked(texts.walkable);
     m_ChkTileOp[1]->setChecked(texts.shootable);
     m_lblName->setText(tileCaption(lib, t, box));
     m_state.selTile = int16_t(t);
 }
 
-void FrmTiles::giveBitmap(int box)
-{
+void FrmTiles::giveBitmap(int box) {
     FileDialogSetup setup;
     setup.filter = QStringLiteral("All Files (*.*)|*.*|Bitmap files (*.bmp)|*.bmp");
     setup.filterIndex = 2;
@@ -302,7 +292,8 @@ void FrmTiles::giveBitmap(int box)
                 newBox()->show();
                 placeBox(n);
             }
-            for (const Refusal& refusal : r.refusals) showRefusal(refusal);
+            for (const Refusal& refusal : r.refusals)
+                showRefusal(refusal);
         }
         break;
     }
@@ -316,8 +307,7 @@ void FrmTiles::giveBitmap(int box)
     showGroup();
 }
 
-void FrmTiles::showEvent(QShowEvent* event)
-{
+void FrmTiles::showEvent(QShowEvent* event) {
     // In the main frame: a fixed border with only a close button, at its
     // place the first time it is shown.
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
@@ -330,12 +320,13 @@ void FrmTiles::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-void FrmTiles::closeEvent(QCloseEvent* event)
-{
+void FrmTiles::closeEvent(QCloseEvent* event) {
     // The window lives for the whole run: closing only hides it.
     event->ignore();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->hide();
-    else hide();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->hide();
+    else
+        hide();
 }
 
 } // namespace varno

@@ -32,17 +32,17 @@ const std::array<OptionField, kTileOptionBoxes> kOptionFields{{
 
 } // namespace
 
-TileOptionTexts defaultTileOptions()
-{
+TileOptionTexts defaultTileOptions() {
     TileOptionTexts t;
-    for (int i = 0; i < kTileOptionBoxes; ++i) t.op[i] = QStringLiteral("999");
-    for (int i : {0, 1, 2, 3}) t.op[i] = QStringLiteral("0");
+    for (int i = 0; i < kTileOptionBoxes; ++i)
+        t.op[i] = QStringLiteral("999");
+    for (int i : {0, 1, 2, 3})
+        t.op[i] = QStringLiteral("0");
     t.op[6] = QStringLiteral("255");
     return t;
 }
 
-TileOptionTexts optionTextsOf(const TileRec& rec)
-{
+TileOptionTexts optionTextsOf(const TileRec& rec) {
     TileOptionTexts t;
     for (int i = 0; i < kTileOptionBoxes; ++i) {
         const OptionField& f = kOptionFields[i];
@@ -53,21 +53,21 @@ TileOptionTexts optionTextsOf(const TileRec& rec)
     return t;
 }
 
-QString tileOptionLabel(int box)
-{
+QString tileOptionLabel(int box) {
     if (box < 0 || box >= kTileOptionBoxes) return QString();
     return QString::fromLatin1(kOptionFields[box].label);
 }
 
-std::optional<Refusal> applyTileOptions(TileRec& rec, const TileOptionTexts& texts)
-{
+std::optional<Refusal> applyTileOptions(TileRec& rec, const TileOptionTexts& texts) {
     TileRec next = rec;
     for (int i = 0; i < kTileOptionBoxes; ++i) {
         const QString& text = texts.op[i];
         if (text.isEmpty())
-            return Refusal{QStringLiteral("You entered nothing!"), kCantAddTile, MsgIcon::Information};
+            return Refusal{QStringLiteral("You entered nothing!"), kCantAddTile,
+                           MsgIcon::Information};
         if (!isNumeric(text))
-            return Refusal{QStringLiteral("Please enter number!"), kCantAddTile, MsgIcon::Information};
+            return Refusal{QStringLiteral("Please enter number!"), kCantAddTile,
+                           MsgIcon::Information};
         const OptionField& f = kOptionFields[i];
         bool fits = false;
         if (f.byteField) {
@@ -78,8 +78,8 @@ std::optional<Refusal> applyTileOptions(TileRec& rec, const TileOptionTexts& tex
             if ((fits = c.ok())) next.*f.wordField = c.value;
         }
         if (!fits) {
-            const QString range = f.byteField ? QStringLiteral("0 to 255")
-                                              : QStringLiteral("-32768 to 32767");
+            const QString range =
+                f.byteField ? QStringLiteral("0 to 255") : QStringLiteral("-32768 to 32767");
             return Refusal{QStringLiteral("Please enter a number from %1 in \"%2\"!")
                                .arg(range, QLatin1String(f.label)),
                            kCantAddTile, MsgIcon::Information};
@@ -92,15 +92,13 @@ std::optional<Refusal> applyTileOptions(TileRec& rec, const TileOptionTexts& tex
 }
 
 int addTile(TileLibrary& lib, int16_t group, const TileOptionTexts& texts,
-            std::optional<Refusal>& refusal)
-{
+            std::optional<Refusal>& refusal) {
     const int index = lib.appendTile(group);
     refusal = applyTileOptions(lib.tiles[size_t(index)], texts);
     return index;
 }
 
-std::optional<Refusal> checkGroupName(const QString& name, const QStringList& listed)
-{
+std::optional<Refusal> checkGroupName(const QString& name, const QStringList& listed) {
     if (name.size() > 8)
         return Refusal{QStringLiteral("Please enter string to 8 charters long"),
                        QStringLiteral("Can't create tile group"), MsgIcon::Information};
@@ -116,8 +114,7 @@ std::optional<Refusal> checkGroupName(const QString& name, const QStringList& li
     return std::nullopt;
 }
 
-QString tileCaption(const TileLibrary& lib, int t, int box)
-{
+QString tileCaption(const TileLibrary& lib, int t, int box) {
     if (t < 0 || t > lib.highestTile()) return QString();
     const TileRec& rec = lib.tiles[size_t(t)];
     return QStringLiteral("[%1] | %2 [%3] | file name %4")
@@ -127,20 +124,17 @@ QString tileCaption(const TileLibrary& lib, int t, int box)
         .arg(rec.file);
 }
 
-BitmapKind bitmapKindOf(const QString& name)
-{
+BitmapKind bitmapKindOf(const QString& name) {
     if (name.size() <= 4) return BitmapKind::NoChange;
     const QChar c = name.at(name.size() - 5);
     return (c >= u'0' && c <= u'9') ? BitmapKind::Series : BitmapKind::Single;
 }
 
-bool startsSeries(const QString& name)
-{
+bool startsSeries(const QString& name) {
     return bitmapKindOf(name) == BitmapKind::Series && name.at(name.size() - 5) == u'0';
 }
 
-bool giveTileBitmap(TileLibrary& lib, int t, const QString& fullPath, const QString& name)
-{
+bool giveTileBitmap(TileLibrary& lib, int t, const QString& fullPath, const QString& name) {
     if (t < 0 || t > lib.highestTile()) return false;
     QImage image;
     if (!loadImageFile(fullPath, image)) return false;
@@ -149,9 +143,8 @@ bool giveTileBitmap(TileLibrary& lib, int t, const QString& fullPath, const QStr
     return true;
 }
 
-SeriesResult giveTileSeries(TileLibrary& lib, const QString& bitmapDir, int t,
-                            const QString& name, int16_t group, const TileOptionTexts& texts)
-{
+SeriesResult giveTileSeries(TileLibrary& lib, const QString& bitmapDir, int t, const QString& name,
+                            int16_t group, const TileOptionTexts& texts) {
     SeriesResult result;
     if (t < 0 || t > lib.highestTile() || !startsSeries(name)) return result;
     const QString base = name.left(name.size() - 5);

@@ -67,9 +67,9 @@ bool giveTileBitmap(TileLibrary& lib, int t, const QString& fullPath, const QStr
 // does not load ends the series.
 struct SeriesResult {
     int loaded = 0;
-    QList<Refusal> refusals;  // option refusals of the added tiles
+    QList<Refusal> refusals; // option refusals of the added tiles
 };
-SeriesResult giveTileSeries(TileLibrary& lib, const QString& bitmapDir, int t,
-                            const QString& name, int16_t group, const TileOptionTexts& texts);
+SeriesResult giveTileSeries(TileLibrary& lib, const QString& bitmapDir, int t, const QString& name,
+                            int16_t group, const TileOptionTexts& texts);
 
 } // namespace varno

@@ -6,8 +6,7 @@
 
 namespace varno {
 
-Status openTileSet(EditorState& state, Dialogs& dialogs, const QString& path)
-{
+Status openTileSet(EditorState& state, Dialogs& dialogs, const QString& path) {
     const Status st = state.tileLib.read(path, dataPath(state.appDir, sub::tiles));
     if (!st) {
         dialogs.message(QString::fromLatin1(kTileSetReadFailed), QStringLiteral("Error apeared!"),
@@ -18,8 +17,7 @@ Status openTileSet(EditorState& state, Dialogs& dialogs, const QString& path)
     return st;
 }
 
-Status saveTileSet(const EditorState& state, Dialogs& dialogs, const QString& path)
-{
+Status saveTileSet(const EditorState& state, Dialogs& dialogs, const QString& path) {
     const Status st = state.tileLib.write(path);
     if (!st)
         dialogs.message(QStringLiteral("The tile set was not saved.\n%1").arg(st.describe()),

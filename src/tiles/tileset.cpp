@@ -19,8 +19,7 @@ constexpr qint64 kValuesPerTile = 13;
 // on, and that `valuesEach` values per counted entry (plus `after` more)
 // still fit into what is left of the file.
 Status readCount(ValueLineReader& in, qint64 min, qint64 max, qint64 valuesEach, qint64 after,
-                 qint64& out, const char* what)
-{
+                 qint64& out, const char* what) {
     AnyValue v;
     Status st = in.readAny(v);
     if (!st) return st;
@@ -30,25 +29,24 @@ Status readCount(ValueLineReader& in, qint64 min, qint64 max, qint64 valuesEach,
                            .arg(QLatin1String(what), v.text.left(40)));
     const double n = roundHalfEven(v.number);
     if (n < double(min) || n > double(max))
-        return in.fail(ErrorKind::Format, QStringLiteral("%1 %2 is out of range")
-                                              .arg(QLatin1String(what), v.text.left(40)));
+        return in.fail(
+            ErrorKind::Format,
+            QStringLiteral("%1 %2 is out of range").arg(QLatin1String(what), v.text.left(40)));
     out = qint64(n);
     if ((out + 1) * valuesEach + after > in.maxValuesLeft())
-        return in.fail(ErrorKind::Format,
-                       QStringLiteral("%1 %2 is more than the file holds")
-                           .arg(QLatin1String(what), textOf(out)));
+        return in.fail(ErrorKind::Format, QStringLiteral("%1 %2 is more than the file holds")
+                                              .arg(QLatin1String(what), textOf(out)));
     return Status::success();
 }
 
-Status readTile(ValueLineReader& in, TileRec& t, QImage& pic, const QString& bitmapDir)
-{
+Status readTile(ValueLineReader& in, TileRec& t, QImage& pic, const QString& bitmapDir) {
     Status st = in.readString(t.file);
     if (!st) return st;
     if (!isBareName(t.file))
         return in.fail(ErrorKind::Format,
-                       t.file.isEmpty() ? QStringLiteral("tile has no bitmap file name")
-                                        : QStringLiteral("\"%1\" is not a bare file name")
-                                              .arg(t.file.left(80)));
+                       t.file.isEmpty()
+                           ? QStringLiteral("tile has no bitmap file name")
+                           : QStringLiteral("\"%1\" is not a bare file name").arg(t.file.left(80)));
     QString why;
     QImage image;
     if (!loadImageFile(QDir(bitmapDir).filePath(t.file), image, &why))
@@ -73,16 +71,14 @@ Status readTile(ValueLineReader& in, TileRec& t, QImage& pic, const QString& bit
 
 TileLibrary::TileLibrary() : tiles(1), tilePics(1), tileGroups{QStringLiteral("General")} {}
 
-std::vector<int> TileLibrary::tilesOfGroup(int group) const
-{
+std::vector<int> TileLibrary::tilesOfGroup(int group) const {
     std::vector<int> out;
     for (size_t i = 0; i < tiles.size(); ++i)
         if (tiles[i].group == group) out.push_back(int(i));
     return out;
 }
 
-int TileLibrary::appendTile(int16_t group)
-{
+int TileLibrary::appendTile(int16_t group) {
     TileRec rec;
     rec.group = group;
     tiles.push_back(rec);
@@ -90,8 +86,7 @@ int TileLibrary::appendTile(int16_t group)
     return highestTile();
 }
 
-void TileLibrary::appendGroup(const QString& name)
-{
+void TileLibrary::appendGroup(const QString& name) {
     if (groupCount < tileGroups.size())
         tileGroups[groupCount] = name;
     else
@@ -99,15 +94,13 @@ void TileLibrary::appendGroup(const QString& name)
     ++groupCount;
 }
 
-bool TileLibrary::renameGroup(int index, const QString& name)
-{
+bool TileLibrary::renameGroup(int index, const QString& name) {
     if (index < 0 || index >= groupCount) return false;
     tileGroups[index] = name;
     return true;
 }
 
-Status TileLibrary::read(const QString& path, const QString& bitmapDir)
-{
+Status TileLibrary::read(const QString& path, const QString& bitmapDir) {
     ValueLineReader in;
     Status st = in.open(path);
     if (!st) return st;
@@ -132,8 +125,7 @@ Status TileLibrary::read(const QString& path, const QString& bitmapDir)
     // The group count is written as a 16-bit value, so a larger one could
     // not be saved again.
     qint64 lastGroup = 0;
-    st = readCount(in, 0, std::numeric_limits<int16_t>::max() - 1, 1, 0, lastGroup,
-                   "group count");
+    st = readCount(in, 0, std::numeric_limits<int16_t>::max() - 1, 1, 0, lastGroup, "group count");
     if (!st) {
         if (replaced) replaced(false);
         return st;
@@ -152,8 +144,7 @@ Status TileLibrary::read(const QString& path, const QString& bitmapDir)
     return Status::success();
 }
 
-Status TileLibrary::write(const QString& path) const
-{
+Status TileLibrary::write(const QString& path) const {
     if (groupCount - 1 > std::numeric_limits<int16_t>::max())
         return Status::failure(ErrorKind::Overflow, path, 0,
                                QStringLiteral("too many tile groups to store"));

@@ -18,8 +18,7 @@ struct Harness {
     ScriptedDialogs dialogs;
     std::unique_ptr<FrmMap> win;
 
-    Harness()
-    {
+    Harness() {
         state.tileLib.tilePics.resize(3);
         QImage green(16, 16, QImage::Format_RGB32);
         green.fill(Qt::green);
@@ -36,8 +35,7 @@ struct Harness {
     PictureBox* cad() const { return win->canvas(); }
     QLineEdit* edit(const char* name) const { return win->findChild<QLineEdit*>(name); }
     // A pointer move as the window system sends it, with the buttons held.
-    void move(QPoint p, Qt::MouseButtons buttons) const
-    {
+    void move(QPoint p, Qt::MouseButtons buttons) const {
         QMouseEvent e(QEvent::MouseMove, p, cad()->mapToGlobal(p), Qt::NoButton, buttons, {});
         QApplication::sendEvent(cad(), &e);
     }
@@ -56,8 +54,7 @@ private slots:
     void refreshShowsObjectCount();
 };
 
-void TestFrmMapView::pressPaintsCellUnderPointerAndTakesFocus()
-{
+void TestFrmMapView::pressPaintsCellUnderPointerAndTakesFocus() {
     Harness h;
     QCOMPARE(h.win->objectName(), QString("frmMap"));
     QVERIFY(!h.cad()->hasFocus());
@@ -74,17 +71,17 @@ void TestFrmMapView::pressPaintsCellUnderPointerAndTakesFocus()
     QCOMPARE(h.win->doc().tileMap.at(0, 0), uint8_t(0));
 }
 
-void TestFrmMapView::dragPaintsCellsUnderMoves()
-{
+void TestFrmMapView::dragPaintsCellsUnderMoves() {
     Harness h;
     h.state.selTile = 2;
     h.move({5, 5}, Qt::NoButton);
     QTest::mousePress(h.cad(), Qt::LeftButton, {}, {5, 5});
-    for (QPoint p : {QPoint(60, 5), QPoint(160, 5), QPoint(160, 110)}) h.move(p, Qt::LeftButton);
+    for (QPoint p : {QPoint(60, 5), QPoint(160, 5), QPoint(160, 110)})
+        h.move(p, Qt::LeftButton);
     const MapDoc& doc = h.win->doc();
     QCOMPARE(doc.tileMap.at(0, 0), uint8_t(2));
     QCOMPARE(doc.tileMap.at(0, 1), uint8_t(2));
-    QCOMPARE(doc.tileMap.at(0, 2), uint8_t(0));  // crossed between two moves
+    QCOMPARE(doc.tileMap.at(0, 2), uint8_t(0)); // crossed between two moves
     QCOMPARE(doc.tileMap.at(0, 3), uint8_t(2));
     QCOMPARE(doc.tileMap.at(2, 3), uint8_t(2));
     QCOMPARE(h.shown({170, 120}), QColor(Qt::blue));
@@ -92,8 +89,7 @@ void TestFrmMapView::dragPaintsCellsUnderMoves()
     QCOMPARE(doc.lastY, 110.0);
 }
 
-void TestFrmMapView::arrowKeysMoveCameraAndStatus()
-{
+void TestFrmMapView::arrowKeysMoveCameraAndStatus() {
     Harness h;
     h.state.setStatusText(4, "untouched");
     QTest::mousePress(h.cad(), Qt::RightButton, {}, {5, 5});
@@ -107,8 +103,7 @@ void TestFrmMapView::arrowKeysMoveCameraAndStatus()
     QCOMPARE(QList<int>({doc.camx, doc.camy, doc.lcamx, doc.lcamy}), QList<int>({1, 1, 1, 0}));
 }
 
-void TestFrmMapView::zoomAndAlignmentBoxes()
-{
+void TestFrmMapView::zoomAndAlignmentBoxes() {
     Harness h;
     QLineEdit* zoom = h.edit("txtzoom");
     QLineEdit* align = h.edit("txtAlign");
@@ -139,8 +134,7 @@ void TestFrmMapView::zoomAndAlignmentBoxes()
     QCOMPARE(align->text(), QString());
 }
 
-void TestFrmMapView::refreshShowsObjectCount()
-{
+void TestFrmMapView::refreshShowsObjectCount() {
     Harness h;
     MapDoc& doc = h.win->doc();
     doc.objs.resize(3);

@@ -13,53 +13,57 @@ namespace {
 const QColor kGrid(0, 0, 255);
 const QColor kBack(255, 255, 255);
 
-QImage canvas() { return QImage(352, 352, QImage::Format_RGB32); }
+QImage canvas() {
+    return QImage(352, 352, QImage::Format_RGB32);
+}
 
 // Pictures of different sizes and kinds: square, odd and non-square,
 // larger than a cell, and one with transparent pixels.
-std::vector<QImage> testPictures()
-{
+std::vector<QImage> testPictures() {
     std::vector<QImage> pics(5);
     QImage a(8, 8, QImage::Format_RGB32);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) a.setPixelColor(x, y, QColor(x * 30, y * 30, 90));
+        for (int x = 0; x < 8; ++x)
+            a.setPixelColor(x, y, QColor(x * 30, y * 30, 90));
     pics[1] = a;
     QImage b(13, 7, QImage::Format_RGB888);
     for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 13; ++x) b.setPixelColor(x, y, QColor(x * 19, 200, y * 36));
+        for (int x = 0; x < 13; ++x)
+            b.setPixelColor(x, y, QColor(x * 19, 200, y * 36));
     pics[2] = b;
     QImage c(64, 64, QImage::Format_Indexed8);
     c.setColorCount(256);
-    for (int i = 0; i < 256; ++i) c.setColor(i, qRgb(i, 255 - i, (i * 7) & 255));
+    for (int i = 0; i < 256; ++i)
+        c.setColor(i, qRgb(i, 255 - i, (i * 7) & 255));
     QRandomGenerator rng(7);
     for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) c.setPixel(x, y, rng.bounded(256));
+        for (int x = 0; x < 64; ++x)
+            c.setPixel(x, y, rng.bounded(256));
     pics[3] = c;
     QImage d(10, 10, QImage::Format_ARGB32);
     d.fill(Qt::transparent);
-    for (int i = 0; i < 10; ++i) d.setPixelColor(i, i, QColor(255, 0, 0, 128 + i * 10));
+    for (int i = 0; i < 10; ++i)
+        d.setPixelColor(i, i, QColor(255, 0, 0, 128 + i * 10));
     pics[4] = d;
-    return pics;  // tile 0 has no picture
+    return pics; // tile 0 has no picture
 }
 
-MapDoc mapOf(int columns, int rows, int zoom)
-{
+MapDoc mapOf(int columns, int rows, int zoom) {
     MapDoc doc;
     doc.resize(int16_t(columns - 1), int16_t(rows - 1));
     doc.zoom = uint8_t(zoom);
     return doc;
 }
 
-void fillRandom(MapDoc& doc, int values, quint32 seed)
-{
+void fillRandom(MapDoc& doc, int values, quint32 seed) {
     QRandomGenerator rng(seed);
     for (int r = 0; r <= doc.maph; ++r)
-        for (int c = 0; c <= doc.mapW; ++c) doc.tileMap.set(r, c, uint8_t(rng.bounded(values)));
+        for (int c = 0; c <= doc.mapW; ++c)
+            doc.tileMap.set(r, c, uint8_t(rng.bounded(values)));
 }
 
 // The reference: a full redraw with every cell drawn through QPainter.
-QImage reference(const MapDoc& doc, const std::vector<QImage>& pics)
-{
+QImage reference(const MapDoc& doc, const std::vector<QImage>& pics) {
     QImage img = canvas();
     MapView::drawgrid(img, doc, kGrid, kBack);
     MapView view;
@@ -68,17 +72,16 @@ QImage reference(const MapDoc& doc, const std::vector<QImage>& pics)
     at.lcamx = at.camx;
     at.lcamy = at.camy;
     const int16_t camx = at.camx, camy = at.camy;
-    at.camx = at.camy = 0;  // no skipping
+    at.camx = at.camy = 0; // no skipping
     MapDoc shifted = doc;
     shifted.camx = camx;
     shifted.camy = camy;
-    shifted.lcamx = shifted.lcamy = -30000;  // nothing to compare with
+    shifted.lcamx = shifted.lcamy = -30000; // nothing to compare with
     view.drawmap(img, shifted, pics);
     return img;
 }
 
-QColor cellColor(const QImage& img, int row, int col, int zoom)
-{
+QColor cellColor(const QImage& img, int row, int col, int zoom) {
     return img.pixelColor(col * zoom + zoom / 2, row * zoom + zoom / 2);
 }
 
@@ -105,8 +108,7 @@ private slots:
     void alignmentFollowsZoom();
 };
 
-void TestMapView::scaledCopiesDrawSamePixels_data()
-{
+void TestMapView::scaledCopiesDrawSamePixels_data() {
     QTest::addColumn<int>("zoom");
     QTest::addColumn<int>("camx");
     QTest::addColumn<int>("camy");
@@ -116,14 +118,13 @@ void TestMapView::scaledCopiesDrawSamePixels_data()
     QTest::newRow("zoom 50 moved far") << 50 << 3 << 4;
 }
 
-void TestMapView::scaledCopiesDrawSamePixels()
-{
+void TestMapView::scaledCopiesDrawSamePixels() {
     QFETCH(int, zoom);
     QFETCH(int, camx);
     QFETCH(int, camy);
     const std::vector<QImage> pics = testPictures();
     MapDoc doc = mapOf(200, 190, zoom);
-    fillRandom(doc, 6, 11);  // values 5 have no picture either
+    fillRandom(doc, 6, 11); // values 5 have no picture either
     doc.camx = int16_t(camx);
     doc.camy = int16_t(camy);
     doc.lcamx = int16_t(camx - 1);
@@ -150,16 +151,14 @@ void TestMapView::scaledCopiesDrawSamePixels()
     QCOMPARE(cached, direct);
 }
 
-void TestMapView::gridLinesAndRedBorders_data()
-{
+void TestMapView::gridLinesAndRedBorders_data() {
     QTest::addColumn<int>("zoom");
-    QTest::addColumn<int>("border");  // -1: outside the canvas
+    QTest::addColumn<int>("border"); // -1: outside the canvas
     QTest::newRow("zoom 5") << 5 << 230;
     QTest::newRow("zoom 50") << 50 << -1;
 }
 
-void TestMapView::gridLinesAndRedBorders()
-{
+void TestMapView::gridLinesAndRedBorders() {
     QFETCH(int, zoom);
     QFETCH(int, border);
     const MapDoc doc = mapOf(46, 46, zoom);
@@ -169,7 +168,8 @@ void TestMapView::gridLinesAndRedBorders()
     const QColor red(255, 0, 0);
     int redPixels = 0;
     for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) redPixels += img.pixelColor(x, y) == red;
+        for (int x = 0; x < img.width(); ++x)
+            redPixels += img.pixelColor(x, y) == red;
     if (border < 0) {
         QCOMPARE(redPixels, 0);
         QCOMPARE(img.pixelColor(zoom, 3), kGrid);
@@ -186,30 +186,30 @@ void TestMapView::gridLinesAndRedBorders()
     QCOMPARE(img.pixelColor(300, 300), kBack);
 }
 
-void TestMapView::cellsWithoutPictureShowGrid()
-{
+void TestMapView::cellsWithoutPictureShowGrid() {
     const std::vector<QImage> pics = testPictures();
     MapDoc doc = mapOf(4, 3, 50);
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c) doc.tileMap.set(r, c, 1);
-    doc.tileMap.set(1, 1, 0);  // no picture
+        for (int c = 0; c < 4; ++c)
+            doc.tileMap.set(r, c, 1);
+    doc.tileMap.set(1, 1, 0); // no picture
     QImage img = canvas();
     img.fill(Qt::green);
     MapView view;
     MapView::drawgrid(img, doc, kGrid, kBack);
     view.drawmap(img, doc, pics);
-    QCOMPARE(img.pixelColor(50, 60), kGrid);   // line inside the empty cell
+    QCOMPARE(img.pixelColor(50, 60), kGrid); // line inside the empty cell
     QCOMPARE(img.pixelColor(70, 70), kBack);
     QCOMPARE(img.pixelColor(0, 0), pics[1].pixelColor(0, 0));
     QCOMPARE(img.pixelColor(199, 149), pics[1].pixelColor(7, 7));
-    QCOMPARE(img.pixelColor(260, 10), kBack);  // beyond the map: untouched
+    QCOMPARE(img.pixelColor(260, 10), kBack); // beyond the map: untouched
 }
 
-void TestMapView::cameraStepSkipsUnchangedCells()
-{
+void TestMapView::cameraStepSkipsUnchangedCells() {
     const std::vector<QImage> pics = testPictures();
     MapDoc doc = mapOf(20, 20, 50);
-    for (int c = 0; c < 20; ++c) doc.tileMap.set(0, c, 1);
+    for (int c = 0; c < 20; ++c)
+        doc.tileMap.set(0, c, 1);
     doc.tileMap.set(0, 3, 2);
     QImage img = canvas();
     MapView view;
@@ -235,8 +235,7 @@ void TestMapView::cameraStepSkipsUnchangedCells()
     QCOMPARE(img, reference(doc, pics));
 }
 
-void TestMapView::changedPictureIsDrawnAnew()
-{
+void TestMapView::changedPictureIsDrawnAnew() {
     std::vector<QImage> pics = testPictures();
     MapDoc doc = mapOf(3, 3, 20);
     doc.tileMap.set(0, 0, 1);
@@ -250,8 +249,7 @@ void TestMapView::changedPictureIsDrawnAnew()
     QCOMPARE(img.pixelColor(5, 5), QColor(Qt::green));
 }
 
-void TestMapView::dragPaintsExactlyCellsUnderMoves()
-{
+void TestMapView::dragPaintsExactlyCellsUnderMoves() {
     const std::vector<QImage> pics = testPictures();
     MapDoc doc = mapOf(10, 10, 50);
     QImage img = canvas();
@@ -285,8 +283,7 @@ void TestMapView::dragPaintsExactlyCellsUnderMoves()
     QCOMPARE(img, before);
 }
 
-void TestMapView::pressPaintsCellUnderLastPointer_data()
-{
+void TestMapView::pressPaintsCellUnderLastPointer_data() {
     QTest::addColumn<int>("button");
     QTest::addColumn<int>("control");
     QTest::addColumn<int>("selTile");
@@ -300,8 +297,7 @@ void TestMapView::pressPaintsCellUnderLastPointer_data()
     QTest::newRow("outside the map") << 1 << 0 << 3 << QPointF(320, 70) << false;
 }
 
-void TestMapView::pressPaintsCellUnderLastPointer()
-{
+void TestMapView::pressPaintsCellUnderLastPointer() {
     QFETCH(int, button);
     QFETCH(int, control);
     QFETCH(int, selTile);
@@ -318,16 +314,16 @@ void TestMapView::pressPaintsCellUnderLastPointer()
     MapView view;
     QCOMPARE(pressPaint(doc, view, img, pics, selTile, button), painted);
     int changed = 0;
-    for (uint8_t v : doc.tileMap.cells()) changed += v != 0;
+    for (uint8_t v : doc.tileMap.cells())
+        changed += v != 0;
     QCOMPARE(changed, painted ? 1 : 0);
     if (painted) {
-        QCOMPARE(doc.tileMap.at(1, 3), uint8_t(selTile));  // column Int(120 / 50) + camx
+        QCOMPARE(doc.tileMap.at(1, 3), uint8_t(selTile)); // column Int(120 / 50) + camx
         QCOMPARE(img.pixelColor(100, 50), pics[3].pixelColor(0, 0));
     }
 }
 
-void TestMapView::paintedCellMatchesFullRedraw()
-{
+void TestMapView::paintedCellMatchesFullRedraw() {
     const std::vector<QImage> pics = testPictures();
     MapDoc doc = mapOf(30, 30, 7);
     fillRandom(doc, 5, 3);
@@ -335,18 +331,17 @@ void TestMapView::paintedCellMatchesFullRedraw()
     doc.lcamx = 2;
     QImage img = reference(doc, pics);
     MapView view;
-    QVERIFY(paintTileAt(doc, view, img, pics, 1, 100, 100));  // opaque tiles
+    QVERIFY(paintTileAt(doc, view, img, pics, 1, 100, 100)); // opaque tiles
     QVERIFY(paintTileAt(doc, view, img, pics, 3, 150, 199));
     QCOMPARE(img, reference(doc, pics));
 }
 
-void TestMapView::cameraKeysStayWithinLimits_data()
-{
+void TestMapView::cameraKeysStayWithinLimits_data() {
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("zoom");
     QTest::addColumn<QPoint>("cam");
     QTest::addColumn<int>("key");
-    QTest::addColumn<QPoint>("after");  // same as cam: nothing changes
+    QTest::addColumn<QPoint>("after"); // same as cam: nothing changes
     const QPoint o(0, 0);
     QTest::newRow("up at 0") << 46 << 50 << o << int(Qt::Key_Up) << o;
     QTest::newRow("left at 0") << 46 << 50 << o << int(Qt::Key_Left) << o;
@@ -354,15 +349,16 @@ void TestMapView::cameraKeysStayWithinLimits_data()
     QTest::newRow("left") << 46 << 50 << QPoint(2, 3) << int(Qt::Key_Left) << QPoint(1, 3);
     // 352 / 50 = 7 whole cells: down while maph (45) > camy + 7.
     QTest::newRow("down") << 46 << 50 << QPoint(0, 37) << int(Qt::Key_Down) << QPoint(0, 38);
-    QTest::newRow("down at limit") << 46 << 50 << QPoint(0, 38) << int(Qt::Key_Down) << QPoint(0, 38);
-    QTest::newRow("right at limit") << 46 << 50 << QPoint(38, 0) << int(Qt::Key_Right) << QPoint(38, 0);
+    QTest::newRow("down at limit")
+        << 46 << 50 << QPoint(0, 38) << int(Qt::Key_Down) << QPoint(0, 38);
+    QTest::newRow("right at limit")
+        << 46 << 50 << QPoint(38, 0) << int(Qt::Key_Right) << QPoint(38, 0);
     QTest::newRow("right") << 46 << 50 << QPoint(37, 0) << int(Qt::Key_Right) << QPoint(38, 0);
     QTest::newRow("whole map visible") << 46 << 5 << o << int(Qt::Key_Right) << o;
     QTest::newRow("other key") << 46 << 50 << QPoint(2, 3) << int(Qt::Key_A) << QPoint(2, 3);
 }
 
-void TestMapView::cameraKeysStayWithinLimits()
-{
+void TestMapView::cameraKeysStayWithinLimits() {
     QFETCH(int, size);
     QFETCH(int, zoom);
     QFETCH(QPoint, cam);
@@ -376,14 +372,12 @@ void TestMapView::cameraKeysStayWithinLimits()
     QCOMPARE(moved, after != cam);
     QCOMPARE(QPoint(doc.camx, doc.camy), after);
     QCOMPARE(QPoint(doc.lcamx, doc.lcamy), moved ? cam : QPoint(9, 9));
-    if (moved)
-        QCOMPARE(cameraText(doc), QString("Cam.Pos: %1 | %2").arg(after.x()).arg(after.y()));
+    if (moved) QCOMPARE(cameraText(doc), QString("Cam.Pos: %1 | %2").arg(after.x()).arg(after.y()));
 }
 
-void TestMapView::zoomTexts_data()
-{
+void TestMapView::zoomTexts_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("zoom");  // 50: unchanged
+    QTest::addColumn<int>("zoom"); // 50: unchanged
     QTest::newRow("1") << "1" << 50;
     QTest::newRow("101") << "101" << 50;
     QTest::newRow("1.99") << "1.99" << 50;
@@ -396,8 +390,7 @@ void TestMapView::zoomTexts_data()
     QTest::newRow("99.5") << "99.5" << 100;
 }
 
-void TestMapView::zoomTexts()
-{
+void TestMapView::zoomTexts() {
     QFETCH(QString, text);
     QFETCH(int, zoom);
     MapDoc doc = mapOf(46, 46, 50);
@@ -413,8 +406,7 @@ void TestMapView::zoomTexts()
         QCOMPARE(QList<int>({doc.camx, doc.camy, doc.lcamx}), QList<int>({4, 5, 3}));
 }
 
-void TestMapView::alignmentFollowsZoom()
-{
+void TestMapView::alignmentFollowsZoom() {
     MapDoc doc = mapOf(46, 46, 50);
     ZoomChange c = changeZoom(doc, "100", "25");
     QCOMPARE(c.alignText, QString("200"));

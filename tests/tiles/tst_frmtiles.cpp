@@ -25,43 +25,50 @@ struct Harness {
     ScriptedDialogs dialogs;
     std::unique_ptr<FrmTiles> win;
 
-    Harness()
-    {
+    Harness() {
         state.appDir = fx.appDir();
         win = std::make_unique<FrmTiles>(state, dialogs);
         win->show();
     }
     QListWidget* list() const { return win->findChild<QListWidget*>("LstGroup"); }
     QLineEdit* op(int i) const { return win->findChild<QLineEdit*>(QString("TxtTileOp%1").arg(i)); }
-    QCheckBox* chk(int i) const { return win->findChild<QCheckBox*>(QString("ChkTileOp%1").arg(i)); }
+    QCheckBox* chk(int i) const {
+        return win->findChild<QCheckBox*>(QString("ChkTileOp%1").arg(i));
+    }
     QLabel* lblName() const { return win->findChild<QLabel*>("lblName"); }
     PictureBox* box(int k) const { return win->findChild<PictureBox*>(QString("PBtile%1").arg(k)); }
-    QList<int> visibleBoxes() const
-    {
+    QList<int> visibleBoxes() const {
         QList<int> out;
         for (int k = 0; k < win->boxCount(); ++k)
             if (win->tileBox(k)->isVisible()) out << k;
         return out;
     }
-    void clickGroup(int row) const
-    {
+    void clickGroup(int row) const {
         QListWidgetItem* item = list()->item(row);
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
                           list()->visualItemRect(item).center());
     }
     void clickBox(int k) const { QTest::mouseClick(box(k), Qt::LeftButton); }
     // Writes a set: `groups` names, tile i in group groupOf[i], bitmap t<i>.bmp.
-    QString writeSet(const QStringList& groups, const QList<int>& groupOf)
-    {
+    QString writeSet(const QStringList& groups, const QList<int>& groupOf) {
         QStringList lines{QString::number(groupOf.size() - 1)};
         for (int i = 0; i < groupOf.size(); ++i) {
             const QString file = QString("t%1.bmp").arg(i);
             fx.addBitmap(file, QColor(i * 10, 100, 0));
-            lines << "\"" + file + "\"" << QString::number(i) << QString::number(groupOf[i])
-                  << "1" << "2" << "3" << "1" << "0" << "4" << "5" << "6" << "7" << "8";
+            lines << "\"" + file + "\"" << QString::number(i) << QString::number(groupOf[i]) << "1"
+                  << "2"
+                  << "3"
+                  << "1"
+                  << "0"
+                  << "4"
+                  << "5"
+                  << "6"
+                  << "7"
+                  << "8";
         }
         lines << QString::number(groups.size() - 1);
-        for (const QString& g : groups) lines << "\"" + g + "\"";
+        for (const QString& g : groups)
+            lines << "\"" + g + "\"";
         const QString path = fx.setPath("set.tsf");
         fx.writeFile(path, valueLines(lines));
         return path;
@@ -89,8 +96,7 @@ private slots:
     void closingOnlyHides();
 };
 
-void TestFrmTiles::startsWithOneBoxAndDefaultOptions()
-{
+void TestFrmTiles::startsWithOneBoxAndDefaultOptions() {
     Harness h;
     QCOMPARE(h.win->objectName(), QString("frmTiles"));
     QCOMPARE(h.win->property("tag").toString(), QString("123"));
@@ -98,13 +104,13 @@ void TestFrmTiles::startsWithOneBoxAndDefaultOptions()
     QCOMPARE(h.list()->count(), 0);
     QCOMPARE(h.lblName()->text(), QString("TrnTile "));
     const QStringList expected{"0", "0", "0", "0", "999", "999", "255", "999", "999"};
-    for (int i = 0; i < 9; ++i) QCOMPARE(h.op(i)->text(), expected[i]);
+    for (int i = 0; i < 9; ++i)
+        QCOMPARE(h.op(i)->text(), expected[i]);
     QVERIFY(!h.chk(0)->isChecked() && !h.chk(1)->isChecked());
     QCOMPARE(h.box(0)->geometry(), QRect(88, 16, 52, 52));
 }
 
-void TestFrmTiles::addingTileNeedsAGroup()
-{
+void TestFrmTiles::addingTileNeedsAGroup() {
     Harness h;
     h.win->addTile();
     QCOMPARE(h.dialogs.messages.size(), 1);
@@ -115,13 +121,12 @@ void TestFrmTiles::addingTileNeedsAGroup()
     QCOMPARE(h.state.tileLib.highestTile(), 0);
 }
 
-void TestFrmTiles::groupsAreAddedAndRenamed()
-{
+void TestFrmTiles::groupsAreAddedAndRenamed() {
     Harness h;
     h.dialogs.answerInput("Grass");
     h.win->addTileGroup(999);
     QCOMPARE(h.dialogs.inputPrompts, QStringList{"Enter name for new tile group:"});
-    QCOMPARE(h.state.tileLib.tileGroups, QStringList{"Grass"});  // replaced "General"
+    QCOMPARE(h.state.tileLib.tileGroups, QStringList{"Grass"}); // replaced "General"
     h.dialogs.answerInput("grass");
     h.dialogs.answerInput("a b");
     h.win->addTileGroup(999);
@@ -146,8 +151,7 @@ void TestFrmTiles::groupsAreAddedAndRenamed()
     QCOMPARE(h.list()->currentRow(), 1);
 }
 
-void TestFrmTiles::doubleClickWithoutSelectionChangesNoGroup()
-{
+void TestFrmTiles::doubleClickWithoutSelectionChangesNoGroup() {
     Harness h;
     h.dialogs.answerInput("x");
     QTest::mouseDClick(h.list()->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
@@ -158,8 +162,7 @@ void TestFrmTiles::doubleClickWithoutSelectionChangesNoGroup()
     QCOMPARE(h.list()->count(), 0);
 }
 
-void TestFrmTiles::openedSetShowsGroupsInTileOrder()
-{
+void TestFrmTiles::openedSetShowsGroupsInTileOrder() {
     Harness h;
     h.dialogs.answerInput("old");
     h.win->addTileGroup(999);
@@ -185,8 +188,7 @@ void TestFrmTiles::openedSetShowsGroupsInTileOrder()
     QCOMPARE(h.box(0)->property("tag").toString(), QString("4"));
 }
 
-void TestFrmTiles::groupWithMoreTilesThanBoxes()
-{
+void TestFrmTiles::groupWithMoreTilesThanBoxes() {
     Harness h;
     const QString path = h.writeSet({"many"}, QList<int>(20, 0));
     QVERIFY(h.win->openTileSet(path).ok());
@@ -196,18 +198,18 @@ void TestFrmTiles::groupWithMoreTilesThanBoxes()
     QCOMPARE(h.box(17)->geometry().topLeft(), QPoint(88 + 104, 16 + 52 * 5));
 }
 
-void TestFrmTiles::selectingTileFillsOptionsAndChangeTileWritesOnlyIt()
-{
+void TestFrmTiles::selectingTileFillsOptionsAndChangeTileWritesOnlyIt() {
     Harness h;
     const QString path = h.writeSet({"walls", "grass"}, {0, 1, 1, 1, 1, 1});
     QVERIFY(h.win->openTileSet(path).ok());
     h.clickGroup(1);
-    h.clickBox(2);  // tile 3
+    h.clickBox(2); // tile 3
     QCOMPARE(h.state.selTile, int16_t(3));
     QCOMPARE(h.lblName()->text(), QString("[3] | grass [2] | file name t3.bmp"));
     // Stored as value 3, col 1, row 2, anim 3, walkable, spriteUnderObj 7, walkRoad 8.
     const QStringList expected{"2", "1", "3", "3", "4", "5", "6", "7", "8"};
-    for (int i = 0; i < 9; ++i) QCOMPARE(h.op(i)->text(), expected[i]);
+    for (int i = 0; i < 9; ++i)
+        QCOMPARE(h.op(i)->text(), expected[i]);
     QVERIFY(h.chk(0)->isChecked() && !h.chk(1)->isChecked());
 
     const std::vector<TileRec> before = h.state.tileLib.tiles;
@@ -229,8 +231,7 @@ void TestFrmTiles::selectingTileFillsOptionsAndChangeTileWritesOnlyIt()
     QCOMPARE(h.state.tileLib.tiles[3].value, int16_t(-99));
 }
 
-void TestFrmTiles::outOfRangeOptionIsRefusedNamingTheBox()
-{
+void TestFrmTiles::outOfRangeOptionIsRefusedNamingTheBox() {
     Harness h;
     h.op(1)->setText("300");
     h.win->applyTileOptions(0);
@@ -243,8 +244,7 @@ void TestFrmTiles::outOfRangeOptionIsRefusedNamingTheBox()
     QCOMPARE(h.state.tileLib.tiles[0], TileRec{});
 }
 
-void TestFrmTiles::addedTileTakesOptionsAndNewBox()
-{
+void TestFrmTiles::addedTileTakesOptionsAndNewBox() {
     Harness h;
     h.dialogs.answerInput("walls");
     h.win->addTileGroup(999);
@@ -268,16 +268,16 @@ void TestFrmTiles::addedTileTakesOptionsAndNewBox()
     QCOMPARE(h.visibleBoxes(), QList<int>({0, 1, 2}));
 }
 
-void TestFrmTiles::seriesFromBoxDoubleClick()
-{
+void TestFrmTiles::seriesFromBoxDoubleClick() {
     Harness h;
-    for (int v = 0; v <= 3; ++v) h.fx.addBitmap(QString("wall%1.bmp").arg(v), QColor(0, 0, v * 50));
+    for (int v = 0; v <= 3; ++v)
+        h.fx.addBitmap(QString("wall%1.bmp").arg(v), QColor(0, 0, v * 50));
     h.dialogs.answerInput("misc");
     h.dialogs.answerInput("walls");
     h.win->addTileGroup(999);
     h.win->addTileGroup(999);
     h.clickGroup(1);
-    h.win->addTile();  // tile 1 in "walls"
+    h.win->addTile(); // tile 1 in "walls"
     h.op(2)->setText("9");
     h.dialogs.answerFile(QDir(h.fx.bitmapDir()).filePath("wall0.bmp"));
     h.dialogs.answerMessage(MsgResult::Yes);
@@ -307,16 +307,14 @@ void TestFrmTiles::seriesFromBoxDoubleClick()
     QCOMPARE(h.win->boxCount(), 5);
 }
 
-void TestFrmTiles::seriesQuestionAnsweredNoOrNotZero_data()
-{
+void TestFrmTiles::seriesQuestionAnsweredNoOrNotZero_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("answer");
     QTest::newRow("grass5 yes") << "grass5.bmp" << int(MsgResult::Yes);
     QTest::newRow("grass0 no") << "grass0.bmp" << int(MsgResult::No);
 }
 
-void TestFrmTiles::seriesQuestionAnsweredNoOrNotZero()
-{
+void TestFrmTiles::seriesQuestionAnsweredNoOrNotZero() {
     QFETCH(QString, file);
     QFETCH(int, answer);
     Harness h;
@@ -333,8 +331,7 @@ void TestFrmTiles::seriesQuestionAnsweredNoOrNotZero()
     QVERIFY(h.state.tileLib.tilePics[0].isNull());
 }
 
-void TestFrmTiles::singleBitmapAndCancelledDialog()
-{
+void TestFrmTiles::singleBitmapAndCancelledDialog() {
     Harness h;
     h.dialogs.answerInput("g");
     h.win->addTileGroup(999);
@@ -358,8 +355,7 @@ void TestFrmTiles::singleBitmapAndCancelledDialog()
     QVERIFY(h.dialogs.messages.isEmpty());
 }
 
-void TestFrmTiles::closingOnlyHides()
-{
+void TestFrmTiles::closingOnlyHides() {
     Harness h;
     h.win->hide();
     QMdiArea area;

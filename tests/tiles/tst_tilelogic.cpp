@@ -24,11 +24,11 @@ private slots:
     void singleBitmapReplacesOnlyThatTile();
 };
 
-void TestTileLogic::optionBoxesWriteTheirFields()
-{
+void TestTileLogic::optionBoxesWriteTheirFields() {
     TileOptionTexts texts;
     const QStringList values{"1", "2", "3", "-4", "5", "6", "7", "8", "9"};
-    for (int i = 0; i < kTileOptionBoxes; ++i) texts.op[i] = values[i];
+    for (int i = 0; i < kTileOptionBoxes; ++i)
+        texts.op[i] = values[i];
     texts.walkable = true;
     texts.shootable = false;
     TileRec rec;
@@ -51,32 +51,31 @@ void TestTileLogic::optionBoxesWriteTheirFields()
     QCOMPARE(rec.group, int16_t(4));
 }
 
-void TestTileLogic::optionChecksStopInBoxOrder_data()
-{
-    QTest::addColumn<QStringList>("boxes");  // box=text pairs over the defaults
+void TestTileLogic::optionChecksStopInBoxOrder_data() {
+    QTest::addColumn<QStringList>("boxes"); // box=text pairs over the defaults
     QTest::addColumn<QString>("message");
     QTest::newRow("empty") << QStringList{"5="} << "You entered nothing!";
     QTest::newRow("text") << QStringList{"2=abc"} << "Please enter number!";
     QTest::newRow("box 0 before box 3") << QStringList{"3=", "0=x"} << "Please enter number!";
-    QTest::newRow("empty box 0 before text box 3") << QStringList{"3=x", "0="}
-                                                   << "You entered nothing!";
+    QTest::newRow("empty box 0 before text box 3")
+        << QStringList{"3=x", "0="} << "You entered nothing!";
     QTest::newRow("300 in Col") << QStringList{"1=300"}
                                 << "Please enter a number from 0 to 255 in \"Col:\"!";
-    QTest::newRow("40000 in Value") << QStringList{"3=40000"}
-                                    << "Please enter a number from -32768 to 32767 in \"Value:\"!";
+    QTest::newRow("40000 in Value")
+        << QStringList{"3=40000"} << "Please enter a number from -32768 to 32767 in \"Value:\"!";
     QTest::newRow("-1 in Sprite quantity")
         << QStringList{"6=-1"} << "Please enter a number from 0 to 255 in \"Sprite quantity:\"!";
-    QTest::newRow("range after earlier text") << QStringList{"1=300", "0=a"}
-                                              << "Please enter number!";
+    QTest::newRow("range after earlier text")
+        << QStringList{"1=300", "0=a"} << "Please enter number!";
     QTest::newRow("fractions round half to even") << QStringList{"0=2.5", "3=-3.5"} << "";
 }
 
-void TestTileLogic::optionChecksStopInBoxOrder()
-{
+void TestTileLogic::optionChecksStopInBoxOrder() {
     QFETCH(QStringList, boxes);
     QFETCH(QString, message);
     TileOptionTexts texts = defaultTileOptions();
-    for (const QString& b : boxes) texts.op[b.section('=', 0, 0).toInt()] = b.section('=', 1);
+    for (const QString& b : boxes)
+        texts.op[b.section('=', 0, 0).toInt()] = b.section('=', 1);
     texts.walkable = true;
     TileRec rec;
     const TileRec before = rec;
@@ -94,8 +93,7 @@ void TestTileLogic::optionChecksStopInBoxOrder()
     QCOMPARE(rec, before);
 }
 
-void TestTileLogic::optionsRoundTripThroughTexts()
-{
+void TestTileLogic::optionsRoundTripThroughTexts() {
     const TileOptionTexts defaults = defaultTileOptions();
     QCOMPARE(QStringList(defaults.op.begin(), defaults.op.end()),
              QStringList({"0", "0", "0", "0", "999", "999", "255", "999", "999"}));
@@ -114,8 +112,7 @@ void TestTileLogic::optionsRoundTripThroughTexts()
     QCOMPARE(tileOptionLabel(8), QString("Walk road:"));
 }
 
-void TestTileLogic::addedTileKeepsGroupWhenOptionsRefused()
-{
+void TestTileLogic::addedTileKeepsGroupWhenOptionsRefused() {
     TileLibrary lib;
     TileOptionTexts texts = defaultTileOptions();
     std::optional<Refusal> refusal;
@@ -131,29 +128,39 @@ void TestTileLogic::addedTileKeepsGroupWhenOptionsRefused()
     QCOMPARE(lib.tilePics.size(), lib.tiles.size());
 }
 
-void TestTileLogic::groupNameChecks_data()
-{
+void TestTileLogic::groupNameChecks_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("icon");
     const int info = int(MsgIcon::Information), excl = int(MsgIcon::Exclamation);
-    QTest::newRow("too long") << "abcdefghi" << "Please enter string to 8 charters long"
+    QTest::newRow("too long") << "abcdefghi"
+                              << "Please enter string to 8 charters long"
                               << "Can't create tile group" << info;
-    QTest::newRow("long with space") << "abc defgh" << "Please enter string to 8 charters long"
+    QTest::newRow("long with space") << "abc defgh"
+                                     << "Please enter string to 8 charters long"
                                      << "Can't create tile group" << info;
-    QTest::newRow("empty") << "" << "Damn... you entered nothing!" << "Can't add tilegroup" << excl;
-    QTest::newRow("space") << "a b" << "Huh... please write tilegroup without <spaces>"
+    QTest::newRow("empty") << ""
+                           << "Damn... you entered nothing!"
                            << "Can't add tilegroup" << excl;
-    QTest::newRow("exists") << "Grass" << "Such group already exsist" << "Can't add tileGroup"
-                            << excl;
-    QTest::newRow("case differs") << "grass" << "" << "" << 0;
-    QTest::newRow("eight characters") << "abcdefgh" << "" << "" << 0;
-    QTest::newRow("placeholder is not listed") << "General" << "" << "" << 0;
+    QTest::newRow("space") << "a b"
+                           << "Huh... please write tilegroup without <spaces>"
+                           << "Can't add tilegroup" << excl;
+    QTest::newRow("exists") << "Grass"
+                            << "Such group already exsist"
+                            << "Can't add tileGroup" << excl;
+    QTest::newRow("case differs") << "grass"
+                                  << ""
+                                  << "" << 0;
+    QTest::newRow("eight characters") << "abcdefgh"
+                                      << ""
+                                      << "" << 0;
+    QTest::newRow("placeholder is not listed") << "General"
+                                               << ""
+                                               << "" << 0;
 }
 
-void TestTileLogic::groupNameChecks()
-{
+void TestTileLogic::groupNameChecks() {
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QString, title);
@@ -169,18 +176,17 @@ void TestTileLogic::groupNameChecks()
     QCOMPARE(int(refusal->icon), icon);
 }
 
-void TestTileLogic::captionDescribesTile()
-{
+void TestTileLogic::captionDescribesTile() {
     TileLibrary lib;
     lib.appendGroup("walls");
     lib.appendGroup("grass");
-    for (int i = 1; i <= 5; ++i) lib.appendTile(1);
+    for (int i = 1; i <= 5; ++i)
+        lib.appendTile(1);
     lib.tiles[5].file = "g5.bmp";
     QCOMPARE(tileCaption(lib, 5, 2), QString("[5] | grass [2] | file name g5.bmp"));
 }
 
-void TestTileLogic::bitmapNameKinds_data()
-{
+void TestTileLogic::bitmapNameKinds_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("series");
@@ -193,8 +199,7 @@ void TestTileLogic::bitmapNameKinds_data()
     QTest::newRow("short") << "a" << int(BitmapKind::NoChange) << false;
 }
 
-void TestTileLogic::bitmapNameKinds()
-{
+void TestTileLogic::bitmapNameKinds() {
     QFETCH(QString, name);
     QFETCH(int, kind);
     QFETCH(bool, series);
@@ -202,10 +207,10 @@ void TestTileLogic::bitmapNameKinds()
     QCOMPARE(startsSeries(name), series);
 }
 
-void TestTileLogic::seriesStopsAtFirstMissingFile()
-{
+void TestTileLogic::seriesStopsAtFirstMissingFile() {
     TileFixture fx;
-    for (int v : {0, 1, 2, 3, 5}) QVERIFY(fx.addBitmap(QString("wall%1.bmp").arg(v), QColor(v, 0, 0)));
+    for (int v : {0, 1, 2, 3, 5})
+        QVERIFY(fx.addBitmap(QString("wall%1.bmp").arg(v), QColor(v, 0, 0)));
     TileLibrary lib;
     lib.appendGroup("a");
     lib.appendGroup("walls");
@@ -217,7 +222,7 @@ void TestTileLogic::seriesStopsAtFirstMissingFile()
     QVERIFY(r.refusals.isEmpty());
     QCOMPARE(lib.highestTile(), t + 3);
     QCOMPARE(lib.tiles[t].file, QString("wall0.bmp"));
-    QCOMPARE(lib.tiles[t].value, int16_t(0));  // the target keeps its options
+    QCOMPARE(lib.tiles[t].value, int16_t(0)); // the target keeps its options
     for (int v = 1; v <= 3; ++v) {
         const TileRec& rec = lib.tiles[t + v];
         QCOMPARE(rec.file, QString("wall%1.bmp").arg(v));
@@ -227,15 +232,15 @@ void TestTileLogic::seriesStopsAtFirstMissingFile()
     }
 }
 
-void TestTileLogic::seriesFromTenUsesItsOwnBase()
-{
+void TestTileLogic::seriesFromTenUsesItsOwnBase() {
     TileFixture fx;
-    for (const char* f : {"tile10.bmp", "tile11.bmp", "tile12.bmp"}) QVERIFY(fx.addBitmap(f));
+    for (const char* f : {"tile10.bmp", "tile11.bmp", "tile12.bmp"})
+        QVERIFY(fx.addBitmap(f));
     TileLibrary lib;
     TileOptionTexts texts = defaultTileOptions();
     texts.op[0] = "x";
     const SeriesResult r = giveTileSeries(lib, fx.bitmapDir(), 0, "tile10.bmp", 0, texts);
-    QCOMPARE(r.loaded, 3);  // tile10, tile11, tile12; tile13 is missing
+    QCOMPARE(r.loaded, 3); // tile10, tile11, tile12; tile13 is missing
     QCOMPARE(r.refusals.size(), 2);
     QCOMPARE(r.refusals[0].text, QString("Please enter number!"));
     QCOMPARE(lib.tiles[2].file, QString("tile12.bmp"));
@@ -247,8 +252,7 @@ void TestTileLogic::seriesFromTenUsesItsOwnBase()
     QVERIFY(untouched.tiles[0].file.isEmpty());
 }
 
-void TestTileLogic::singleBitmapReplacesOnlyThatTile()
-{
+void TestTileLogic::singleBitmapReplacesOnlyThatTile() {
     TileFixture fx;
     QVERIFY(fx.addBitmap("rock.png", Qt::gray));
     TileLibrary lib;

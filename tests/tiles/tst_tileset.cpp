@@ -12,8 +12,7 @@ using namespace varno;
 namespace {
 
 // A tile whose fields all differ, so that a swapped field shows.
-TileRec distinctTile(const QString& file, int seed)
-{
+TileRec distinctTile(const QString& file, int seed) {
     TileRec t;
     t.file = file;
     t.col = uint8_t(11 + seed);
@@ -32,10 +31,20 @@ TileRec distinctTile(const QString& file, int seed)
 }
 
 // The 13 lines of a tile block, in file order.
-QStringList tileBlock(const QString& file, int value = 0, int group = 0)
-{
-    return {"\"" + file + "\"", QString::number(value), QString::number(group),
-            "1", "2", "3", "0", "1", "4", "5", "6", "7", "8"};
+QStringList tileBlock(const QString& file, int value = 0, int group = 0) {
+    return {"\"" + file + "\"",
+            QString::number(value),
+            QString::number(group),
+            "1",
+            "2",
+            "3",
+            "0",
+            "1",
+            "4",
+            "5",
+            "6",
+            "7",
+            "8"};
 }
 
 } // namespace
@@ -58,22 +67,20 @@ private slots:
     void groupsAppendAndRename();
 };
 
-void TestTileSet::writesTileBlockInFileOrder()
-{
+void TestTileSet::writesTileBlockInFileOrder() {
     TileFixture fx;
     TileLibrary lib;
     lib.tiles[0] = distinctTile("a.bmp", 0);
     lib.appendGroup("Grass");
     const QString path = fx.setPath("order.tsf");
     QVERIFY(lib.write(path).ok());
-    const QByteArray expected = valueLines({"0", "\"a.bmp\"", "-1234", "0", "11", "22", "33", "1",
-                                            "0", "555", "-666", "200", "-32000", "31000", "0",
-                                            "\"Grass\""});
+    const QByteArray expected =
+        valueLines({"0", "\"a.bmp\"", "-1234", "0", "11", "22", "33", "1", "0", "555", "-666",
+                    "200", "-32000", "31000", "0", "\"Grass\""});
     QCOMPARE(TileFixture::readAll(path), expected);
 }
 
-void TestTileSet::roundTripKeepsIndicesOptionsAndGroups()
-{
+void TestTileSet::roundTripKeepsIndicesOptionsAndGroups() {
     TileFixture fx;
     TileLibrary lib;
     lib.tiles.clear();
@@ -84,8 +91,9 @@ void TestTileSet::roundTripKeepsIndicesOptionsAndGroups()
         lib.tiles.push_back(distinctTile(files[i], i));
         lib.tilePics.emplace_back();
     }
-    lib.tiles[3].group = 7;  // no such group: kept anyway
-    for (const char* g : {"Grass", "grass", "walls"}) lib.appendGroup(g);
+    lib.tiles[3].group = 7; // no such group: kept anyway
+    for (const char* g : {"Grass", "grass", "walls"})
+        lib.appendGroup(g);
     const QString path = fx.setPath("set.tsf");
     QVERIFY(lib.write(path).ok());
 
@@ -99,13 +107,13 @@ void TestTileSet::roundTripKeepsIndicesOptionsAndGroups()
     QCOMPARE(back.tileGroups, QStringList({"Grass", "grass", "walls"}));
     QCOMPARE(back.groupCount, 3);
     QCOMPARE(int(back.tilePics.size()), 4);
-    for (int i = 0; i < 4; ++i) QCOMPARE(back.tilePics[i].pixelColor(3, 3), QColor(40 * i, 10, 200));
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(back.tilePics[i].pixelColor(3, 3), QColor(40 * i, 10, 200));
     QCOMPARE(back.tilesOfGroup(1), std::vector<int>({1}));
     QCOMPARE(back.tilesOfGroup(7), std::vector<int>({3}));
 }
 
-void TestTileSet::setRightAfterStartSavesFifteenLinesAndFailsToRead()
-{
+void TestTileSet::setRightAfterStartSavesFifteenLinesAndFailsToRead() {
     TileFixture fx;
     EditorState state;
     state.appDir = fx.appDir();
@@ -114,7 +122,8 @@ void TestTileSet::setRightAfterStartSavesFifteenLinesAndFailsToRead()
     const QString path = fx.setPath("empty.tsf");
     QVERIFY(saveTileSet(state, dialogs, path).ok());
     QStringList lines{"0", "\"\""};
-    for (int i = 0; i < 12; ++i) lines << "0";
+    for (int i = 0; i < 12; ++i)
+        lines << "0";
     lines << "-1";
     QCOMPARE(TileFixture::readAll(path), valueLines(lines));
 
@@ -128,13 +137,15 @@ void TestTileSet::setRightAfterStartSavesFifteenLinesAndFailsToRead()
     QCOMPARE(state.tileLib.groupCount, 0);
 }
 
-void TestTileSet::missingBitmapKeepsTilesReadSoFar()
-{
+void TestTileSet::missingBitmapKeepsTilesReadSoFar() {
     TileFixture fx;
-    for (const char* f : {"t0.bmp", "t1.bmp", "t3.bmp"}) QVERIFY(fx.addBitmap(f));
+    for (const char* f : {"t0.bmp", "t1.bmp", "t3.bmp"})
+        QVERIFY(fx.addBitmap(f));
     QStringList lines{"3"};
-    for (const char* f : {"t0.bmp", "t1.bmp", "t2.bmp", "t3.bmp"}) lines << tileBlock(f, 9, 0);
-    lines << "0" << "\"new\"";
+    for (const char* f : {"t0.bmp", "t1.bmp", "t2.bmp", "t3.bmp"})
+        lines << tileBlock(f, 9, 0);
+    lines << "0"
+          << "\"new\"";
     const QString path = fx.setPath("holes.tsf");
     QVERIFY(fx.writeFile(path, valueLines(lines)));
 
@@ -156,8 +167,7 @@ void TestTileSet::missingBitmapKeepsTilesReadSoFar()
     QVERIFY(state.tileSet.isEmpty());
 }
 
-void TestTileSet::failuresBeforeFirstTileChangeNothing_data()
-{
+void TestTileSet::failuresBeforeFirstTileChangeNothing_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("createFile");
     QTest::newRow("no file") << QByteArray() << false;
@@ -166,12 +176,11 @@ void TestTileSet::failuresBeforeFirstTileChangeNothing_data()
     QTest::newRow("count quoted") << valueLines({"\"0\""}) << true;
     QTest::newRow("negative count") << valueLines({"-1", "0"}) << true;
     // A huge count must fail before anything is sized.
-    QTest::newRow("count beyond file") << valueLines(QStringList{"2000000000"} + tileBlock("a.bmp"))
-                                       << true;
+    QTest::newRow("count beyond file")
+        << valueLines(QStringList{"2000000000"} + tileBlock("a.bmp")) << true;
 }
 
-void TestTileSet::failuresBeforeFirstTileChangeNothing()
-{
+void TestTileSet::failuresBeforeFirstTileChangeNothing() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, createFile);
     TileFixture fx;
@@ -192,8 +201,7 @@ void TestTileSet::failuresBeforeFirstTileChangeNothing()
     QVERIFY(state.tileSet.isEmpty());
 }
 
-void TestTileSet::failuresInsideTheSet_data()
-{
+void TestTileSet::failuresInsideTheSet_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("tilesWithImage");
     const QStringList good = tileBlock("a.bmp");
@@ -207,23 +215,23 @@ void TestTileSet::failuresInsideTheSet_data()
     QTest::newRow("empty file name") << set(tileBlock(""), groups) << 1;
     QTest::newRow("cut short bitmap") << set(tileBlock("cut.bmp"), groups) << 1;
     QStringList byteTooBig = tileBlock("a.bmp");
-    byteTooBig[3] = "300";  // col
+    byteTooBig[3] = "300"; // col
     QTest::newRow("byte overflow") << set(byteTooBig, groups) << 2;
     QStringList wordTooBig = tileBlock("a.bmp");
-    wordTooBig[1] = "40000";  // value
+    wordTooBig[1] = "40000"; // value
     QTest::newRow("16-bit overflow") << set(wordTooBig, groups) << 2;
     QStringList text = tileBlock("a.bmp");
     text[9] = "x";
     QTest::newRow("text for a number") << set(text, groups) << 2;
-    QTest::newRow("file ends inside a tile") << valueLines(QStringList{"1"} + good + QStringList{"\"a.bmp\"", "1"}) << 2;
+    QTest::newRow("file ends inside a tile")
+        << valueLines(QStringList{"1"} + good + QStringList{"\"a.bmp\"", "1"}) << 2;
     QTest::newRow("no group count") << set(good, {}) << 2;
     QTest::newRow("no groups") << set(good, {"-1"}) << 2;
     QTest::newRow("group count beyond file") << set(good, {"60000", "\"g\""}) << 2;
     QTest::newRow("group count beyond what is left") << set(good, {"30000", "\"g\""}) << 2;
 }
 
-void TestTileSet::failuresInsideTheSet()
-{
+void TestTileSet::failuresInsideTheSet() {
     QFETCH(QByteArray, bytes);
     QFETCH(int, tilesWithImage);
     TileFixture fx;
@@ -247,8 +255,7 @@ void TestTileSet::failuresInsideTheSet()
     QVERIFY(state.tileSet.isEmpty());
 }
 
-void TestTileSet::groupNamesMissingAtEndStayEmpty()
-{
+void TestTileSet::groupNamesMissingAtEndStayEmpty() {
     TileFixture fx;
     QVERIFY(fx.addBitmap("a.bmp"));
     const QString path = fx.setPath("short.tsf");
@@ -259,25 +266,25 @@ void TestTileSet::groupNamesMissingAtEndStayEmpty()
     QCOMPARE(lib.listedGroups(), QStringList({"one", "two", "", ""}));
 }
 
-void TestTileSet::tileSetIsTheFileNamePart_data()
-{
+void TestTileSet::tileSetIsTheFileNamePart_data() {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("tileSet");
-    QTest::newRow("plain") << "grass.tsf" << "grass.tsf";
+    QTest::newRow("plain") << "grass.tsf"
+                           << "grass.tsf";
     // On this system a backslash can be part of a file name; it still
     // separates the folder part of a stored path.
-    QTest::newRow("backslashes") << "C:\\x\\y\\grass.tsf" << "grass.tsf";
+    QTest::newRow("backslashes") << "C:\\x\\y\\grass.tsf"
+                                 << "grass.tsf";
 }
 
-void TestTileSet::tileSetIsTheFileNamePart()
-{
+void TestTileSet::tileSetIsTheFileNamePart() {
     QFETCH(QString, fileName);
     QFETCH(QString, tileSet);
     TileFixture fx;
     QVERIFY(fx.addBitmap("a.bmp"));
     const QString path = fx.setPath(fileName);
-    QVERIFY(fx.writeFile(path, valueLines(QStringList{"0"} + tileBlock("a.bmp") +
-                                          QStringList{"0", "\"g\""})));
+    QVERIFY(fx.writeFile(
+        path, valueLines(QStringList{"0"} + tileBlock("a.bmp") + QStringList{"0", "\"g\""})));
     EditorState state;
     state.appDir = fx.appDir();
     ScriptedDialogs dialogs;
@@ -286,8 +293,7 @@ void TestTileSet::tileSetIsTheFileNamePart()
     QCOMPARE(state.tileSet, tileSet);
 }
 
-void TestTileSet::failedSaveTellsUserAndKeepsOldFile()
-{
+void TestTileSet::failedSaveTellsUserAndKeepsOldFile() {
     TileFixture fx;
     EditorState state;
     state.appDir = fx.appDir();
@@ -310,12 +316,11 @@ void TestTileSet::failedSaveTellsUserAndKeepsOldFile()
     QVERIFY(dialogs.messages[0].text.contains(noFolder));
 }
 
-void TestTileSet::groupsAppendAndRename()
-{
+void TestTileSet::groupsAppendAndRename() {
     TileLibrary lib;
     QCOMPARE(lib.tileGroups, QStringList{"General"});
     QVERIFY(lib.listedGroups().isEmpty());
-    lib.appendGroup("Grass");  // replaces the placeholder
+    lib.appendGroup("Grass"); // replaces the placeholder
     lib.appendGroup("walls");
     QCOMPARE(lib.tileGroups, QStringList({"Grass", "walls"}));
     QVERIFY(lib.renameGroup(1, "rocks"));

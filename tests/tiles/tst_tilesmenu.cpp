@@ -17,8 +17,7 @@ private slots:
     void commandsReachTheTileWindow();
 };
 
-void TestTilesMenu::commandsReachTheTileWindow()
-{
+void TestTilesMenu::commandsReachTheTileWindow() {
     TileFixture fx;
     EditorState state;
     state.appDir = fx.appDir();
@@ -31,15 +30,15 @@ void TestTilesMenu::commandsReachTheTileWindow()
         action->trigger();
     };
 
-    trigger("a", 0);  // Add > Tile, with no group yet
+    trigger("a", 0); // Add > Tile, with no group yet
     QCOMPARE(dialogs.messageTexts(), QStringList{"Please add tile group first!"});
     dialogs.answerInput("walls");
-    trigger("a", 1);  // Add > Tile group
+    trigger("a", 1); // Add > Tile group
     QCOMPARE(state.tileLib.listedGroups(), QStringList{"walls"});
 
     const QString path = fx.setPath("mine.tsf");
     dialogs.answerFile(path);
-    trigger("t", 2);  // Save this tile set
+    trigger("t", 2); // Save this tile set
     QCOMPARE(dialogs.saveDialogs.size(), 1);
     const FileDialogSetup& save = dialogs.saveDialogs[0];
     QCOMPARE(save.filter, QString("Tile set files (*.tsf)|*.tsf"));
@@ -50,22 +49,24 @@ void TestTilesMenu::commandsReachTheTileWindow()
 
     dialogs.clearRecords();
     dialogs.cancelFile();
-    trigger("t", 3);  // Open tile set, cancelled
+    trigger("t", 3); // Open tile set, cancelled
     QVERIFY(dialogs.messages.isEmpty());
     QVERIFY(state.tileSet.isEmpty());
     dialogs.answerFile(path);
-    trigger("t", 3);  // the saved set has tile 0 without a bitmap
+    trigger("t", 3); // the saved set has tile 0 without a bitmap
     QCOMPARE(dialogs.openDialogs.size(), 2);
     QCOMPARE(dialogs.openDialogs[1].filter, QString("Tile set files (*.tsf)|*.tsf"));
     QCOMPARE(dialogs.openDialogs[1].fileName, QString("standart"));
-    QCOMPARE(dialogs.messageTexts(),
-             QStringList{"You maybe havn't got needed tiles or tileset file or there are error in tileset!"});
+    QCOMPARE(
+        dialogs.messageTexts(),
+        QStringList{
+            "You maybe havn't got needed tiles or tileset file or there are error in tileset!"});
 
-    trigger("t", 0);  // Tile window
+    trigger("t", 0); // Tile window
     FrmTiles* tiles = frame.frmTiles();
     QVERIFY(tiles->isVisible());
     QCOMPARE(tiles->boxCount(), 18);
-    tiles->parentWidget()->close();  // closing hides it, the state stays
+    tiles->parentWidget()->close(); // closing hides it, the state stays
     QVERIFY(!tiles->isVisible());
     trigger("t", 0);
     QVERIFY(tiles->isVisible());

@@ -24,11 +24,11 @@ private slots:
     void paintWithTilesMadeInTheTileWindow();
 };
 
-void TestTileWorkflow::paintWithTilesMadeInTheTileWindow()
-{
+void TestTileWorkflow::paintWithTilesMadeInTheTileWindow() {
     TileFixture fx;
     QVERIFY(fx.addBitmap("grass.bmp", Qt::green));
-    for (int v = 0; v < 3; ++v) QVERIFY(fx.addBitmap(QString("wall%1.bmp").arg(v), QColor(0, 0, 100 + v * 50)));
+    for (int v = 0; v < 3; ++v)
+        QVERIFY(fx.addBitmap(QString("wall%1.bmp").arg(v), QColor(0, 0, 100 + v * 50)));
     EditorState state;
     state.appDir = fx.appDir();
     ScriptedDialogs dialogs;
@@ -41,16 +41,16 @@ void TestTileWorkflow::paintWithTilesMadeInTheTileWindow()
     trigger("t", 0);
     FrmTiles* tiles = frame.frmTiles();
     tiles->findChild<QListWidget*>("LstGroup")->setCurrentRow(0);
-    trigger("a", 0);  // tile 1
+    trigger("a", 0); // tile 1
     dialogs.answerFile(QDir(fx.bitmapDir()).filePath("grass.bmp"));
-    tiles->giveBitmap(0);  // tile 0
+    tiles->giveBitmap(0); // tile 0
     dialogs.answerFile(QDir(fx.bitmapDir()).filePath("wall0.bmp"));
     dialogs.answerMessage(MsgResult::Yes);
-    tiles->giveBitmap(1);  // tiles 1, 2, 3
+    tiles->giveBitmap(1); // tiles 1, 2, 3
     QCOMPARE(state.tileLib.highestTile(), 3);
     QVERIFY(dialogs.messages.size() == 1);
 
-    QTest::mouseClick(tiles->tileBox(2), Qt::LeftButton);  // wall1
+    QTest::mouseClick(tiles->tileBox(2), Qt::LeftButton); // wall1
     QCOMPARE(state.selTile, int16_t(2));
 
     FrmMap* map = frame.newMapWindow();
@@ -72,7 +72,7 @@ void TestTileWorkflow::paintWithTilesMadeInTheTileWindow()
 
     QTest::keyClick(cad, Qt::Key_Right);
     QCOMPARE(state.statusText(4), QString("Cam.Pos: 1 | 0"));
-    QCOMPARE(cad->image().pixelColor(70, 70), QColor(0, 0, 150));  // column 2 moved left
+    QCOMPARE(cad->image().pixelColor(70, 70), QColor(0, 0, 150)); // column 2 moved left
     QCOMPARE(cad->image().pixelColor(120, 70), QColor(Qt::green));
     map->findChild<QLineEdit*>("txtzoom")->setText("10");
     QCOMPARE(map->doc().camx, int16_t(0));
@@ -83,7 +83,7 @@ void TestTileWorkflow::paintWithTilesMadeInTheTileWindow()
     trigger("t", 2);
     dialogs.answerFile(path);
     trigger("t", 3);
-    QCOMPARE(dialogs.messages.size(), 1);  // only the series question
+    QCOMPARE(dialogs.messages.size(), 1); // only the series question
     QCOMPARE(state.tileSet, QString("mine.tsf"));
     QCOMPARE(state.tileLib.tiles[2].file, QString("wall1.bmp"));
     QCOMPARE(state.tileLib.listedGroups(), QStringList{"ground"});
