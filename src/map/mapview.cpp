@@ -29,14 +29,16 @@ void MapView::drawgrid(QImage& back, const MapDoc& doc, const QColor& gridColor,
     // Lines past the buffer's edge cannot show; the red last line is drawn
     // only when it lies within the buffer.
     const qint64 lastY = std::min<qint64>(h, back.height());
-    const int right = int(std::min<qint64>(w, back.width() + 1));
+    // A line ends just before its end point, so the vertical lines leave
+    // the red bottom line whole.
+    const int right = int(std::min<qint64>(w - 1, back.width()));
     for (qint64 y = 0; y <= lastY; y += zoom) {
         if (y == h) p.setPen(QPen(QColor(255, 0, 0), 1));
         p.drawLine(0, int(y), right, int(y));
     }
     p.setPen(QPen(gridColor, 1));
     const qint64 lastX = std::min<qint64>(w, back.width());
-    const int bottom = int(std::min<qint64>(h, back.height() + 1));
+    const int bottom = int(std::min<qint64>(h - 1, back.height()));
     for (qint64 x = 0; x <= lastX; x += zoom) {
         if (x == w) p.setPen(QPen(QColor(255, 0, 0), 1));
         p.drawLine(int(x), 0, int(x), bottom);

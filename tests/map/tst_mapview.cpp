@@ -178,6 +178,9 @@ void TestMapView::gridLinesAndRedBorders() {
     }
     QCOMPARE(img.pixelColor(border, 101), red);
     QCOMPARE(img.pixelColor(101, border), red);
+    // The red lines stay whole where the other direction's lines meet them.
+    QCOMPARE(img.pixelColor(100, border), red);
+    QCOMPARE(img.pixelColor(border, 100), red);
     QCOMPARE(img.pixelColor(border - zoom, 101), kGrid);
     QCOMPARE(img.pixelColor(101, border - zoom), kGrid);
     QCOMPARE(img.pixelColor(border + 3, 101), kBack);
