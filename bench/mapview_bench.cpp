@@ -105,12 +105,18 @@ int main(int argc, char** argv) {
             char label[80];
             std::snprintf(label, sizeof label, "full drawmap, zoom %d", zoom);
             report(label, full, floor);
-            MapView cold;
-            QElapsedTimer t;
-            t.start();
-            cold.drawmap(back, doc, pics);
+            // The first call after a zoom change also scales the tiles: the
+            // best of a few fresh views.
+            double first = 1e18;
+            for (int run = 0; run < 10; ++run) {
+                MapView cold;
+                QElapsedTimer t;
+                t.start();
+                cold.drawmap(back, doc, pics);
+                first = std::min(first, double(t.nsecsElapsed()));
+            }
             std::snprintf(label, sizeof label, "full drawmap, zoom %d, first call", zoom);
-            report(label, double(t.nsecsElapsed()), floor);
+            report(label, first, floor);
         }
 
         doc.zoom = 2;

@@ -164,20 +164,25 @@ void MapView::drawmap(QImage& back, const MapDoc& doc, const std::vector<QImage>
         // of eight unchanged cells are skipped at once.
         const int wordFrom = std::max(0, -doc.lcamx);
         const int wordTo = std::min(lastCol + 1, gridCols - doc.lcamx) - 8;
+        // Runs are looked for while cells keep being unchanged; where most
+        // cells change, cell by cell is faster.
+        bool inRun = true;
         for (int j = 0; j <= lastCol; ++j) {
+            if (prev && inRun && j >= wordFrom) {
+                const uint8_t* before = prev + doc.lcamx;
+                for (; j <= wordTo; j += 8) {
+                    quint64 a, b;
+                    std::memcpy(&a, cur + j, 8);
+                    std::memcpy(&b, before + j, 8);
+                    if (a != b) break;
+                }
+                if (j > lastCol) break;
+            }
             const uint8_t t = cur[j];
             if (prev) {
-                if (j >= wordFrom && j <= wordTo) {
-                    quint64 now, before;
-                    std::memcpy(&now, cur + j, 8);
-                    std::memcpy(&before, prev + j + doc.lcamx, 8);
-                    if (now == before) {
-                        j += 7;
-                        continue;
-                    }
-                }
                 const unsigned lcol = unsigned(j + doc.lcamx);
-                if (lcol < unsigned(gridCols) && prev[lcol] == t) continue;
+                inRun = lcol < unsigned(gridCols) && prev[lcol] == t;
+                if (inRun) continue;
             }
             Resolved& r = tiles[t];
             if (!r.done) {

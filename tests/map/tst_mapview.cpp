@@ -112,23 +112,33 @@ void TestMapView::scaledCopiesDrawSamePixels_data() {
     QTest::addColumn<int>("zoom");
     QTest::addColumn<int>("camx");
     QTest::addColumn<int>("camy");
+    QTest::addColumn<bool>("patches"); // long runs of one tile, as painted maps have
     for (int z : {2, 3, 5, 7, 13, 50, 100})
-        QTest::addRow("zoom %d", z) << z << 0 << 0;
-    QTest::newRow("zoom 9 after a step") << 9 << 1 << 0;
-    QTest::newRow("zoom 50 moved far") << 50 << 3 << 4;
+        QTest::addRow("zoom %d", z) << z << 0 << 0 << false;
+    QTest::newRow("zoom 9 after a step") << 9 << 1 << 0 << false;
+    QTest::newRow("zoom 50 moved far") << 50 << 3 << 4 << false;
+    QTest::newRow("zoom 2 patches after a step") << 2 << 5 << 0 << true;
+    QTest::newRow("zoom 3 patches after a step down") << 3 << 0 << 7 << true;
 }
 
 void TestMapView::scaledCopiesDrawSamePixels() {
     QFETCH(int, zoom);
     QFETCH(int, camx);
     QFETCH(int, camy);
+    QFETCH(bool, patches);
     const std::vector<QImage> pics = testPictures();
     MapDoc doc = mapOf(200, 190, zoom);
     fillRandom(doc, 6, 11); // values 5 have no picture either
+    if (patches) {
+        for (int r = 0; r <= doc.maph; ++r)
+            for (int c = 0; c <= doc.mapW; ++c)
+                if ((r + c) % 17 != 0) doc.tileMap.set(r, c, uint8_t((r / 5 + c / 23) % 5));
+    }
     doc.camx = int16_t(camx);
     doc.camy = int16_t(camy);
-    doc.lcamx = int16_t(camx - 1);
-    doc.lcamy = int16_t(camy);
+    // The camera came from one cell to the left, or from one cell up.
+    doc.lcamx = int16_t(camx > 0 ? camx - 1 : camx);
+    doc.lcamy = int16_t(camx > 0 ? camy : camy - 1);
 
     QImage direct = canvas(), cached = canvas();
     MapView::drawgrid(direct, doc, kGrid, kBack);
