@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <limits>
 
 namespace varno {
 
@@ -137,6 +138,19 @@ void FrmMap::drawmap()
 {
     m_view.drawmap(m_back->image(), m_doc, m_state.tileLib.tilePics);
     drawObjects();
+}
+
+void FrmMap::redrawAll()
+{
+    drawgrid();
+    // drawmap skips cells that show the tile they showed before the last
+    // camera step; a previous view far outside the map has none, so every
+    // visible cell is drawn anew.
+    const int16_t lastX = m_doc.lcamx, lastY = m_doc.lcamy;
+    m_doc.lcamx = m_doc.lcamy = std::numeric_limits<int16_t>::min() / 2;
+    drawmap();
+    m_doc.lcamx = lastX;
+    m_doc.lcamy = lastY;
 }
 
 void FrmMap::drawObjects()

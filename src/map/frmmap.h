@@ -39,6 +39,8 @@ public:
     void drawgrid();
     // Draws the visible cells into the back buffer and shows it on the canvas.
     void drawmap();
+    // Draws the grid and every visible cell, whatever the last camera step.
+    void redrawAll();
     // Shows the back buffer on the canvas with the objects drawn over it.
     void drawObjects();
     // Fills CBobj with the names of the loaded enties, in index order.

@@ -442,7 +442,7 @@ void FrmMapEdit::dClick(int index)
             return;
         MapDoc& doc = map->doc();
         doc.tileMap.reset(doc.mapW + 1, doc.maph + 1);
-        map->drawmap();
+        map->redrawAll();
     } else if (index == 1) {
         map->deleteMarkedObjects();
     }
@@ -457,10 +457,7 @@ void FrmMapEdit::showGridOptions()
 {
     GridOptions options(m_state, m_dialogs, this);
     if (options.exec() != QDialog::Accepted) return;
-    for (FrmMap* map : mapWindows()) {
-        map->drawgrid();
-        map->drawmap();
-    }
+    for (FrmMap* map : mapWindows()) map->redrawAll();
 }
 
 void FrmMapEdit::sClick(int)

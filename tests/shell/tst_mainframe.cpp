@@ -243,6 +243,32 @@ private slots:
         QCOMPARE(doc.objs[1].id, QString("2"));
     }
 
+    void clearingTilesRedrawsEveryCell()
+    {
+        EditorState state;
+        ScriptedDialogs dialogs;
+        FrmMapEdit frame(state, dialogs);
+        QImage red(8, 8, QImage::Format_RGB32), blue(8, 8, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        blue.fill(Qt::blue);
+        state.tileLib.tilePics = {red, blue};
+        FrmMap* map = frame.newMapWindow();
+        MapDoc& doc = map->doc();
+        for (int r = 0; r <= doc.maph; ++r)
+            for (int c = 0; c <= doc.mapW; ++c) doc.tileMap.set(r, c, 1);
+        // After a camera step, drawmap only draws cells that changed.
+        doc.camx = 2;
+        doc.lcamx = 1;
+        map->redrawAll();
+        QCOMPARE(map->backBuffer()->image().pixelColor(60, 60), QColor(Qt::blue));
+        dialogs.answerMessage(MsgResult::Yes);
+        frame.dClick(0);
+        QCOMPARE(dialogs.messages.last().buttons, MsgButtons::YesNo);
+        QCOMPARE(doc.tileMap.at(1, 1), uint8_t(0));
+        QCOMPARE(map->backBuffer()->image().pixelColor(60, 60), QColor(Qt::red));
+        QCOMPARE(map->canvas()->image().pixelColor(60, 60), QColor(Qt::red));
+    }
+
     void helpAndAbout()
     {
         EditorState state;
