@@ -13,50 +13,46 @@ const QString kCantApplyValue = QStringLiteral("Can't apply value");
 const QString kCantApplyEntie = QStringLiteral("Can't apply entie");
 
 // The stored 16-bit size from a typed size, or why it cannot be stored.
-EntieCheck storedSize(const QString& text, bool sizable, const QString& what, int16_t& out)
-{
+EntieCheck storedSize(const QString& text, bool sizable, const QString& what, int16_t& out) {
     const Conv<double> typed = toReal(text);
     if (!typed.ok())
         return EntieRefusal{QStringLiteral("Please enter number for %1").arg(what.toLower()),
-                           kCantApplyEntie};
+                            kCantApplyEntie};
     const int add = sizable ? kSizableAdd : 0;
     const double stored = roundHalfEven(typed.value + add);
-    if (stored < std::numeric_limits<int16_t>::min() || stored > std::numeric_limits<int16_t>::max())
+    if (stored < std::numeric_limits<int16_t>::min() ||
+        stored > std::numeric_limits<int16_t>::max())
         return EntieRefusal{QStringLiteral("%1 must be from %2 to %3")
-                               .arg(what)
-                               .arg(int(std::numeric_limits<int16_t>::min()) - add)
-                               .arg(int(std::numeric_limits<int16_t>::max()) - add),
-                           kCantApplyEntie};
+                                .arg(what)
+                                .arg(int(std::numeric_limits<int16_t>::min()) - add)
+                                .arg(int(std::numeric_limits<int16_t>::max()) - add),
+                            kCantApplyEntie};
     out = int16_t(stored);
     return std::nullopt;
 }
 
-template <typename Entry> QStringList namesOf(const QList<Entry>& list)
-{
+template <typename Entry> QStringList namesOf(const QList<Entry>& list) {
     QStringList names;
-    for (const Entry& e : list) names.append(e.name);
+    for (const Entry& e : list)
+        names.append(e.name);
     return names;
 }
 
 } // namespace
 
-QString discrLabel(const QString& name, const QString& enumName)
-{
+QString discrLabel(const QString& name, const QString& enumName) {
     return name + u'(' + enumName + u')';
 }
 
-QString customDiscrLabel(const QString& name)
-{
+QString customDiscrLabel(const QString& name) {
     return name + QStringLiteral("(custom)");
 }
 
-QString valueLabel(const QString& name, const QString& numberText)
-{
+QString valueLabel(const QString& name, const QString& numberText) {
     return name + u'<' + numberText + u'>';
 }
 
-QList<DiscrEntry> listDiscriptions(const Entie& entie, const EntieSet& set)
-{
+QList<DiscrEntry> listDiscriptions(const Entie& entie, const EntieSet& set) {
     QList<DiscrEntry> list;
     const qsizetype n = qMin(entie.discrNames.size(), entie.discrEnums.size());
     for (qsizetype k = 0; k < n; ++k) {
@@ -70,8 +66,7 @@ QList<DiscrEntry> listDiscriptions(const Entie& entie, const EntieSet& set)
     return list;
 }
 
-QList<ValueEntry> listValues(const EntieEnum& e)
-{
+QList<ValueEntry> listValues(const EntieEnum& e) {
     QList<ValueEntry> list;
     const qsizetype n = qMin(e.valueNames.size(), e.values.size());
     for (qsizetype k = 0; k < n; ++k) {
@@ -82,21 +77,19 @@ QList<ValueEntry> listValues(const EntieEnum& e)
     return list;
 }
 
-EntieCheck checkEntryName(const QString& answer, const QStringList& listed)
-{
+EntieCheck checkEntryName(const QString& answer, const QStringList& listed) {
     if (answer.isEmpty())
         return EntieRefusal{QStringLiteral("Damn... you entered nothing!"), kCantAddDiscription};
     if (answer.contains(u' '))
         return EntieRefusal{QStringLiteral("Huh... please write discriptions without <spaces>"),
-                           kCantAddDiscription};
+                            kCantAddDiscription};
     if (listed.contains(answer, Qt::CaseSensitive))
         return EntieRefusal{QStringLiteral("Such discription already exsist"), kCantAddDiscription};
     return std::nullopt;
 }
 
 EntieCheck putDiscription(QList<DiscrEntry>& list, qsizetype at, const QString& answer,
-                       const EntieSet& set)
-{
+                          const EntieSet& set) {
     if (at < 0 || at > list.size()) return std::nullopt;
     if (EntieCheck r = checkEntryName(answer, namesOf(list))) return r;
     if (at == list.size()) list.append(DiscrEntry{});
@@ -108,8 +101,7 @@ EntieCheck putDiscription(QList<DiscrEntry>& list, qsizetype at, const QString& 
     return std::nullopt;
 }
 
-EntieCheck putValue(QList<ValueEntry>& list, qsizetype at, const QString& answer)
-{
+EntieCheck putValue(QList<ValueEntry>& list, qsizetype at, const QString& answer) {
     if (at < 0 || at > list.size()) return std::nullopt;
     if (EntieCheck r = checkEntryName(answer, namesOf(list))) return r;
     if (at == list.size()) list.append(ValueEntry{});
@@ -119,11 +111,11 @@ EntieCheck putValue(QList<ValueEntry>& list, qsizetype at, const QString& answer
     return std::nullopt;
 }
 
-EntieCheck applyValueText(QList<ValueEntry>& list, qsizetype selected, const QString& text)
-{
+EntieCheck applyValueText(QList<ValueEntry>& list, qsizetype selected, const QString& text) {
     if (text.isEmpty())
         return EntieRefusal{QStringLiteral("Damn... you entered nothing!"), kCantApplyValue};
-    if (!isNumeric(text)) return EntieRefusal{QStringLiteral("Please enter number"), kCantApplyValue};
+    if (!isNumeric(text))
+        return EntieRefusal{QStringLiteral("Please enter number"), kCantApplyValue};
     if (selected < 0 || selected >= list.size()) return std::nullopt;
     // The set stores value numbers in 16 bits: a number that would not come
     // back as typed is refused here, where it was typed.
@@ -131,15 +123,14 @@ EntieCheck applyValueText(QList<ValueEntry>& list, qsizetype selected, const QSt
     if (!number.ok() || number.value < std::numeric_limits<int16_t>::min() ||
         number.value > std::numeric_limits<int16_t>::max())
         return EntieRefusal{QStringLiteral("Please enter number from -32768 to 32767"),
-                           kCantApplyValue};
+                            kCantApplyValue};
     ValueEntry& entry = list[selected];
     entry.number = number.value;
     entry.label = valueLabel(entry.name, text);
     return std::nullopt;
 }
 
-EntieForm formFromEntie(const Entie& entie, const EntieSet& set)
-{
+EntieForm formFromEntie(const Entie& entie, const EntieSet& set) {
     EntieForm form;
     form.name = entie.name;
     form.sizable = isSizable(entie);
@@ -155,8 +146,7 @@ EntieForm formFromEntie(const Entie& entie, const EntieSet& set)
     return form;
 }
 
-EntieCheck storeEntie(const EntieForm& form, Entie& target)
-{
+EntieCheck storeEntie(const EntieForm& form, Entie& target) {
     int16_t width = 0;
     int16_t height = 0;
     if (EntieCheck r = storedSize(form.widthText, form.sizable, QStringLiteral("Width"), width))
@@ -182,8 +172,7 @@ EntieCheck storeEntie(const EntieForm& form, Entie& target)
     return std::nullopt;
 }
 
-void storeEnum(const QString& name, const QList<ValueEntry>& values, EntieEnum& target)
-{
+void storeEnum(const QString& name, const QList<ValueEntry>& values, EntieEnum& target) {
     target.name = name;
     if (values.isEmpty()) return;
     target.valueNames.clear();

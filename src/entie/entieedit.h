@@ -55,7 +55,7 @@ EntieCheck checkEntryName(const QString& answer, const QStringList& listed);
 // Puts a typed discription name at position `at` of the list: appended with
 // enum 0 when `at` is the list's size, else a new name for that entry.
 EntieCheck putDiscription(QList<DiscrEntry>& list, qsizetype at, const QString& answer,
-                       const EntieSet& set);
+                          const EntieSet& set);
 // The same for a value name (a new value has the number 0).
 EntieCheck putValue(QList<ValueEntry>& list, qsizetype at, const QString& answer);
 

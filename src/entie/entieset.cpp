@@ -10,44 +10,40 @@
 
 namespace varno {
 
-int EntieSet::appendEntie(const Entie& entie)
-{
+int EntieSet::appendEntie(const Entie& entie) {
     if (m_enties.size() >= kMaxRecords) return -1;
     m_enties.append(entie);
     return int(m_enties.size() - 1);
 }
 
-int EntieSet::appendEnum(const EntieEnum& e)
-{
+int EntieSet::appendEnum(const EntieEnum& e) {
     if (m_enums.size() >= kMaxRecords) return -1;
     m_enums.append(e);
     return int(m_enums.size() - 1);
 }
 
-void EntieSet::clear()
-{
+void EntieSet::clear() {
     m_enties.clear();
     m_enums.clear();
 }
 
-QStringList entieNames(const EntieSet& set)
-{
+QStringList entieNames(const EntieSet& set) {
     QStringList names;
     names.reserve(set.enties().size());
-    for (const Entie& e : set.enties()) names.append(e.name);
+    for (const Entie& e : set.enties())
+        names.append(e.name);
     return names;
 }
 
-QStringList enumNames(const EntieSet& set)
-{
+QStringList enumNames(const EntieSet& set) {
     QStringList names;
     names.reserve(set.enums().size());
-    for (const EntieEnum& e : set.enums()) names.append(e.name);
+    for (const EntieEnum& e : set.enums())
+        names.append(e.name);
     return names;
 }
 
-bool isSizable(const Entie& entie)
-{
+bool isSizable(const Entie& entie) {
     return entie.width > kSizableAdd;
 }
 
@@ -61,8 +57,7 @@ struct Mark {
     QString text;
 };
 
-Mark markOf(const AnyValue& v)
-{
+Mark markOf(const AnyValue& v) {
     Mark m;
     m.text = v.text;
     if (!v.isNumber || !std::isfinite(v.number)) return m;
@@ -77,8 +72,7 @@ Mark markOf(const AnyValue& v)
 }
 
 // One entie record, strict: the first failure ends the read.
-Status readEntie(ValueLineReader& r, int index, Entie& e)
-{
+Status readEntie(ValueLineReader& r, int index, Entie& e) {
     Status st;
     if (!(st = r.readString(e.name))) return st;
     if (!(st = r.read16(e.width))) return st;
@@ -136,8 +130,7 @@ Status readEntie(ValueLineReader& r, int index, Entie& e)
 // A name that cannot be read stays empty, a mark that cannot be read counts
 // as "no values", a number that cannot be read stays 0. When the count
 // itself cannot be read, or cannot size a table, the set has no enums.
-QList<EntieEnum> readEnums(ValueLineReader& r)
-{
+QList<EntieEnum> readEnums(ValueLineReader& r) {
     QList<EntieEnum> enums;
     int16_t lastEnum = -1;
     if (!r.read16(lastEnum)) return enums;
@@ -166,45 +159,43 @@ QList<EntieEnum> readEnums(ValueLineReader& r)
     return enums;
 }
 
-Status readFrom(ValueLineReader& r, EntieSet& out)
-{
+Status readFrom(ValueLineReader& r, EntieSet& out) {
     Status st;
     int16_t lastEntie = 0;
     const int countLine = r.line();
     if (!(st = r.read16(lastEntie))) return st;
     const qint64 count = qint64(lastEntie) + 1;
     if (count < 0)
-        return Status::failure(ErrorKind::Format, r.fileName(), countLine,
-                               QStringLiteral("the index of the last entie is %1, below -1")
-                                   .arg(lastEntie));
+        return Status::failure(
+            ErrorKind::Format, r.fileName(), countLine,
+            QStringLiteral("the index of the last entie is %1, below -1").arg(lastEntie));
     // An entie record takes at least nine values.
     if (count > r.maxValuesLeft() / 9)
-        return r.fail(ErrorKind::Format,
-                      QStringLiteral("%1 enties are more than the rest of the file can hold")
-                          .arg(count));
+        return r.fail(
+            ErrorKind::Format,
+            QStringLiteral("%1 enties are more than the rest of the file can hold").arg(count));
     EntieSet set;
     for (qint64 i = 0; i < count; ++i) {
         Entie e;
         if (!(st = readEntie(r, int(i), e))) return st;
         set.appendEntie(e);
     }
-    for (const EntieEnum& e : readEnums(r)) set.appendEnum(e);
+    for (const EntieEnum& e : readEnums(r))
+        set.appendEnum(e);
     out = std::move(set);
     return Status::success();
 }
 
 } // namespace
 
-Status readEntieSet(const QString& path, EntieSet& out)
-{
+Status readEntieSet(const QString& path, EntieSet& out) {
     ValueLineReader r;
     Status st = r.open(path);
     if (!st) return st;
     return readFrom(r, out);
 }
 
-Status readEntieSetBytes(const QByteArray& bytes, const QString& name, EntieSet& out)
-{
+Status readEntieSetBytes(const QByteArray& bytes, const QString& name, EntieSet& out) {
     ValueLineReader r;
     r.openBytes(bytes, name);
     return readFrom(r, out);
@@ -214,8 +205,7 @@ namespace {
 
 // The first text of the set that the file's 8-bit code page cannot hold, so
 // that it would read back changed; empty when every text fits.
-QString firstUnstorableText(const EntieSet& set)
-{
+QString firstUnstorableText(const EntieSet& set) {
     auto fits = [](const QString& t) { return fromCp1252(toCp1252(t)) == t; };
     for (qsizetype i = 0; i < set.enties().size(); ++i) {
         const Entie& e = set.entie(i);
@@ -235,13 +225,12 @@ QString firstUnstorableText(const EntieSet& set)
 
 } // namespace
 
-Status writeEntieSet(const EntieSet& set, const QString& path)
-{
+Status writeEntieSet(const EntieSet& set, const QString& path) {
     // A text the file cannot hold would come back as something else.
     if (const QString what = firstUnstorableText(set); !what.isEmpty())
-        return Status::failure(ErrorKind::Format, path, 0,
-                               QStringLiteral("%1 holds characters that the file cannot store")
-                                   .arg(what));
+        return Status::failure(
+            ErrorKind::Format, path, 0,
+            QStringLiteral("%1 holds characters that the file cannot store").arg(what));
     ValueLineWriter w(path);
     w.write16(set.lastEntie());
     for (qsizetype i = 0; i < set.enties().size(); ++i) {
@@ -295,8 +284,7 @@ Status writeEntieSet(const EntieSet& set, const QString& path)
     return w.commit();
 }
 
-Status openEntieSet(EditorState& state, const QString& path)
-{
+Status openEntieSet(EditorState& state, const QString& path) {
     EntieSet set;
     Status st = readEntieSet(path, set);
     if (!st) return st;
@@ -306,8 +294,7 @@ Status openEntieSet(EditorState& state, const QString& path)
     return st;
 }
 
-Status saveEntieSet(const EditorState& state, const QString& path)
-{
+Status saveEntieSet(const EditorState& state, const QString& path) {
     return writeEntieSet(state.entieLib, path);
 }
 

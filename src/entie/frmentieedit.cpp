@@ -26,27 +26,23 @@ namespace varno {
 
 namespace {
 
-template <typename W> W* place(W* widget, const QString& name, int x, int y, int w, int h)
-{
+template <typename W> W* place(W* widget, const QString& name, int x, int y, int w, int h) {
     widget->setObjectName(name);
     widget->setGeometry(x, y, w, h);
     return widget;
 }
 
-QLabel* label(QWidget* parent, const QString& name, const QString& text, int x, int y, int w)
-{
+QLabel* label(QWidget* parent, const QString& name, const QString& text, int x, int y, int w) {
     return place(new QLabel(text, parent), name, x, y, w, 16);
 }
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& text, int x, int y, int w,
-                    int h)
-{
+                    int h) {
     return place(new QPushButton(text, parent), name, x, y, w, h);
 }
 
 QGroupBox* frame(QWidget* parent, const QString& name, const QString& title, int x, int y, int w,
-                 int h)
-{
+                 int h) {
     return place(new QGroupBox(title, parent), name, x, y, w, h);
 }
 
@@ -55,25 +51,23 @@ const QString kProposedFile = QStringLiteral("Velmir_Engine");
 const int32_t kInitialFrameColor = 0xFF0000; // blue
 const int32_t kInitialTextColor = 0xFFFFFF;  // white
 
-QStringList itemsOf(const QComboBox* combo)
-{
+QStringList itemsOf(const QComboBox* combo) {
     QStringList items;
-    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
     return items;
 }
 
 // Appends an entry without choosing it (a combo chooses its first entry by
 // itself otherwise).
-void appendQuietly(QComboBox* combo, const QString& name)
-{
+void appendQuietly(QComboBox* combo, const QString& name) {
     const QSignalBlocker quiet(combo);
     const int chosen = combo->currentIndex();
     combo->addItem(name);
     combo->setCurrentIndex(chosen);
 }
 
-void fillCombo(QComboBox* combo, const QStringList& names)
-{
+void fillCombo(QComboBox* combo, const QStringList& names) {
     const QSignalBlocker quiet(combo);
     combo->clear();
     combo->addItems(names);
@@ -85,8 +79,7 @@ void fillCombo(QComboBox* combo, const QStringList& names)
 FrmEntieEdit::FrmEntieEdit(EditorState& state, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_state(state), m_dialogs(dialogs)
-{
+      m_state(state), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("FrmEntieEdit"));
     setWindowTitle(QStringLiteral("Game entie editor"));
 
@@ -104,8 +97,7 @@ FrmEntieEdit::FrmEntieEdit(EditorState& state, Dialogs& dialogs, QWidget* parent
 
 FrmEntieEdit::~FrmEntieEdit() = default;
 
-void FrmEntieEdit::buildMenus(QMenuBar* bar)
-{
+void FrmEntieEdit::buildMenus(QMenuBar* bar) {
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("m0"));
     const QStringList fileItems{QStringLiteral("Open"), QStringLiteral("Save as..."),
@@ -122,8 +114,7 @@ void FrmEntieEdit::buildMenus(QMenuBar* bar)
     connect(s0, &QAction::triggered, this, [this] { sClick(0); });
 }
 
-void FrmEntieEdit::buildControls()
-{
+void FrmEntieEdit::buildControls() {
     auto* body = new QWidget(this);
     body->setObjectName(QStringLiteral("body"));
     body->setFixedSize(577, 381);
@@ -141,13 +132,13 @@ void FrmEntieEdit::buildControls()
     m_TxTwidth = place(new QLineEdit(frame2), "TxTwidth", 64, 42, 65, 19);
     label(frame2, "LBLsimple2", QStringLiteral("Height:"), 152, 44, 50);
     m_TxTheight = place(new QLineEdit(frame2), "TxTheight", 208, 42, 65, 19);
-    m_Chk[0] = place(new QCheckBox(QStringLiteral("Sizable objects ( w | h )"), frame2), "Chk0",
-                     8, 66, 289, 17);
+    m_Chk[0] = place(new QCheckBox(QStringLiteral("Sizable objects ( w | h )"), frame2), "Chk0", 8,
+                     66, 289, 17);
     m_Chk[0]->setToolTip(QStringLiteral("Object is sizable in map editor(for trigers, fields)"));
     m_Chk[1] = place(new QCheckBox(QStringLiteral("Got its ID"), frame2), "Chk1", 8, 84, 137, 17);
     m_Chk[1]->setToolTip(QStringLiteral("Entie have got its own unique Identification code"));
-    m_Chk[2] = place(new QCheckBox(QStringLiteral("Obj.launcher by targets ID"), frame2), "Chk2",
-                     8, 102, 289, 17);
+    m_Chk[2] = place(new QCheckBox(QStringLiteral("Obj.launcher by targets ID"), frame2), "Chk2", 8,
+                     102, 289, 17);
     m_Chk[2]->setToolTip(QStringLiteral("Entie can launch another object/s(entie/s)"));
     m_Chk[3] =
         place(new QCheckBox(QStringLiteral("Got its sprite"), frame2), "Chk3", 152, 84, 145, 17);
@@ -157,16 +148,19 @@ void FrmEntieEdit::buildControls()
     label(frame2, "Label2", QStringLiteral("Text Color:"), 152, 126, 72);
     m_PBcolor[1] = place(new PictureBox(frame2), "PBcolor1", 228, 124, 41, 19);
     m_PBcolor[1]->setToolTip(QStringLiteral("text color for this entie"));
-    for (PictureBox* box : m_PBcolor) box->setStretch(true);
+    for (PictureBox* box : m_PBcolor)
+        box->setStretch(true);
 
     QGroupBox* frame1 = frame(frame4, "Frame1", QStringLiteral("Discriptions"), 8, 200, 305, 125);
     m_lstDiscrip = place(new QListWidget(frame1), "lstDiscrip", 8, 18, 161, 99);
     m_CBaEnum = place(new QComboBox(frame1), "CBaEnum", 176, 18, 121, 21);
-    auto* cmdNew = button(frame1, "cmdNew", QStringLiteral("Add new discription"), 176, 46, 121, 25);
+    auto* cmdNew =
+        button(frame1, "cmdNew", QStringLiteral("Add new discription"), 176, 46, 121, 25);
     auto* cmdDel = button(frame1, "cmdDel", QStringLiteral("Delete discription"), 176, 76, 121, 25);
 
     auto* cmdAdd = button(frame4, "cmdAdd", QStringLiteral("Add new entie"), 8, 332, 149, 25);
-    auto* cmdRename = button(frame4, "cmdRename", QStringLiteral("Rename entie"), 164, 332, 149, 25);
+    auto* cmdRename =
+        button(frame4, "cmdRename", QStringLiteral("Rename entie"), 164, 332, 149, 25);
 
     // The enum side.
     QGroupBox* frame5 = frame(body, "Frame5", QStringLiteral("Enumeration"), 336, 8, 233, 365);
@@ -181,7 +175,8 @@ void FrmEntieEdit::buildControls()
     auto* cmdDelValue =
         button(frame3, "cmdDelValue", QStringLiteral("Delete value"), 112, 218, 97, 25);
     auto* cmdAddE = button(frame5, "cmdAddE", QStringLiteral("Add new enum "), 8, 332, 105, 25);
-    auto* cmdRenameE = button(frame5, "cmdRenameE", QStringLiteral("Rename enum"), 120, 332, 105, 25);
+    auto* cmdRenameE =
+        button(frame5, "cmdRenameE", QStringLiteral("Rename enum"), 120, 332, 105, 25);
 
     // activated is the user's choice, also of the entry already chosen.
     connect(m_CBenties, &QComboBox::activated, this, &FrmEntieEdit::chooseEntie);
@@ -206,8 +201,7 @@ void FrmEntieEdit::buildControls()
 
 // Loading and showing ----------------------------------------------------------
 
-void FrmEntieEdit::loadInitialState()
-{
+void FrmEntieEdit::loadInitialState() {
     showForm(EntieForm());
     m_TxTenum->setText(QStringLiteral("SimpleEnum"));
     m_values.clear();
@@ -217,23 +211,20 @@ void FrmEntieEdit::loadInitialState()
     m_unloaded = false;
 }
 
-void FrmEntieEdit::refreshSetLists()
-{
+void FrmEntieEdit::refreshSetLists() {
     fillCombo(m_CBenties, entieNames(m_state.entieLib));
     const QStringList enums = enumNames(m_state.entieLib);
     fillCombo(m_CBenum, enums);
     fillCombo(m_CBaEnum, enums);
 }
 
-bool FrmEntieEdit::combosMatchSet() const
-{
+bool FrmEntieEdit::combosMatchSet() const {
     const QStringList enums = enumNames(m_state.entieLib);
     return itemsOf(m_CBenties) == entieNames(m_state.entieLib) && itemsOf(m_CBenum) == enums &&
            itemsOf(m_CBaEnum) == enums;
 }
 
-void FrmEntieEdit::showEvent(QShowEvent* event)
-{
+void FrmEntieEdit::showEvent(QShowEvent* event) {
     if (m_unloaded)
         loadInitialState();
     else if (!combosMatchSet())
@@ -241,8 +232,7 @@ void FrmEntieEdit::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-void FrmEntieEdit::changeEvent(QEvent* event)
-{
+void FrmEntieEdit::changeEvent(QEvent* event) {
     // A map opened meanwhile may have loaded another set: the combos must
     // not offer records by positions that now mean other records.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !combosMatchSet())
@@ -250,16 +240,14 @@ void FrmEntieEdit::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void FrmEntieEdit::closeEvent(QCloseEvent* event)
-{
+void FrmEntieEdit::closeEvent(QCloseEvent* event) {
     m_unloaded = true;
     event->accept();
 }
 
 // The working copy ---------------------------------------------------------------
 
-EntieForm FrmEntieEdit::formFromWindow() const
-{
+EntieForm FrmEntieEdit::formFromWindow() const {
     EntieForm form;
     form.name = m_TxTname->text();
     form.widthText = m_TxTwidth->text();
@@ -274,8 +262,7 @@ EntieForm FrmEntieEdit::formFromWindow() const
     return form;
 }
 
-void FrmEntieEdit::showForm(const EntieForm& form)
-{
+void FrmEntieEdit::showForm(const EntieForm& form) {
     m_TxTname->setText(form.name);
     m_Chk[0]->setChecked(form.sizable);
     m_TxTwidth->setText(form.widthText);
@@ -289,41 +276,38 @@ void FrmEntieEdit::showForm(const EntieForm& form)
     showDiscriptions();
 }
 
-void FrmEntieEdit::setColor(int box, int32_t stored)
-{
+void FrmEntieEdit::setColor(int box, int32_t stored) {
     m_colors[box] = stored;
     QImage swatch(1, 1, QImage::Format_RGB32);
     swatch.fill(colorFromStored(stored));
     m_PBcolor[box]->setImage(swatch);
 }
 
-void FrmEntieEdit::showDiscriptions()
-{
+void FrmEntieEdit::showDiscriptions() {
     const QSignalBlocker quiet(m_lstDiscrip);
     const int row = m_lstDiscrip->currentRow();
     m_lstDiscrip->clear();
-    for (const DiscrEntry& d : m_discr) m_lstDiscrip->addItem(d.label);
+    for (const DiscrEntry& d : m_discr)
+        m_lstDiscrip->addItem(d.label);
     if (row >= 0 && row < m_lstDiscrip->count()) m_lstDiscrip->setCurrentRow(row);
 }
 
-void FrmEntieEdit::showValues()
-{
+void FrmEntieEdit::showValues() {
     const QSignalBlocker quiet(m_lstEnums);
     const int row = m_lstEnums->currentRow();
     m_lstEnums->clear();
-    for (const ValueEntry& v : m_values) m_lstEnums->addItem(v.label);
+    for (const ValueEntry& v : m_values)
+        m_lstEnums->addItem(v.label);
     if (row >= 0 && row < m_lstEnums->count()) m_lstEnums->setCurrentRow(row);
 }
 
-void FrmEntieEdit::refuse(const EntieCheck& refusal)
-{
+void FrmEntieEdit::refuse(const EntieCheck& refusal) {
     if (refusal) m_dialogs.message(refusal->text, refusal->title, MsgIcon::Exclamation);
 }
 
 // The entie side -------------------------------------------------------------------
 
-void FrmEntieEdit::chooseEntie(int index)
-{
+void FrmEntieEdit::chooseEntie(int index) {
     if (!m_state.entieLib.hasEntie(index)) return;
     {
         const QSignalBlocker quiet(m_lstDiscrip);
@@ -332,8 +316,7 @@ void FrmEntieEdit::chooseEntie(int index)
     showForm(formFromEntie(m_state.entieLib.entie(index), m_state.entieLib));
 }
 
-void FrmEntieEdit::selectDiscription(int row)
-{
+void FrmEntieEdit::selectDiscription(int row) {
     if (row < 0 || row >= m_discr.size() || m_CBenties->currentIndex() < 0) return;
     const int enumIndex = m_discr[row].enumIndex;
     if (enumIndex < 0 || enumIndex >= m_CBaEnum->count()) return;
@@ -341,8 +324,7 @@ void FrmEntieEdit::selectDiscription(int row)
     chooseDiscriptionEnum(enumIndex);
 }
 
-void FrmEntieEdit::chooseDiscriptionEnum(int index)
-{
+void FrmEntieEdit::chooseDiscriptionEnum(int index) {
     const int row = m_lstDiscrip->currentRow();
     if (row < 0 || row >= m_discr.size() || index < 0 || index >= m_CBaEnum->count()) return;
     DiscrEntry& entry = m_discr[row];
@@ -351,8 +333,7 @@ void FrmEntieEdit::chooseDiscriptionEnum(int index)
     m_lstDiscrip->item(row)->setText(entry.label);
 }
 
-void FrmEntieEdit::putDiscription(qsizetype at)
-{
+void FrmEntieEdit::putDiscription(qsizetype at) {
     const QString answer = m_dialogs.input(QStringLiteral("Enter discription:"),
                                            QStringLiteral("Adding discriptions..."));
     if (EntieCheck r = varno::putDiscription(m_discr, at, answer, m_state.entieLib)) {
@@ -362,16 +343,16 @@ void FrmEntieEdit::putDiscription(qsizetype at)
     showDiscriptions();
 }
 
-void FrmEntieEdit::addDiscription() { putDiscription(m_discr.size()); }
+void FrmEntieEdit::addDiscription() {
+    putDiscription(m_discr.size());
+}
 
-void FrmEntieEdit::renameDiscription()
-{
+void FrmEntieEdit::renameDiscription() {
     const int row = m_lstDiscrip->currentRow();
     if (row >= 0 && row < m_discr.size()) putDiscription(row);
 }
 
-void FrmEntieEdit::deleteDiscription()
-{
+void FrmEntieEdit::deleteDiscription() {
     const int row = m_lstDiscrip->currentRow();
     if (row < 0 || row >= m_discr.size()) return;
     m_discr.removeAt(row);
@@ -380,15 +361,13 @@ void FrmEntieEdit::deleteDiscription()
     m_lstDiscrip->setCurrentRow(-1);
 }
 
-void FrmEntieEdit::pickColor(int box)
-{
+void FrmEntieEdit::pickColor(int box) {
     // A cancelled dialog leaves the colour as it was.
     if (std::optional<QColor> c = m_dialogs.chooseColor(colorFromStored(m_colors[box])))
         setColor(box, storedFromColor(*c));
 }
 
-bool FrmEntieEdit::applyEntie(int index)
-{
+bool FrmEntieEdit::applyEntie(int index) {
     if (EntieCheck r = storeEntie(formFromWindow(), m_state.entieLib.entie(index))) {
         refuse(r);
         return false;
@@ -396,8 +375,7 @@ bool FrmEntieEdit::applyEntie(int index)
     return true;
 }
 
-void FrmEntieEdit::addEntie()
-{
+void FrmEntieEdit::addEntie() {
     const QString name = m_TxTname->text();
     const int existing = int(entieNames(m_state.entieLib).indexOf(name));
     if (existing >= 0) {
@@ -414,16 +392,15 @@ void FrmEntieEdit::addEntie()
         return;
     }
     if (m_state.entieLib.appendEntie(fresh) < 0) {
-        m_dialogs.message(QStringLiteral("The entie set is full: it holds %1 enties")
-                              .arg(EntieSet::kMaxRecords),
-                          QStringLiteral("Can't add entie"), MsgIcon::Exclamation);
+        m_dialogs.message(
+            QStringLiteral("The entie set is full: it holds %1 enties").arg(EntieSet::kMaxRecords),
+            QStringLiteral("Can't add entie"), MsgIcon::Exclamation);
         return;
     }
     appendQuietly(m_CBenties, name);
 }
 
-void FrmEntieEdit::renameEntie()
-{
+void FrmEntieEdit::renameEntie() {
     const int selected = m_CBenties->currentIndex();
     if (!m_state.entieLib.hasEntie(selected)) return;
     const QString name = m_TxTname->text();
@@ -439,8 +416,7 @@ void FrmEntieEdit::renameEntie()
 
 // The enum side ----------------------------------------------------------------------
 
-void FrmEntieEdit::chooseEnum(int index)
-{
+void FrmEntieEdit::chooseEnum(int index) {
     if (!m_state.entieLib.hasEnum(index)) return;
     const EntieEnum& e = m_state.entieLib.enumAt(index);
     m_TxTenum->setText(e.name);
@@ -452,14 +428,12 @@ void FrmEntieEdit::chooseEnum(int index)
     showValues();
 }
 
-void FrmEntieEdit::selectValue(int row)
-{
+void FrmEntieEdit::selectValue(int row) {
     if (row < 0 || row >= m_values.size()) return;
     m_txtValue->setText(textOf(int(m_values[row].number)));
 }
 
-void FrmEntieEdit::putValue(qsizetype at)
-{
+void FrmEntieEdit::putValue(qsizetype at) {
     const QString answer = m_dialogs.input(QStringLiteral("Enter discription for value:"),
                                            QStringLiteral("Adding values..."));
     if (EntieCheck r = varno::putValue(m_values, at, answer)) {
@@ -469,16 +443,16 @@ void FrmEntieEdit::putValue(qsizetype at)
     showValues();
 }
 
-void FrmEntieEdit::addValue() { putValue(m_values.size()); }
+void FrmEntieEdit::addValue() {
+    putValue(m_values.size());
+}
 
-void FrmEntieEdit::renameValue()
-{
+void FrmEntieEdit::renameValue() {
     const int row = m_lstEnums->currentRow();
     if (row >= 0 && row < m_values.size()) putValue(row);
 }
 
-void FrmEntieEdit::deleteValue()
-{
+void FrmEntieEdit::deleteValue() {
     const int row = m_lstEnums->currentRow();
     if (row < 0 || row >= m_values.size()) return;
     m_values.removeAt(row);
@@ -487,8 +461,7 @@ void FrmEntieEdit::deleteValue()
     m_lstEnums->setCurrentRow(-1);
 }
 
-void FrmEntieEdit::applyValue()
-{
+void FrmEntieEdit::applyValue() {
     const int row = m_lstEnums->currentRow();
     if (EntieCheck r = applyValueText(m_values, row, m_txtValue->text())) {
         refuse(r);
@@ -497,13 +470,11 @@ void FrmEntieEdit::applyValue()
     if (row >= 0 && row < m_values.size()) m_lstEnums->item(row)->setText(m_values[row].label);
 }
 
-void FrmEntieEdit::applyEnum(int index)
-{
+void FrmEntieEdit::applyEnum(int index) {
     storeEnum(m_TxTenum->text(), m_values, m_state.entieLib.enumAt(index));
 }
 
-void FrmEntieEdit::addEnum()
-{
+void FrmEntieEdit::addEnum() {
     const QString name = m_TxTenum->text();
     const int existing = int(enumNames(m_state.entieLib).indexOf(name));
     if (existing >= 0) {
@@ -515,9 +486,9 @@ void FrmEntieEdit::addEnum()
     }
     const int index = m_state.entieLib.appendEnum();
     if (index < 0) {
-        m_dialogs.message(QStringLiteral("The entie set is full: it holds %1 enums")
-                              .arg(EntieSet::kMaxRecords),
-                          QStringLiteral("Can't add enum"), MsgIcon::Exclamation);
+        m_dialogs.message(
+            QStringLiteral("The entie set is full: it holds %1 enums").arg(EntieSet::kMaxRecords),
+            QStringLiteral("Can't add enum"), MsgIcon::Exclamation);
         return;
     }
     applyEnum(index);
@@ -525,8 +496,7 @@ void FrmEntieEdit::addEnum()
     appendQuietly(m_CBaEnum, name);
 }
 
-void FrmEntieEdit::renameEnum()
-{
+void FrmEntieEdit::renameEnum() {
     const int selected = m_CBenum->currentIndex();
     if (!m_state.entieLib.hasEnum(selected)) return;
     const QString name = m_TxTenum->text();
@@ -544,11 +514,14 @@ void FrmEntieEdit::renameEnum()
 
 // Menus ------------------------------------------------------------------------------
 
-void FrmEntieEdit::fClick(int index)
-{
+void FrmEntieEdit::fClick(int index) {
     switch (index) {
-    case 0: openFile(); break;
-    case 1: saveFileAs(); break;
+    case 0:
+        openFile();
+        break;
+    case 1:
+        saveFileAs();
+        break;
     case 2:
         // Saving goes to the file last opened or saved here; without one it
         // asks for a file like Save as...
@@ -557,18 +530,19 @@ void FrmEntieEdit::fClick(int index)
         else
             saveFile(m_currentFile);
         break;
-    case 3: hide(); break;
-    default: break;
+    case 3:
+        hide();
+        break;
+    default:
+        break;
     }
 }
 
-void FrmEntieEdit::sClick(int index)
-{
+void FrmEntieEdit::sClick(int index) {
     if (index == 0) setAsDefault();
 }
 
-void FrmEntieEdit::openFile()
-{
+void FrmEntieEdit::openFile() {
     FileDialogSetup setup;
     setup.filter = kEntieFilter;
     setup.initialDir = dataPath(m_state.appDir, sub::enties);
@@ -577,17 +551,16 @@ void FrmEntieEdit::openFile()
     if (choice.cancelled) return;
     const Status st = openEntieSet(m_state, choice.path);
     if (!st) {
-        m_dialogs.message(QStringLiteral("Can't open the entie set %1\n%2")
-                              .arg(choice.fileName, st.describe()),
-                          QStringLiteral("Can't open entie set"), MsgIcon::Exclamation);
+        m_dialogs.message(
+            QStringLiteral("Can't open the entie set %1\n%2").arg(choice.fileName, st.describe()),
+            QStringLiteral("Can't open entie set"), MsgIcon::Exclamation);
         return;
     }
     m_currentFile = choice.path;
     refreshSetLists();
 }
 
-void FrmEntieEdit::saveFileAs()
-{
+void FrmEntieEdit::saveFileAs() {
     FileDialogSetup setup;
     setup.filter = kEntieFilter;
     setup.initialDir = dataPath(m_state.appDir, sub::enties);
@@ -597,8 +570,7 @@ void FrmEntieEdit::saveFileAs()
     saveFile(choice.path);
 }
 
-void FrmEntieEdit::saveFile(const QString& path)
-{
+void FrmEntieEdit::saveFile(const QString& path) {
     const Status st = saveEntieSet(m_state, path);
     if (!st) {
         m_dialogs.message(QStringLiteral("Can't save the entie set %1\n%2")
@@ -609,15 +581,14 @@ void FrmEntieEdit::saveFile(const QString& path)
     m_currentFile = path;
 }
 
-void FrmEntieEdit::setAsDefault()
-{
+void FrmEntieEdit::setAsDefault() {
     // Maps name their entie set by its bare file name in the gameenties
     // folder: these enties become the maps' set once they are in a file
     // there. The file is saved first, so that it holds what is shown.
     const QString folder = QDir::cleanPath(dataPath(m_state.appDir, sub::enties));
-    const bool inFolder = !m_currentFile.isEmpty() &&
-                          QDir::cleanPath(QFileInfo(m_currentFile).absolutePath()) ==
-                              QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const bool inFolder =
+        !m_currentFile.isEmpty() && QDir::cleanPath(QFileInfo(m_currentFile).absolutePath()) ==
+                                        QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     if (!inFolder) {
         m_dialogs.message(QStringLiteral("Save these enties in the folder %1 first").arg(folder),
                           QStringLiteral("Can't set default enties"), MsgIcon::Exclamation);

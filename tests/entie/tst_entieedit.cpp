@@ -6,15 +6,14 @@ using namespace varno;
 
 namespace {
 
-EntieSet setWithEnums(const QStringList& names)
-{
+EntieSet setWithEnums(const QStringList& names) {
     EntieSet set;
-    for (const QString& n : names) set.appendEnum(EntieEnum{n, {}, {}});
+    for (const QString& n : names)
+        set.appendEnum(EntieEnum{n, {}, {}});
     return set;
 }
 
-QString refusalText(const EntieCheck& r)
-{
+QString refusalText(const EntieCheck& r) {
     return r ? r->text : QString();
 }
 
@@ -38,8 +37,7 @@ private slots:
 };
 
 // The checks of a typed discription or value name, by the texts they show.
-void TestEntieEdit::entryNameChecks_data()
-{
+void TestEntieEdit::entryNameChecks_data() {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("refusal");
 
@@ -51,14 +49,17 @@ void TestEntieEdit::entryNameChecks_data()
     QTest::newRow("leading blank") << " lead" << blank;
     QTest::newRow("only a blank") << " " << blank;
     QTest::newRow("same name") << "speed" << taken;
-    QTest::newRow("other case is new") << "Speed" << "";
-    QTest::newRow("tab is no blank") << "a\tb" << "";
-    QTest::newRow("parentheses kept") << "hp(max)" << "";
-    QTest::newRow("angle brackets kept") << "v<1>" << "";
+    QTest::newRow("other case is new") << "Speed"
+                                       << "";
+    QTest::newRow("tab is no blank") << "a\tb"
+                                     << "";
+    QTest::newRow("parentheses kept") << "hp(max)"
+                                      << "";
+    QTest::newRow("angle brackets kept") << "v<1>"
+                                         << "";
 }
 
-void TestEntieEdit::entryNameChecks()
-{
+void TestEntieEdit::entryNameChecks() {
     QFETCH(QString, answer);
     QFETCH(QString, refusal);
 
@@ -83,8 +84,7 @@ void TestEntieEdit::entryNameChecks()
     }
 }
 
-void TestEntieEdit::putKeepsTheOtherHalfOfTheEntry()
-{
+void TestEntieEdit::putKeepsTheOtherHalfOfTheEntry() {
     // No enums: a new discription gets enum 0 and "(custom)".
     QList<DiscrEntry> discr;
     QVERIFY(!putDiscription(discr, 0, "kind", EntieSet()));
@@ -110,8 +110,7 @@ void TestEntieEdit::putKeepsTheOtherHalfOfTheEntry()
     QCOMPARE(values[0].label, QString("lower<-3>"));
 }
 
-void TestEntieEdit::sizesRoundTripThroughTheForm_data()
-{
+void TestEntieEdit::sizesRoundTripThroughTheForm_data() {
     QTest::addColumn<QString>("width");
     QTest::addColumn<QString>("height");
     QTest::addColumn<bool>("sizable");
@@ -121,19 +120,31 @@ void TestEntieEdit::sizesRoundTripThroughTheForm_data()
     QTest::addColumn<QString>("shownH");
     QTest::addColumn<bool>("shownSizable");
 
-    QTest::newRow("sizable 50 x 30") << "50" << "30" << true << 1050 << 1030 << "50" << "30" << true;
-    QTest::newRow("plain 50 x 50") << "50" << "50" << false << 50 << 50 << "50" << "50" << false;
+    QTest::newRow("sizable 50 x 30") << "50"
+                                     << "30" << true << 1050 << 1030 << "50"
+                                     << "30" << true;
+    QTest::newRow("plain 50 x 50") << "50"
+                                   << "50" << false << 50 << 50 << "50"
+                                   << "50" << false;
     // Exactly 1000 is not above 1000: it shows as a plain entie.
-    QTest::newRow("sizable 0") << "0" << "0" << true << 1000 << 1000 << "1000" << "1000" << false;
-    QTest::newRow("halves to even") << "2.5" << "3.5" << false << 2 << 4 << "2" << "4" << false;
-    QTest::newRow("spaces and sign") << " 12 " << "-7" << false << 12 << -7 << "12" << "-7" << false;
-    QTest::newRow("largest sizable") << "31767" << "1" << true << 32767 << 1001 << "31767" << "1"
-                                     << true;
-    QTest::newRow("smallest") << "-32768" << "0" << false << -32768 << 0 << "-32768" << "0" << false;
+    QTest::newRow("sizable 0") << "0"
+                               << "0" << true << 1000 << 1000 << "1000"
+                               << "1000" << false;
+    QTest::newRow("halves to even") << "2.5"
+                                    << "3.5" << false << 2 << 4 << "2"
+                                    << "4" << false;
+    QTest::newRow("spaces and sign") << " 12 "
+                                     << "-7" << false << 12 << -7 << "12"
+                                     << "-7" << false;
+    QTest::newRow("largest sizable") << "31767"
+                                     << "1" << true << 32767 << 1001 << "31767"
+                                     << "1" << true;
+    QTest::newRow("smallest") << "-32768"
+                              << "0" << false << -32768 << 0 << "-32768"
+                              << "0" << false;
 }
 
-void TestEntieEdit::sizesRoundTripThroughTheForm()
-{
+void TestEntieEdit::sizesRoundTripThroughTheForm() {
     QFETCH(QString, width);
     QFETCH(QString, height);
     QFETCH(bool, sizable);
@@ -164,23 +175,25 @@ void TestEntieEdit::sizesRoundTripThroughTheForm()
     QCOMPARE(shown.gotId, true);
 }
 
-void TestEntieEdit::sizesThatCannotBeStoredAreRefused_data()
-{
+void TestEntieEdit::sizesThatCannotBeStoredAreRefused_data() {
     QTest::addColumn<QString>("width");
     QTest::addColumn<QString>("height");
     QTest::addColumn<bool>("sizable");
     QTest::addColumn<QString>("refusal");
 
-    QTest::newRow("width not a number") << "wide" << "5" << false << "Please enter number for width";
-    QTest::newRow("height empty") << "5" << "" << false << "Please enter number for height";
-    QTest::newRow("width too big") << "32768" << "5" << false << "Width must be from -32768 to 32767";
-    QTest::newRow("sizable too big") << "31768" << "5" << true << "Width must be from -33768 to 31767";
-    QTest::newRow("height too small") << "5" << "-32769" << false
-                                      << "Height must be from -32768 to 32767";
+    QTest::newRow("width not a number") << "wide"
+                                        << "5" << false << "Please enter number for width";
+    QTest::newRow("height empty") << "5"
+                                  << "" << false << "Please enter number for height";
+    QTest::newRow("width too big") << "32768"
+                                   << "5" << false << "Width must be from -32768 to 32767";
+    QTest::newRow("sizable too big") << "31768"
+                                     << "5" << true << "Width must be from -33768 to 31767";
+    QTest::newRow("height too small") << "5"
+                                      << "-32769" << false << "Height must be from -32768 to 32767";
 }
 
-void TestEntieEdit::sizesThatCannotBeStoredAreRefused()
-{
+void TestEntieEdit::sizesThatCannotBeStoredAreRefused() {
     QFETCH(QString, width);
     QFETCH(QString, height);
     QFETCH(bool, sizable);
@@ -203,8 +216,7 @@ void TestEntieEdit::sizesThatCannotBeStoredAreRefused()
     QCOMPARE(e, before);
 }
 
-void TestEntieEdit::valueNumberFromTheValueBox_data()
-{
+void TestEntieEdit::valueNumberFromTheValueBox_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("selected");
     QTest::addColumn<QString>("refusal");
@@ -217,17 +229,16 @@ void TestEntieEdit::valueNumberFromTheValueBox_data()
     QTest::newRow("typed text kept") << " 07 " << 0 << "" << 7 << "v< 07 >";
     QTest::newRow("nothing typed") << "" << 0 << "Damn... you entered nothing!" << 9 << "v<9>";
     QTest::newRow("not a number") << "3x" << 0 << "Please enter number" << 9 << "v<9>";
-    QTest::newRow("beyond 16 bits") << "32768" << 0 << "Please enter number from -32768 to 32767"
-                                    << 9 << "v<9>";
-    QTest::newRow("beyond 32 bits") << "99999999999" << 0
-                                    << "Please enter number from -32768 to 32767" << 9 << "v<9>";
+    QTest::newRow("beyond 16 bits")
+        << "32768" << 0 << "Please enter number from -32768 to 32767" << 9 << "v<9>";
+    QTest::newRow("beyond 32 bits")
+        << "99999999999" << 0 << "Please enter number from -32768 to 32767" << 9 << "v<9>";
     QTest::newRow("no value selected") << "5" << -1 << "" << 9 << "v<9>";
-    QTest::newRow("empty before selection") << "" << -1 << "Damn... you entered nothing!" << 9
-                                            << "v<9>";
+    QTest::newRow("empty before selection")
+        << "" << -1 << "Damn... you entered nothing!" << 9 << "v<9>";
 }
 
-void TestEntieEdit::valueNumberFromTheValueBox()
-{
+void TestEntieEdit::valueNumberFromTheValueBox() {
     QFETCH(QString, text);
     QFETCH(int, selected);
     QFETCH(QString, refusal);
@@ -249,8 +260,7 @@ void TestEntieEdit::valueNumberFromTheValueBox()
     QCOMPARE(listValues(e)[0].label, QString("v<%1>").arg(number));
 }
 
-void TestEntieEdit::listingStopsWhereTheEntieEnds()
-{
+void TestEntieEdit::listingStopsWhereTheEntieEnds() {
     const EntieSet set = setWithEnums({"Colors", "Sides"});
     Entie e;
     e.discrNames = {"a", "b", "c", "", "after empty"};
@@ -275,8 +285,7 @@ void TestEntieEdit::listingStopsWhereTheEntieEnds()
     QCOMPARE(values[0].label, QString("x<1>"));
 }
 
-void TestEntieEdit::emptyListsKeepWhatTheRecordHad()
-{
+void TestEntieEdit::emptyListsKeepWhatTheRecordHad() {
     Entie e;
     e.discrNames = {"old"};
     e.discrEnums = {3};

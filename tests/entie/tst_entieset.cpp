@@ -10,33 +10,29 @@ using namespace varno;
 
 namespace {
 
-QByteArray fileBytes(const QString& path)
-{
+QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
+bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-QString fixture(const char* name)
-{
+QString fixture(const char* name) {
     return QStringLiteral(VARNO_TEST_DATA "/entie/") + QLatin1String(name);
 }
 
 // The lines joined with CR LF, each ended by one.
-QByteArray lines(std::initializer_list<const char*> values)
-{
+QByteArray lines(std::initializer_list<const char*> values) {
     QByteArray out;
-    for (const char* v : values) out += QByteArray(v) + "\r\n";
+    for (const char* v : values)
+        out += QByteArray(v) + "\r\n";
     return out;
 }
 
-Entie simpleObject()
-{
+Entie simpleObject() {
     Entie e;
     e.name = "SimpleObject";
     e.width = 50;
@@ -49,8 +45,7 @@ Entie simpleObject()
 
 // A set that uses every field: sizable and plain enties, flags, texts with
 // blanks, brackets, line breaks and 8-bit characters, negative numbers.
-EntieSet richSet()
-{
+EntieSet richSet() {
     EntieSet set;
     Entie trigger;
     trigger.name = "Trigger (area)";
@@ -109,8 +104,7 @@ private slots:
 
 // The documented example, with and without one discription: read into the
 // expected records, and written back to the very same bytes.
-void TestEntieSet::fixturesReadAndWriteByteForByte_data()
-{
+void TestEntieSet::fixturesReadAndWriteByteForByte_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("lineCount");
     QTest::addColumn<bool>("withDiscription");
@@ -118,8 +112,7 @@ void TestEntieSet::fixturesReadAndWriteByteForByte_data()
     QTest::newRow("one discription") << fixture("onediscription.gef") << 15 << true;
 }
 
-void TestEntieSet::fixturesReadAndWriteByteForByte()
-{
+void TestEntieSet::fixturesReadAndWriteByteForByte() {
     QFETCH(QString, file);
     QFETCH(int, lineCount);
     QFETCH(bool, withDiscription);
@@ -147,15 +140,13 @@ void TestEntieSet::fixturesReadAndWriteByteForByte()
     QCOMPARE(fileBytes(out), original);
 }
 
-void TestEntieSet::everySavedSetReadsBackIdentical_data()
-{
+void TestEntieSet::everySavedSetReadsBackIdentical_data() {
     QTest::addColumn<bool>("rich");
     QTest::newRow("empty set") << false;
     QTest::newRow("every field") << true;
 }
 
-void TestEntieSet::everySavedSetReadsBackIdentical()
-{
+void TestEntieSet::everySavedSetReadsBackIdentical() {
     QFETCH(bool, rich);
     const EntieSet set = rich ? richSet() : EntieSet();
 
@@ -180,8 +171,7 @@ void TestEntieSet::everySavedSetReadsBackIdentical()
     }
 }
 
-void TestEntieSet::fileEndingAfterEntiesLoadsEveryEntie()
-{
+void TestEntieSet::fileEndingAfterEntiesLoadsEveryEntie() {
     QByteArray bytes = fileBytes(fixture("simple.gef"));
     bytes.chop(QByteArray("0\r\n\"SimpleEnum\"\r\n-11\r\n").size());
 
@@ -198,8 +188,7 @@ void TestEntieSet::fileEndingAfterEntiesLoadsEveryEntie()
 
 // Every cut inside the entie part fails at the line where the data ran out;
 // the loaded set and its file name stay exactly as they were.
-void TestEntieSet::cutInsideEntiePartFailsAndChangesNothing()
-{
+void TestEntieSet::cutInsideEntiePartFailsAndChangesNothing() {
     const QByteArray full = fileBytes(fixture("onediscription.gef"));
     const QList<QByteArray> parts = full.split('\n');
     QTemporaryDir dir;
@@ -208,7 +197,8 @@ void TestEntieSet::cutInsideEntiePartFailsAndChangesNothing()
     // Lines 1..12 are the entie part (count, record, mark 0, one pair).
     for (int kept = 0; kept < 12; ++kept) {
         QByteArray cut;
-        for (int i = 0; i < kept; ++i) cut += parts[i] + '\n';
+        for (int i = 0; i < kept; ++i)
+            cut += parts[i] + '\n';
         QVERIFY(writeBytes(path, cut));
 
         EditorState state;
@@ -231,8 +221,7 @@ void TestEntieSet::cutInsideEntiePartFailsAndChangesNothing()
     }
 }
 
-void TestEntieSet::badEntiePartFails_data()
-{
+void TestEntieSet::badEntiePartFails_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("line");
@@ -243,26 +232,27 @@ void TestEntieSet::badEntiePartFails_data()
     QTest::newRow("empty file") << QByteArray() << int(ErrorKind::PastEnd) << 1;
     QTest::newRow("count not a number") << lines({"many"}) << int(ErrorKind::TypeMismatch) << 1;
     QTest::newRow("count below -1") << lines({"-2", "-1"}) << int(ErrorKind::Format) << 1;
-    QTest::newRow("count beyond the file") << lines({"32767", "\"a\""}) << int(ErrorKind::Format) << 2;
-    QTest::newRow("width overflows") << lines({"0", "\"a\"", "40000"}) << int(ErrorKind::Overflow) << 3;
-    QTest::newRow("flag not a byte") << lines({"0", "\"a\"", "1", "1", "0", "0", "-1"})
-                                     << int(ErrorKind::Overflow) << 7;
+    QTest::newRow("count beyond the file")
+        << lines({"32767", "\"a\""}) << int(ErrorKind::Format) << 2;
+    QTest::newRow("width overflows")
+        << lines({"0", "\"a\"", "40000"}) << int(ErrorKind::Overflow) << 3;
+    QTest::newRow("flag not a byte")
+        << lines({"0", "\"a\"", "1", "1", "0", "0", "-1"}) << int(ErrorKind::Overflow) << 7;
     QTest::newRow("mark -5") << record("-5") + lines({"-1"}) << int(ErrorKind::Format) << 10;
     QTest::newRow("mark -1") << record("-1") + lines({"-1"}) << int(ErrorKind::Format) << 10;
     QTest::newRow("mark is text") << record("none") + lines({"-1"}) << int(ErrorKind::TypeMismatch)
                                   << 10;
-    QTest::newRow("mark is a quoted number") << record("\"-11\"") + lines({"-1"})
-                                             << int(ErrorKind::TypeMismatch) << 10;
-    QTest::newRow("mark beyond the file") << record("2147483646") + lines({"\"x\"", "0", "-1"})
-                                          << int(ErrorKind::Format) << 10;
-    QTest::newRow("mark beyond 32 bits") << record("9999999999") + lines({"-1"})
-                                         << int(ErrorKind::Format) << 10;
-    QTest::newRow("pair number not a number") << record("0") + lines({"\"x\"", "y", "-1"})
-                                              << int(ErrorKind::TypeMismatch) << 12;
+    QTest::newRow("mark is a quoted number")
+        << record("\"-11\"") + lines({"-1"}) << int(ErrorKind::TypeMismatch) << 10;
+    QTest::newRow("mark beyond the file")
+        << record("2147483646") + lines({"\"x\"", "0", "-1"}) << int(ErrorKind::Format) << 10;
+    QTest::newRow("mark beyond 32 bits")
+        << record("9999999999") + lines({"-1"}) << int(ErrorKind::Format) << 10;
+    QTest::newRow("pair number not a number")
+        << record("0") + lines({"\"x\"", "y", "-1"}) << int(ErrorKind::TypeMismatch) << 12;
 }
 
-void TestEntieSet::badEntiePartFails()
-{
+void TestEntieSet::badEntiePartFails() {
     QFETCH(QByteArray, bytes);
     QFETCH(int, kind);
     QFETCH(int, line);
@@ -277,8 +267,7 @@ void TestEntieSet::badEntiePartFails()
 }
 
 // The enum part never fails the read: each step that fails is skipped.
-void TestEntieSet::enumPartIsLenient_data()
-{
+void TestEntieSet::enumPartIsLenient_data() {
     QTest::addColumn<QByteArray>("enumPart");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QList<QStringList>>("valueNames");
@@ -287,16 +276,16 @@ void TestEntieSet::enumPartIsLenient_data()
     using VN = QList<QStringList>;
     using V = QList<QList<int16_t>>;
     QTest::newRow("count not a number") << lines({"x"}) << QStringList() << VN() << V();
-    QTest::newRow("count below -1") << lines({"-7", "\"a\"", "-11"}) << QStringList() << VN()
-                                    << V();
-    QTest::newRow("count beyond the file") << lines({"30000", "\"a\"", "-11"}) << QStringList()
-                                           << VN() << V();
+    QTest::newRow("count below -1")
+        << lines({"-7", "\"a\"", "-11"}) << QStringList() << VN() << V();
+    QTest::newRow("count beyond the file")
+        << lines({"30000", "\"a\"", "-11"}) << QStringList() << VN() << V();
     QTest::newRow("mark as 32-bit and 16-bit text")
         << lines({"1", "\"a\"", "-11", "\"b\"", "-11.0"}) << QStringList{"a", "b"} << VN{{}, {}}
         << V{{}, {}};
     QTest::newRow("negative mark skips the values")
-        << lines({"1", "\"a\"", "-5", "\"b\"", "0", "\"v\"", "4"})
-        << QStringList{"a", "b"} << VN{{}, {"v"}} << V{{}, {4}};
+        << lines({"1", "\"a\"", "-5", "\"b\"", "0", "\"v\"", "4"}) << QStringList{"a", "b"}
+        << VN{{}, {"v"}} << V{{}, {4}};
     QTest::newRow("unreadable mark counts as none")
         << lines({"1", "\"a\"", "\"m\"", "\"b\"", "-11"}) << QStringList{"a", "b"} << VN{{}, {}}
         << V{{}, {}};
@@ -310,8 +299,7 @@ void TestEntieSet::enumPartIsLenient_data()
         << lines({"0", "\"a\"", "2000000", "\"p\"", "1"}) << QStringList{"a"} << VN{{}} << V{{}};
 }
 
-void TestEntieSet::enumPartIsLenient()
-{
+void TestEntieSet::enumPartIsLenient() {
     QFETCH(QByteArray, enumPart);
     QFETCH(QStringList, names);
     QFETCH(QList<QStringList>, valueNames);
@@ -328,8 +316,7 @@ void TestEntieSet::enumPartIsLenient()
     }
 }
 
-void TestEntieSet::openSetsFileNamePartAndTellsMapWindows()
-{
+void TestEntieSet::openSetsFileNamePartAndTellsMapWindows() {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath("gameenties"));
     const QString inFolder = dir.filePath("gameenties/Velmir_Engine.gef");
@@ -359,8 +346,7 @@ void TestEntieSet::openSetsFileNamePartAndTellsMapWindows()
     QCOMPARE(told, 2);
 }
 
-void TestEntieSet::saveKeepsNameAndRefusesQuotes()
-{
+void TestEntieSet::saveKeepsNameAndRefusesQuotes() {
     QTemporaryDir dir;
     EditorState state;
     state.entiesSet = "loaded.gef";
@@ -402,15 +388,15 @@ void TestEntieSet::saveKeepsNameAndRefusesQuotes()
 // Every cut and every byte replaced by one that changes the meaning of a
 // value: the reader ends with a set or an error, and a set it gives back
 // holds exactly the records its indices count, with paired lists.
-void TestEntieSet::damagedFilesNeverBreakTheReader()
-{
+void TestEntieSet::damagedFilesNeverBreakTheReader() {
     QTemporaryDir dir;
     const QString path = dir.filePath("rich.gef");
     QVERIFY(writeEntieSet(richSet(), path).ok());
     const QByteArray good = fileBytes(path);
 
     QList<QByteArray> damaged;
-    for (qsizetype n = 0; n < good.size(); ++n) damaged << good.left(n);
+    for (qsizetype n = 0; n < good.size(); ++n)
+        damaged << good.left(n);
     for (qsizetype i = 0; i < good.size(); ++i)
         for (char c : {'"', '-', '9', '\n', ','}) {
             QByteArray b = good;
@@ -425,17 +411,19 @@ void TestEntieSet::damagedFilesNeverBreakTheReader()
         }
         QCOMPARE(qsizetype(set.lastEntie()) + 1, set.enties().size());
         QCOMPARE(qsizetype(set.lastEnum()) + 1, set.enums().size());
-        for (const Entie& e : set.enties()) QCOMPARE(e.discrNames.size(), e.discrEnums.size());
-        for (const EntieEnum& e : set.enums()) QCOMPARE(e.valueNames.size(), e.values.size());
+        for (const Entie& e : set.enties())
+            QCOMPARE(e.discrNames.size(), e.discrEnums.size());
+        for (const EntieEnum& e : set.enums())
+            QCOMPARE(e.valueNames.size(), e.values.size());
     }
 }
 
-void TestEntieSet::tablesGrowOnlyWithinIndexRange()
-{
+void TestEntieSet::tablesGrowOnlyWithinIndexRange() {
     EntieSet set;
     QCOMPARE(set.lastEntie(), int16_t(-1));
     QCOMPARE(set.lastEnum(), int16_t(-1));
-    for (int i = 0; i < EntieSet::kMaxRecords; ++i) QCOMPARE(set.appendEnum(), i);
+    for (int i = 0; i < EntieSet::kMaxRecords; ++i)
+        QCOMPARE(set.appendEnum(), i);
     QCOMPARE(set.lastEnum(), int16_t(32767));
     QCOMPARE(set.appendEnum(), -1);
     QCOMPARE(set.enums().size(), EntieSet::kMaxRecords);

@@ -32,14 +32,12 @@ struct Editor {
     std::unique_ptr<FrmEntieEdit> window;
 
     Editor() { window = std::make_unique<FrmEntieEdit>(state, dialogs); }
-    explicit Editor(const EntieSet& set)
-    {
+    explicit Editor(const EntieSet& set) {
         state.entieLib = set;
         window = std::make_unique<FrmEntieEdit>(state, dialogs);
     }
 
-    template <typename W> W* find(const char* name) const
-    {
+    template <typename W> W* find(const char* name) const {
         W* w = window->findChild<W*>(QString::fromLatin1(name));
         if (!w) qFatal("no control %s", name);
         return w;
@@ -47,59 +45,54 @@ struct Editor {
     QComboBox* combo(const char* name) const { return find<QComboBox>(name); }
     QLineEdit* text(const char* name) const { return find<QLineEdit>(name); }
     QListWidget* list(const char* name) const { return find<QListWidget>(name); }
-    QCheckBox* check(int i) const
-    {
+    QCheckBox* check(int i) const {
         return find<QCheckBox>(QStringLiteral("Chk%1").arg(i).toLatin1().constData());
     }
 
-    void click(const char* name) const { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
+    void click(const char* name) const {
+        QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton);
+    }
     // The user's choice in a combo, also of the entry already chosen.
-    void choose(const char* name, int index) const
-    {
+    void choose(const char* name, int index) const {
         QComboBox* c = combo(name);
         c->setCurrentIndex(index);
         emit c->activated(index);
     }
-    void doubleClickRow(const char* name, int row) const
-    {
+    void doubleClickRow(const char* name, int row) const {
         QListWidget* l = list(name);
         // A double-click is a press and release, then the double press.
         const QPoint at = l->visualItemRect(l->item(row)).center();
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, at);
     }
-    void menu(const char* action) const
-    {
+    void menu(const char* action) const {
         window->findChild<QAction*>(QString::fromLatin1(action))->trigger();
     }
-    QStringList labels(const char* name) const
-    {
+    QStringList labels(const char* name) const {
         QStringList out;
         QListWidget* l = list(name);
-        for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
+        for (int i = 0; i < l->count(); ++i)
+            out << l->item(i)->text();
         return out;
     }
-    QStringList items(const char* name) const
-    {
+    QStringList items(const char* name) const {
         QStringList out;
         QComboBox* c = combo(name);
-        for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
         return out;
     }
-    QColor boxColor(int i) const
-    {
+    QColor boxColor(int i) const {
         return find<PictureBox>(QStringLiteral("PBcolor%1").arg(i).toLatin1().constData())
             ->image()
             .pixelColor(0, 0);
     }
     // Adds an entie named `name` with the window's other fields as they are.
-    void addEntie(const QString& name) const
-    {
+    void addEntie(const QString& name) const {
         text("TxTname")->setText(name);
         click("cmdAdd");
     }
-    void addEnum(const QString& name, const QList<QPair<QString, QString>>& values = {})
-    {
+    void addEnum(const QString& name, const QList<QPair<QString, QString>>& values = {}) {
         text("TxTenum")->setText(name);
         while (list("lstEnums")->count() > 0) {
             list("lstEnums")->setCurrentRow(0);
@@ -116,8 +109,7 @@ struct Editor {
     }
 };
 
-EntieSet setWith(const QStringList& enties, const QStringList& enums)
-{
+EntieSet setWith(const QStringList& enties, const QStringList& enums) {
     EntieSet set;
     for (const QString& n : enties) {
         Entie e;
@@ -126,7 +118,8 @@ EntieSet setWith(const QStringList& enties, const QStringList& enums)
         e.height = 50;
         set.appendEntie(e);
     }
-    for (const QString& n : enums) set.appendEnum(EntieEnum{n, {}, {}});
+    for (const QString& n : enums)
+        set.appendEnum(EntieEnum{n, {}, {}});
     return set;
 }
 
@@ -158,8 +151,7 @@ private slots:
 };
 
 // Captions, initial texts and tooltips, by control name.
-void TestFrmEntieEdit::controlsStartAsDescribed_data()
-{
+void TestFrmEntieEdit::controlsStartAsDescribed_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("toolTip");
@@ -175,7 +167,8 @@ void TestFrmEntieEdit::controlsStartAsDescribed_data()
     row("TxTwidth", "50");
     row("LBLsimple2", "Height:");
     row("TxTheight", "50");
-    row("Chk0", "Sizable objects ( w | h )", "Object is sizable in map editor(for trigers, fields)");
+    row("Chk0", "Sizable objects ( w | h )",
+        "Object is sizable in map editor(for trigers, fields)");
     row("Chk1", "Got its ID", "Entie have got its own unique Identification code");
     row("Chk2", "Obj.launcher by targets ID", "Entie can launch another object/s(entie/s)");
     row("Chk3", "Got its sprite");
@@ -207,8 +200,7 @@ void TestFrmEntieEdit::controlsStartAsDescribed_data()
     row("s0", "Set thease enties as default");
 }
 
-void TestFrmEntieEdit::controlsStartAsDescribed()
-{
+void TestFrmEntieEdit::controlsStartAsDescribed() {
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QString, toolTip);
@@ -221,12 +213,18 @@ void TestFrmEntieEdit::controlsStartAsDescribed()
     QObject* o = ed.window->findChild<QObject*>(name);
     QVERIFY2(o, qPrintable(name));
     QString shown;
-    if (auto* w = qobject_cast<QLineEdit*>(o)) shown = w->text();
-    else if (auto* w = qobject_cast<QAbstractButton*>(o)) shown = w->text();
-    else if (auto* w = qobject_cast<QLabel*>(o)) shown = w->text();
-    else if (auto* w = qobject_cast<QGroupBox*>(o)) shown = w->title();
-    else if (auto* w = qobject_cast<QMenu*>(o)) shown = w->title();
-    else if (auto* w = qobject_cast<QAction*>(o)) shown = w->text();
+    if (auto* w = qobject_cast<QLineEdit*>(o))
+        shown = w->text();
+    else if (auto* w = qobject_cast<QAbstractButton*>(o))
+        shown = w->text();
+    else if (auto* w = qobject_cast<QLabel*>(o))
+        shown = w->text();
+    else if (auto* w = qobject_cast<QGroupBox*>(o))
+        shown = w->title();
+    else if (auto* w = qobject_cast<QMenu*>(o))
+        shown = w->title();
+    else if (auto* w = qobject_cast<QAction*>(o))
+        shown = w->text();
     QCOMPARE(shown, text);
     if (auto* w = qobject_cast<QWidget*>(o)) QCOMPARE(w->toolTip(), toolTip);
     if (auto* c = qobject_cast<QCheckBox*>(o)) QVERIFY(!c->isChecked());
@@ -235,11 +233,11 @@ void TestFrmEntieEdit::controlsStartAsDescribed()
     QCOMPARE(ed.boxColor(1), QColor(255, 255, 255));
 }
 
-void TestFrmEntieEdit::emptySetAddsEntieZeroUnselected()
-{
+void TestFrmEntieEdit::emptySetAddsEntieZeroUnselected() {
     Editor ed;
     ed.window->show();
-    for (const char* c : {"CBenties", "CBenum", "CBaEnum"}) QCOMPARE(ed.combo(c)->count(), 0);
+    for (const char* c : {"CBenties", "CBenum", "CBaEnum"})
+        QCOMPARE(ed.combo(c)->count(), 0);
 
     ed.click("cmdAdd");
     QCOMPARE(ed.state.entieLib.lastEntie(), int16_t(0));
@@ -263,8 +261,7 @@ void TestFrmEntieEdit::emptySetAddsEntieZeroUnselected()
     QVERIFY(ed.dialogs.messages.isEmpty());
 }
 
-void TestFrmEntieEdit::sizableRoundTrip_data()
-{
+void TestFrmEntieEdit::sizableRoundTrip_data() {
     QTest::addColumn<QString>("width");
     QTest::addColumn<QString>("height");
     QTest::addColumn<bool>("sizable");
@@ -273,13 +270,15 @@ void TestFrmEntieEdit::sizableRoundTrip_data()
     QTest::addColumn<QString>("shownW");
     QTest::addColumn<bool>("shownSizable");
 
-    QTest::newRow("50 x 30 sizable") << "50" << "30" << true << 1050 << 1030 << "50" << true;
-    QTest::newRow("0 sizable") << "0" << "0" << true << 1000 << 1000 << "1000" << false;
-    QTest::newRow("2.5 plain") << "2.5" << "3.5" << false << 2 << 4 << "2" << false;
+    QTest::newRow("50 x 30 sizable") << "50"
+                                     << "30" << true << 1050 << 1030 << "50" << true;
+    QTest::newRow("0 sizable") << "0"
+                               << "0" << true << 1000 << 1000 << "1000" << false;
+    QTest::newRow("2.5 plain") << "2.5"
+                               << "3.5" << false << 2 << 4 << "2" << false;
 }
 
-void TestFrmEntieEdit::sizableRoundTrip()
-{
+void TestFrmEntieEdit::sizableRoundTrip() {
     QFETCH(QString, width);
     QFETCH(QString, height);
     QFETCH(bool, sizable);
@@ -315,8 +314,7 @@ void TestFrmEntieEdit::sizableRoundTrip()
     QVERIFY(ed.check(3)->isChecked());
 }
 
-void TestFrmEntieEdit::sizeThatCannotBeStoredAddsNothing()
-{
+void TestFrmEntieEdit::sizeThatCannotBeStoredAddsNothing() {
     Editor ed(setWith({"Kept"}, {}));
     ed.text("TxTwidth")->setText("wide");
     ed.addEntie("New");
@@ -338,8 +336,7 @@ void TestFrmEntieEdit::sizeThatCannotBeStoredAddsNothing()
     QCOMPARE(ed.items("CBenties"), QStringList{"Kept"});
 }
 
-void TestFrmEntieEdit::discriptionsAndTheirEnums()
-{
+void TestFrmEntieEdit::discriptionsAndTheirEnums() {
     // Without enums a new discription is "(custom)" with enum 0.
     Editor fresh;
     fresh.dialogs.answerInput("kind");
@@ -356,7 +353,8 @@ void TestFrmEntieEdit::discriptionsAndTheirEnums()
     Editor ed(set);
     ed.window->show();
     ed.choose("CBenties", 0);
-    QCOMPARE(ed.labels("lstDiscrip"), (QStringList{"color(custom)", "side(Sides)", "(odd)(custom)"}));
+    QCOMPARE(ed.labels("lstDiscrip"),
+             (QStringList{"color(custom)", "side(Sides)", "(odd)(custom)"}));
 
     // Selecting an entry chooses its enum, which relabels it.
     ed.list("lstDiscrip")->setCurrentRow(0);
@@ -397,15 +395,16 @@ void TestFrmEntieEdit::discriptionsAndTheirEnums()
     QVERIFY(ed.state.entieLib.entie(2).discrNames.isEmpty());
 }
 
-void TestFrmEntieEdit::discriptionRefusalsShowTheirMessage()
-{
+void TestFrmEntieEdit::discriptionRefusalsShowTheirMessage() {
     Editor ed;
     ed.dialogs.answerInput("a b");
     ed.click("cmdNew");
     ed.click("cmdAddValue"); // cancelled: empty answer
-    QCOMPARE(ed.dialogs.inputPrompts, (QStringList{"Enter discription:", "Enter discription for value:"}));
+    QCOMPARE(ed.dialogs.inputPrompts,
+             (QStringList{"Enter discription:", "Enter discription for value:"}));
     QCOMPARE(ed.dialogs.messages.size(), 2);
-    QCOMPARE(ed.dialogs.messages[0].text, QString("Huh... please write discriptions without <spaces>"));
+    QCOMPARE(ed.dialogs.messages[0].text,
+             QString("Huh... please write discriptions without <spaces>"));
     QCOMPARE(ed.dialogs.messages[1].text, QString("Damn... you entered nothing!"));
     for (const ShownMessage& m : ed.dialogs.messages) {
         QCOMPARE(m.title, QString("Can't add discription"));
@@ -422,8 +421,7 @@ void TestFrmEntieEdit::discriptionRefusalsShowTheirMessage()
     QCOMPARE(ed.dialogs.inputPrompts.size(), 3);
 }
 
-void TestFrmEntieEdit::valueNumbersTypedIntoTheValueBox()
-{
+void TestFrmEntieEdit::valueNumbersTypedIntoTheValueBox() {
     Editor ed;
     ed.window->show();
     for (const char* n : {"half", "up", "neg"}) {
@@ -446,8 +444,9 @@ void TestFrmEntieEdit::valueNumbersTypedIntoTheValueBox()
         ed.text("txtValue")->setText(t);
         ed.click("cmdApply");
     }
-    QCOMPARE(ed.dialogs.messageTexts(), (QStringList{"Damn... you entered nothing!", "Please enter number",
-                                                    "Please enter number from -32768 to 32767"}));
+    QCOMPARE(ed.dialogs.messageTexts(),
+             (QStringList{"Damn... you entered nothing!", "Please enter number",
+                          "Please enter number from -32768 to 32767"}));
     for (const ShownMessage& m : ed.dialogs.messages) {
         QCOMPARE(m.title, QString("Can't apply value"));
         QCOMPARE(m.icon, MsgIcon::Exclamation);
@@ -470,8 +469,7 @@ void TestFrmEntieEdit::valueNumbersTypedIntoTheValueBox()
     QCOMPARE(ed.labels("lstEnums"), (QStringList{"half<2>", "minus<-3>"}));
 }
 
-void TestFrmEntieEdit::overwriteAndRenameQuestions()
-{
+void TestFrmEntieEdit::overwriteAndRenameQuestions() {
     EntieSet set = setWith({"Door", "Wall"}, {"Colors", "Sides"});
     Editor ed(set);
     ed.window->show();
@@ -500,7 +498,8 @@ void TestFrmEntieEdit::overwriteAndRenameQuestions()
     for (const char* name : {"Door", "Wall"}) {
         ed.text("TxTname")->setText(name);
         ed.click("cmdRename");
-        QCOMPARE(ed.dialogs.messages.last().text, QString("Entie named %1 already exsist!").arg(name));
+        QCOMPARE(ed.dialogs.messages.last().text,
+                 QString("Entie named %1 already exsist!").arg(name));
         QCOMPARE(ed.dialogs.messages.last().title, QString("Entie already exsist!"));
         QCOMPARE(ed.dialogs.messages.last().buttons, MsgButtons::Ok);
     }
@@ -533,8 +532,7 @@ void TestFrmEntieEdit::overwriteAndRenameQuestions()
     QCOMPARE(ed.state.entieLib.enumAt(1).name, QString("Edges"));
 }
 
-void TestFrmEntieEdit::colourBoxes()
-{
+void TestFrmEntieEdit::colourBoxes() {
     Editor ed;
     ed.window->show();
     auto* box = ed.find<PictureBox>("PBcolor1");
@@ -561,8 +559,7 @@ void TestFrmEntieEdit::colourBoxes()
     QCOMPARE(ed.boxColor(1), QColor(1, 2, 3));
 }
 
-void TestFrmEntieEdit::openReplacesTheCombos()
-{
+void TestFrmEntieEdit::openReplacesTheCombos() {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath("gameenties"));
     const QString small = dir.filePath("gameenties/small.gef");
@@ -585,7 +582,8 @@ void TestFrmEntieEdit::openReplacesTheCombos()
     const FileDialogSetup& setup = ed.dialogs.openDialogs[0];
     QCOMPARE(setup.filter, QString("Entie Files (*.gef)|*.gef"));
     QCOMPARE(setup.fileName, QString("Velmir_Engine"));
-    QCOMPARE(QDir(setup.initialDir).absolutePath(), QDir(dir.filePath("gameenties")).absolutePath());
+    QCOMPARE(QDir(setup.initialDir).absolutePath(),
+             QDir(dir.filePath("gameenties")).absolutePath());
 
     QCOMPARE(ed.items("CBenties"), QStringList{"One"});
     QCOMPARE(ed.items("CBenum"), QStringList{"OnlyEnum"});
@@ -597,8 +595,7 @@ void TestFrmEntieEdit::openReplacesTheCombos()
     QVERIFY(ed.dialogs.messages.isEmpty());
 }
 
-void TestFrmEntieEdit::openFailureNamesFileAndLine()
-{
+void TestFrmEntieEdit::openFailureNamesFileAndLine() {
     QTemporaryDir dir;
     const QString cut = dir.filePath("cut.gef");
     QFile f(cut);
@@ -620,8 +617,7 @@ void TestFrmEntieEdit::openFailureNamesFileAndLine()
     QCOMPARE(ed.items("CBenties"), QStringList{"Old"});
 }
 
-void TestFrmEntieEdit::saveCommands()
-{
+void TestFrmEntieEdit::saveCommands() {
     QTemporaryDir dir;
     const QString first = dir.filePath("first.gef");
     Editor ed(setWith({"A"}, {}));
@@ -659,8 +655,7 @@ void TestFrmEntieEdit::saveCommands()
     QCOMPARE(entieNames(back), (QStringList{"A", "B"}));
 }
 
-void TestFrmEntieEdit::setTheseEntiesAsDefault()
-{
+void TestFrmEntieEdit::setTheseEntiesAsDefault() {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath("gameenties"));
     Editor ed(setWith({"A"}, {}));
@@ -687,8 +682,7 @@ void TestFrmEntieEdit::setTheseEntiesAsDefault()
     QCOMPARE(back, ed.state.entieLib);
 }
 
-void TestFrmEntieEdit::exitKeepsStateCloseBoxStartsAfresh()
-{
+void TestFrmEntieEdit::exitKeepsStateCloseBoxStartsAfresh() {
     Editor ed(setWith({"A"}, {}));
     ed.window->show();
     ed.text("TxTname")->setText("Edited");
@@ -716,8 +710,7 @@ void TestFrmEntieEdit::exitKeepsStateCloseBoxStartsAfresh()
 
 // A user builds a set from nothing, saves it, and finds every field again
 // after opening it in a fresh editor.
-void TestFrmEntieEdit::builtSetSurvivesSaveAndOpen()
-{
+void TestFrmEntieEdit::builtSetSurvivesSaveAndOpen() {
     QTemporaryDir dir;
     const QString path = dir.filePath("built.gef");
     {
@@ -763,8 +756,7 @@ void TestFrmEntieEdit::builtSetSurvivesSaveAndOpen()
     QCOMPARE(ed.labels("lstEnums"), QStringList{"left<0>"});
 }
 
-void TestFrmEntieEdit::mapWindowsListExactlyTheEnties()
-{
+void TestFrmEntieEdit::mapWindowsListExactlyTheEnties() {
     EditorState state;
     ScriptedDialogs dialogs;
     state.entieLib = setWith({"A", "B", "C"}, {});
@@ -789,8 +781,7 @@ void TestFrmEntieEdit::mapWindowsListExactlyTheEnties()
     QCOMPARE(cb->count(), 0);
 }
 
-void TestFrmEntieEdit::objectsMenuShowsTheEditor()
-{
+void TestFrmEntieEdit::objectsMenuShowsTheEditor() {
     EditorState state;
     ScriptedDialogs dialogs;
     FrmMapEdit frame(state, dialogs);
