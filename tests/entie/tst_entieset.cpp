@@ -88,6 +88,7 @@ class TestEntieSet : public QObject {
 private slots:
     void fixturesReadAndWriteByteForByte_data();
     void fixturesReadAndWriteByteForByte();
+    void sampleGameSetSavesBackByteForByte();
     void everySavedSetReadsBackIdentical_data();
     void everySavedSetReadsBackIdentical();
     void fileEndingAfterEntiesLoadsEveryEntie();
@@ -136,6 +137,21 @@ void TestEntieSet::fixturesReadAndWriteByteForByte() {
 
     QTemporaryDir dir;
     const QString out = dir.filePath("out.gef");
+    QVERIFY(writeEntieSet(set, out).ok());
+    QCOMPARE(fileBytes(out), original);
+}
+
+void TestEntieSet::sampleGameSetSavesBackByteForByte()
+{
+    const QString file = QStringLiteral(VARNO_SAMPLE_GAME "/gameenties/standart.gef");
+    const QByteArray original = fileBytes(file);
+    QVERIFY(!original.isEmpty());
+    EntieSet set;
+    const Status st = readEntieSet(file, set);
+    QVERIFY2(st.ok(), qPrintable(st.describe()));
+    QVERIFY(set.lastEntie() >= 0);
+    QTemporaryDir dir;
+    const QString out = dir.filePath("standart.gef");
     QVERIFY(writeEntieSet(set, out).ok());
     QCOMPARE(fileBytes(out), original);
 }
