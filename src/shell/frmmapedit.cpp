@@ -337,7 +337,9 @@ void FrmMapEdit::showLibraryWindow(QWidget* window)
 {
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (!sub) {
-        sub = m_mdi->addSubWindow(window);
+        // Library windows keep their fixed size: a title with a close box only.
+        sub = m_mdi->addSubWindow(window, Qt::SubWindow | Qt::WindowTitleHint |
+                                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     window->show();
