@@ -141,8 +141,7 @@ void TestEntieSet::fixturesReadAndWriteByteForByte() {
     QCOMPARE(fileBytes(out), original);
 }
 
-void TestEntieSet::sampleGameSetSavesBackByteForByte()
-{
+void TestEntieSet::sampleGameSetSavesBackByteForByte() {
     const QString file = QStringLiteral(VARNO_SAMPLE_GAME "/gameenties/standart.gef");
     const QByteArray original = fileBytes(file);
     QVERIFY(!original.isEmpty());
