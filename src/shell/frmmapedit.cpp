@@ -437,7 +437,7 @@ void FrmMapEdit::dClick(int index)
     FrmMap* map = activeMapWindow();
     if (!map) return;
     if (index == 0) {
-        // Tile & spec. maps: clear every cell to tile 0, after a question.
+        // Delete the tile map: every cell back to tile 0, after a question.
         if (m_dialogs.message(QStringLiteral("Clear every cell of this map to tile 0?"),
                               QStringLiteral("Delete tile map"), MsgIcon::Question,
                               MsgButtons::YesNo) != MsgResult::Yes)
