@@ -105,7 +105,7 @@ int runTool(const QStringList& args, QTextStream& out, QTextStream& err)
     if (command == QLatin1String("check")) {
         if (opt.rest.isEmpty()) return usage("check needs at least one file");
         int status = 0;
-        for (const QString& path : opt.rest) status |= reportProblems(*load(path, opt), out);
+        for (const QString& path : opt.rest) status |= reportProblems(*load(path, opt), err);
         return status;
     }
     if (command == QLatin1String("dump")) {

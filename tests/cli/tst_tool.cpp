@@ -76,7 +76,7 @@ private slots:
         for (const QString& rel : sampleFiles())
             if (!rel.endsWith(".bmp")) args << kSample + "/" + rel;
         const Run run = tool(args);
-        QCOMPARE(run.out, QString());
+        QCOMPARE(run.err, QString());
         QCOMPARE(run.status, 0);
     }
 
@@ -192,7 +192,8 @@ private slots:
         writeFile(dir.filePath(file), bytes);
         const Run run = tool({"--appdir", dir.path(), "check", dir.filePath(file)});
         QCOMPARE(run.status, 1);
-        QVERIFY(run.out.contains(dir.filePath(file)));
+        // Each problem as FILE:LINE: what was expected, on standard error.
+        QVERIFY(run.err.contains(dir.filePath(file)));
     }
 
     void usageErrors()
