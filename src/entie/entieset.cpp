@@ -171,8 +171,8 @@ Status readFrom(ValueLineReader& r, EntieSet& out) {
             QStringLiteral("the index of the last entie is %1, below -1").arg(lastEntie));
     // An entie record takes at least nine values.
     if (count > r.maxValuesLeft() / 9)
-        return r.fail(
-            ErrorKind::Format,
+        return Status::failure(
+            ErrorKind::Format, r.fileName(), countLine,
             QStringLiteral("%1 enties are more than the rest of the file can hold").arg(count));
     EntieSet set;
     for (qint64 i = 0; i < count; ++i) {
