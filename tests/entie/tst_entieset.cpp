@@ -248,7 +248,7 @@ void TestEntieSet::badEntiePartFails_data() {
     QTest::newRow("count not a number") << lines({"many"}) << int(ErrorKind::TypeMismatch) << 1;
     QTest::newRow("count below -1") << lines({"-2", "-1"}) << int(ErrorKind::Format) << 1;
     QTest::newRow("count beyond the file")
-        << lines({"32767", "\"a\""}) << int(ErrorKind::Format) << 2;
+        << lines({"32767", "\"a\""}) << int(ErrorKind::Format) << 1;
     QTest::newRow("width overflows")
         << lines({"0", "\"a\"", "40000"}) << int(ErrorKind::Overflow) << 3;
     QTest::newRow("flag not a byte")
