@@ -73,6 +73,8 @@ void report(const char* what, double ns, double floor) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Drawing needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const std::vector<QImage> pics = tilePictures(16);
     QImage back(352, 352, QImage::Format_RGB32);
