@@ -31,32 +31,6 @@ QStringList fittedValues(const QStringList& values, int n)
 
 namespace {
 
-// Reads a count stored as an untyped value: a whole number from `least` up
-// (0 for a number of items, -1 for a last index). Every item it announces
-// takes at least one value of the file, so a count the rest of the file
-// cannot hold fails here, before anything is sized.
-Status readCount(ValueLineReader& r, int least, qint64& out, const QString& what)
-{
-    const int line = r.line();
-    AnyValue v;
-    Status st = r.readAny(v);
-    if (!st) return st;
-    auto failAt = [&](ErrorKind kind, const QString& message) {
-        return Status::failure(kind, r.fileName(), line, message);
-    };
-    if (!v.isNumber)
-        return failAt(ErrorKind::TypeMismatch, QStringLiteral("type mismatch: expected %1, found \"%2\"")
-                                                   .arg(what, v.text.left(40)));
-    if (v.number != std::floor(v.number) || v.number < least)
-        return failAt(ErrorKind::Format,
-                      QStringLiteral("%1 is %2, which cannot be").arg(what, v.text.left(40)));
-    if (v.number - least > double(r.maxValuesLeft()))
-        return failAt(ErrorKind::Format, QStringLiteral("%1 is %2, more than the file holds")
-                                             .arg(what, v.text.left(40)));
-    out = qint64(v.number);
-    return st;
-}
-
 // Reads everything after the type count into a set sized to it already.
 Status readTypesAndInos(ValueLineReader& r, InoSet& set)
 {
@@ -65,7 +39,7 @@ Status readTypesAndInos(ValueLineReader& r, InoSet& set)
         Status st = r.readString(type.name);
         if (!st) return st;
         qint64 n = 0;
-        st = readCount(r, 0, n, QStringLiteral("the number of discriptions"));
+        st = r.readCount(QStringLiteral("the number of discriptions"), CountRule{}, n);
         if (!st) return st;
         type.discrs = QStringList(n, QString());
         for (qint64 k = 0; k < n; ++k) {
@@ -76,7 +50,10 @@ Status readTypesAndInos(ValueLineReader& r, InoSet& set)
     for (int t = 0; t < set.typeCount(); ++t) {
         // The last index: -1 is a type without inos.
         qint64 last = 0;
-        Status st = readCount(r, -1, last, QStringLiteral("the last ino index"));
+        CountRule lastIno;
+        lastIno.min = -1;
+        lastIno.lastIndex = true;
+        Status st = r.readCount(QStringLiteral("the last ino index"), lastIno, last);
         if (!st) return st;
         QList<Ino>& list = set.inos[t];
         list = QList<Ino>(last + 1);

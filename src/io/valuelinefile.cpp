@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace varno {
@@ -193,6 +194,41 @@ Status ValueLineReader::readAny(AnyValue& out)
             out.number = conv.value;
         }
     }
+    return st;
+}
+
+Status ValueLineReader::readCount(const QString& what, const CountRule& rule, qint64& out)
+{
+    const int line = m_line;
+    AnyValue v;
+    Status st = readAny(v);
+    if (!st) return st;
+    auto failAt = [&](ErrorKind kind, const QString& message) {
+        return Status::failure(kind, m_name, line, message);
+    };
+    double number = v.number;
+    if (!v.isNumber) {
+        const Conv<double> conv = rule.quotedNumbers ? toReal(v.text) : Conv<double>{0, ConvError::TypeMismatch};
+        if (!conv.ok())
+            return failAt(ErrorKind::TypeMismatch, QStringLiteral("%1: expected a number, found \"%2\"")
+                                                       .arg(what, v.text.left(40)));
+        number = conv.value;
+    }
+    if (rule.roundFractions) number = roundHalfEven(number);
+    else if (number != std::floor(number))
+        return failAt(ErrorKind::Format,
+                      QStringLiteral("%1: expected a whole number, found %2").arg(what, v.text.left(40)));
+    if (number < double(rule.min) || number > double(rule.max))
+        return failAt(ErrorKind::Format, QStringLiteral("%1 %2 is out of range (%3 to %4)")
+                                             .arg(what, v.text.left(40))
+                                             .arg(rule.min)
+                                             .arg(rule.max));
+    const qint64 n = qint64(number);
+    const qint64 entries = n + (rule.lastIndex ? 1 : 0);
+    if (entries * rule.valuesEach + rule.valuesAfter > maxValuesLeft())
+        return failAt(ErrorKind::Format,
+                      QStringLiteral("%1 %2 is more than the rest of the file can hold").arg(what).arg(n));
+    out = n;
     return st;
 }
 

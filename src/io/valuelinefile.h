@@ -15,6 +15,24 @@ struct AnyValue {
     QString text;
 };
 
+// How a count read as an untyped value is checked, before anything is sized.
+struct CountRule {
+    // The smallest and largest values the file may hold.
+    qint64 min = 0;
+    qint64 max = 2147483647;
+    // True when the value is the index of the last entry (entries = value + 1),
+    // false when it is the number of entries.
+    bool lastIndex = false;
+    // The fewest values one entry takes in the file, and the values that
+    // must still follow all the entries.
+    qint64 valuesEach = 1;
+    qint64 valuesAfter = 0;
+    // Fractions round half to even; otherwise only whole numbers are taken.
+    bool roundFractions = false;
+    // A number in double quotes is taken as a number too.
+    bool quotedNumbers = false;
+};
+
 // Reads a value-line file: a flat sequence of values, one a line. The whole
 // file is read into memory when it is opened and closed at once, so no data
 // file stays open, whatever path a reader takes out.
@@ -36,6 +54,10 @@ public:
     Status read32(int32_t& out);
     Status readByte(uint8_t& out);
     Status readAny(AnyValue& out);
+    // Reads a count or last index and checks it by `rule`: a number, in
+    // range, and no more entries than the rest of the file can hold. `what`
+    // names the value in errors, which point at the value's own line.
+    Status readCount(const QString& what, const CountRule& rule, qint64& out);
 
     // True when only blanks and line ends are left.
     bool atEnd() const;

@@ -68,36 +68,25 @@ Status readObjectHead(ValueLineReader& r, const EntieSet& enties, MapObj& obj)
     return r.read16(obj.h);
 }
 
-// Reads an untyped count and checks it: at least `min`, and no more items
-// than the rest of the file can hold at `valuesEach` values an item.
-Status readCount(ValueLineReader& r, qint64 min, qint64 valuesEach, qint64& out)
-{
-    AnyValue v;
-    Status st = r.readAny(v);
-    if (!st) return st;
-    if (!v.isNumber || v.number != qint64(v.number))
-        return r.fail(ErrorKind::TypeMismatch, QStringLiteral("expected a count, found \"%1\"").arg(v.text));
-    const qint64 n = qint64(v.number);
-    if (n < min || (n > 0 && n > r.maxValuesLeft() / valuesEach + 1))
-        return r.fail(ErrorKind::Format,
-                      QStringLiteral("count %1 does not fit in the rest of the file").arg(n));
-    out = n;
-    return st;
-}
-
 PrefabReadResult readFrom(ValueLineReader& r, const EntieSet& enties, PrefabStore& store)
 {
     PrefabReadResult result;
     qint64 count = 0;
     // A prefab takes at least its name, its count and one object.
-    if (!(result.fatal = readCount(r, 0, 2 + kMinObjectValues, count))) return result;
+    CountRule prefabCount;
+    prefabCount.valuesEach = 2 + kMinObjectValues;
+    if (!(result.fatal = r.readCount(QStringLiteral("the number of prefabs"), prefabCount, count)))
+        return result;
     store.prefabs.assign(size_t(count) + 1, Prefab());
     bool firstObject = true;
     for (qint64 i = 0; i < count; ++i) {
         Prefab& prefab = store.prefabs[size_t(i)];
         Status st = r.readString(prefab.name);
         qint64 last = -1;
-        if (st) st = readCount(r, 0, kMinObjectValues, last);
+        CountRule lastObject;
+        lastObject.lastIndex = true;
+        lastObject.valuesEach = kMinObjectValues;
+        if (st) st = r.readCount(QStringLiteral("the last object index"), lastObject, last);
         if (!st) {
             if (firstObject) { result.fatal = st; return result; }
             result.skipped << st;

@@ -42,32 +42,6 @@ QString SpriteLibrary::listText(int index) const
 
 namespace {
 
-// Reads a count or bound stored as an untyped value: a number (a quoted
-// number is taken too), rounded half to even, between lowest and highest.
-Status readBound(ValueLineReader& in, const char* what, double lowest, double highest, int& out)
-{
-    const int line = in.line();
-    AnyValue any;
-    Status st = in.readAny(any);
-    if (!st) return st;
-    double number = any.number;
-    if (!any.isNumber) {
-        const Conv<double> conv = toReal(any.text);
-        if (!conv.ok())
-            return Status::failure(ErrorKind::TypeMismatch, in.fileName(), line,
-                                   QStringLiteral("type mismatch: expected %1, found \"%2\"")
-                                       .arg(QLatin1String(what), any.text.left(40)));
-        number = conv.value;
-    }
-    number = roundHalfEven(number);
-    if (!(number >= lowest && number <= highest))
-        return Status::failure(ErrorKind::Format, in.fileName(), line,
-                               QStringLiteral("%1 %2 is out of range")
-                                   .arg(QLatin1String(what), textOf(number)));
-    out = int(number);
-    return Status::success();
-}
-
 // Reads one sprite block after its file name, straight into the record, so
 // that the values read before a failure stay.
 Status readSpriteValues(ValueLineReader& in, SpriteRec& rec)
@@ -93,13 +67,16 @@ Status readSpriteSet(SpriteLibrary& lib, const QString& path, const QString& she
     Status st = in.open(path);
     if (!st) return st;
 
-    int highest = 0;
-    if (!(st = readBound(in, "the highest sprite index", 0, kMaxSpriteIndex, highest))) return st;
+    // Counts are taken rounded, quoted or not.
+    CountRule rule;
+    rule.lastIndex = true;
+    rule.roundFractions = true;
+    rule.quotedNumbers = true;
     // Every sprite takes 8 values.
-    if ((qint64(highest) + 1) * 8 > in.maxValuesLeft())
-        return in.fail(ErrorKind::Format,
-                       QStringLiteral("%1 sprites do not fit in the rest of the file")
-                           .arg(highest + 1));
+    rule.max = kMaxSpriteIndex;
+    rule.valuesEach = 8;
+    qint64 highest = 0;
+    if (!(st = in.readCount(QStringLiteral("the highest sprite index"), rule, highest))) return st;
 
     lib.sprites = QList<SpriteRec>(highest + 1);
     lib.spritePics = QList<QImage>(highest + 1);
@@ -126,12 +103,10 @@ Status readSpriteSet(SpriteLibrary& lib, const QString& path, const QString& she
         if (!(st = readSpriteValues(in, rec))) return st;
     }
 
-    int lastGroup = 0;
-    if (!(st = readBound(in, "the highest group index", 0, 32767, lastGroup))) return st;
-    if (qint64(lastGroup) + 1 > in.maxValuesLeft())
-        return in.fail(ErrorKind::Format, QStringLiteral("%1 group names do not fit in the rest "
-                                                         "of the file")
-                                              .arg(lastGroup + 1));
+    rule.max = 32767;
+    rule.valuesEach = 1;
+    qint64 lastGroup = 0;
+    if (!(st = in.readCount(QStringLiteral("the highest group index"), rule, lastGroup))) return st;
 
     // A name that cannot be read stays empty and is still a group.
     QStringList groups;

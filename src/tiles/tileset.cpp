@@ -15,30 +15,6 @@ namespace {
 // Values in one tile block of the file.
 constexpr qint64 kValuesPerTile = 13;
 
-// Reads an untyped count and checks that it is a whole number from `min`
-// on, and that `valuesEach` values per counted entry (plus `after` more)
-// still fit into what is left of the file.
-Status readCount(ValueLineReader& in, qint64 min, qint64 max, qint64 valuesEach, qint64 after,
-                 qint64& out, const char* what) {
-    AnyValue v;
-    Status st = in.readAny(v);
-    if (!st) return st;
-    if (!v.isNumber)
-        return in.fail(ErrorKind::TypeMismatch,
-                       QStringLiteral("%1: expected a number, found \"%2\"")
-                           .arg(QLatin1String(what), v.text.left(40)));
-    const double n = roundHalfEven(v.number);
-    if (n < double(min) || n > double(max))
-        return in.fail(
-            ErrorKind::Format,
-            QStringLiteral("%1 %2 is out of range").arg(QLatin1String(what), v.text.left(40)));
-    out = qint64(n);
-    if ((out + 1) * valuesEach + after > in.maxValuesLeft())
-        return in.fail(ErrorKind::Format, QStringLiteral("%1 %2 is more than the file holds")
-                                              .arg(QLatin1String(what), textOf(out)));
-    return Status::success();
-}
-
 Status readTile(ValueLineReader& in, TileRec& t, QImage& pic, const QString& bitmapDir) {
     Status st = in.readString(t.file);
     if (!st) return st;
@@ -108,8 +84,13 @@ Status TileLibrary::read(const QString& path, const QString& bitmapDir) {
     // A count is accepted only when its tile blocks and the group count can
     // still be in the file; nothing is sized before that.
     qint64 last = 0;
-    st = readCount(in, 0, std::numeric_limits<int32_t>::max() - 1, kValuesPerTile, 1, last,
-                   "tile count");
+    CountRule tileRule;
+    tileRule.max = std::numeric_limits<int32_t>::max() - 1;
+    tileRule.lastIndex = true;
+    tileRule.valuesEach = kValuesPerTile;
+    tileRule.valuesAfter = 1;
+    tileRule.roundFractions = true;
+    st = in.readCount(QStringLiteral("tile count"), tileRule, last);
     if (!st) return st;
 
     tiles.assign(size_t(last + 1), TileRec{});
@@ -125,7 +106,12 @@ Status TileLibrary::read(const QString& path, const QString& bitmapDir) {
     // The group count is written as a 16-bit value, so a larger one could
     // not be saved again.
     qint64 lastGroup = 0;
-    st = readCount(in, 0, std::numeric_limits<int16_t>::max() - 1, 1, 0, lastGroup, "group count");
+    // A set without groups (-1) cannot be shown and fails like a bad count.
+    CountRule groupRule;
+    groupRule.max = std::numeric_limits<int16_t>::max() - 1;
+    groupRule.lastIndex = true;
+    groupRule.roundFractions = true;
+    st = in.readCount(QStringLiteral("group count"), groupRule, lastGroup);
     if (!st) {
         if (replaced) replaced(false);
         return st;

@@ -15,6 +15,8 @@ private slots:
     void errorsCarryFileAndLine();
     void writerRefusesDoubleQuote();
     void failedCommitKeepsOldFile();
+    void readCount_data();
+    void readCount();
 };
 
 class TestTextConv : public QObject {

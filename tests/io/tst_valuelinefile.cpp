@@ -230,3 +230,48 @@ void TestValueLineFile::failedCommitKeepsOldFile()
     nowhere.write16(1);
     QCOMPARE(nowhere.commit().kind, ErrorKind::WriteFailed);
 }
+
+// Counts are checked before anything is sized, by one rule for every reader.
+void TestValueLineFile::readCount_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("lastIndex");
+    QTest::addColumn<bool>("round");
+    QTest::addColumn<bool>("quoted");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("value");
+    const int ok = int(ErrorKind::None), fmt = int(ErrorKind::Format),
+              mis = int(ErrorKind::TypeMismatch);
+    QTest::newRow("count that fits") << QByteArray("2\r\na\r\nb\r\n") << false << false << false << ok << 2;
+    QTest::newRow("count beyond the file") << QByteArray("9\r\na\r\n") << false << false << false << fmt << 0;
+    QTest::newRow("last index beyond the file") << QByteArray("3\r\na\r\n") << true << false << false << fmt << 0;
+    QTest::newRow("last index -1 is empty") << QByteArray("-1\r\n") << true << false << false << ok << -1;
+    QTest::newRow("below the minimum") << QByteArray("-2\r\n") << true << false << false << fmt << 0;
+    QTest::newRow("fraction refused") << QByteArray("1.5\r\na\r\nb\r\n") << false << false << false << fmt << 0;
+    QTest::newRow("fraction rounded") << QByteArray("1.5\r\na\r\nb\r\n") << false << true << false << ok << 2;
+    QTest::newRow("quoted refused") << QByteArray("\"1\"\r\na\r\n") << false << false << false << mis << 0;
+    QTest::newRow("quoted taken") << QByteArray("\"1\"\r\na\r\n") << false << false << true << ok << 1;
+    QTest::newRow("text") << QByteArray("many\r\n") << false << false << false << mis << 0;
+}
+
+void TestValueLineFile::readCount()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, lastIndex);
+    QFETCH(bool, round);
+    QFETCH(bool, quoted);
+    QFETCH(int, kind);
+    QFETCH(int, value);
+    ValueLineReader r;
+    r.openBytes(bytes, "c");
+    CountRule rule;
+    rule.min = -1;
+    rule.lastIndex = lastIndex;
+    rule.roundFractions = round;
+    rule.quotedNumbers = quoted;
+    qint64 out = 99;
+    const Status st = r.readCount("the count", rule, out);
+    QCOMPARE(int(st.kind), kind);
+    if (st.ok()) QCOMPARE(out, qint64(value));
+    else QCOMPARE(st.line, 1);
+}

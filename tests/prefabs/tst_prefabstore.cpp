@@ -112,7 +112,8 @@ private slots:
         QCOMPARE(res.fatal.kind, ErrorKind::FileNotFound);
         QCOMPARE(store.count(), 1);
         // An entie the set does not have, in the first object.
-        res = readPrefabsBytes("1\r\n\"p\"\r\n0\r\n9\r\n", "p.dat", enties, store);
+        res = readPrefabsBytes("1\r\n\"p\"\r\n0\r\n9\r\n0\r\n0\r\n0\r\n0\r\n0\r\n", "p.dat",
+                               enties, store);
         QVERIFY(!res.fatal.ok());
         QCOMPARE(res.fatal.line, 4);
         QCOMPARE(store.count(), 1);
