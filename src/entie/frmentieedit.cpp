@@ -6,6 +6,7 @@
 #include "ui/colors.h"
 #include "ui/dialogs.h"
 #include "ui/picturebox.h"
+#include "ui/placement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -25,12 +26,6 @@
 namespace varno {
 
 namespace {
-
-template <typename W> W* place(W* widget, const QString& name, int x, int y, int w, int h) {
-    widget->setObjectName(name);
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, int x, int y, int w) {
     return place(new QLabel(text, parent), name, x, y, w, 16);

@@ -4,6 +4,7 @@
 #include "io/paths.h"
 #include "shell/editorstate.h"
 #include "ui/dialogs.h"
+#include "ui/placement.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -22,15 +23,6 @@ namespace varno {
 namespace {
 
 const QString kFilter = QStringLiteral("Ino Files (*.ino)|*.ino");
-
-template <typename W>
-W* place(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-    auto* widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y)
 {

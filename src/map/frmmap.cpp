@@ -9,6 +9,7 @@
 #include "ui/colors.h"
 #include "ui/dialogs.h"
 #include "ui/picturebox.h"
+#include "ui/placement.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -25,13 +26,6 @@
 namespace varno {
 
 namespace {
-
-template <typename W> W* place(W* widget, const char* name, int x, int y, int w, int h)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w = 60)
 {

@@ -3,6 +3,7 @@
 #include "io/textconv.h"
 #include "map/frmmap.h"
 #include "map/mapsettings.h"
+#include "ui/placement.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -15,13 +16,6 @@
 namespace varno {
 
 namespace {
-
-template <typename W> W* place(W* widget, const char* name, int x, int y, int w, int h)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
 
 } // namespace
 

@@ -4,34 +4,35 @@
 
 namespace varno {
 
+namespace {
+
+FileDialogSetup setup(const char* filter, int filterIndex, const QString& dir, const char* name)
+{
+    FileDialogSetup s;
+    s.filter = QString::fromLatin1(filter);
+    s.filterIndex = filterIndex;
+    s.initialDir = dir;
+    s.fileName = QString::fromLatin1(name);
+    return s;
+}
+
+} // namespace
+
 FileDialogSetup mapFileDialog(const QString& appDir)
 {
-    FileDialogSetup setup;
-    setup.filter = QStringLiteral("All Files (*.*)|*.*|Map Files (*.map)|*.map");
-    setup.filterIndex = 2;
-    setup.initialDir = dataPath(appDir, sub::maps);
-    setup.fileName = QStringLiteral("MyFirstMap");
-    return setup;
+    return setup("All Files (*.*)|*.*|Map Files (*.map)|*.map", 2, dataPath(appDir, sub::maps),
+                 "MyFirstMap");
 }
 
 FileDialogSetup tileSetFileDialog(const QString& appDir)
 {
-    FileDialogSetup setup;
-    setup.filter = QStringLiteral("Tile set files (*.tsf)|*.tsf");
-    setup.filterIndex = 1;
-    setup.initialDir = dataPath(appDir, sub::tileSets);
-    setup.fileName = QStringLiteral("standart");
-    return setup;
+    return setup("Tile set files (*.tsf)|*.tsf", 1, dataPath(appDir, sub::tileSets), "standart");
 }
 
 FileDialogSetup spriteSetFileDialog(const QString& appDir)
 {
-    FileDialogSetup setup;
-    setup.filter = QStringLiteral("sprite set files (*.ssf)|*.ssf");
-    setup.filterIndex = 1;
-    setup.initialDir = dataPath(appDir, sub::spriteSets);
-    setup.fileName = QStringLiteral("standart.ssf");
-    return setup;
+    return setup("sprite set files (*.ssf)|*.ssf", 1, dataPath(appDir, sub::spriteSets),
+                 "standart.ssf");
 }
 
 } // namespace varno

@@ -8,6 +8,8 @@
 #include "sprites/spriteset.h"
 #include "ui/dialogs.h"
 #include "ui/picturebox.h"
+#include "ui/colors.h"
+#include "ui/placement.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -23,16 +25,6 @@
 namespace varno {
 
 namespace {
-
-// The classic desktop's inactive title bar colour, the preview's background.
-const QColor kInactiveCaptionColor(128, 128, 128);
-
-template <typename W> W* place(W* widget, const char* name, int x, int y, int w, int h)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
 
 // The selected row of a list, -1 when no entry is selected.
 int selectedRow(const QListWidget* list)

@@ -5,6 +5,7 @@
 #include "tiles/tileops.h"
 #include "ui/dialogs.h"
 #include "ui/picturebox.h"
+#include "ui/placement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -19,12 +20,6 @@
 namespace varno {
 
 namespace {
-
-template <typename W> W* place(W* widget, const QString& name, int x, int y, int w, int h) {
-    widget->setObjectName(name);
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
 
 // Box 0's place and size inside the frame; box k sits in a 3-column grid.
 constexpr int kBoxLeft = 88, kBoxTop = 16, kBoxSize = 52;

@@ -13,6 +13,7 @@ int32_t storedFromColor(const QColor& color);
 // The classic desktop's system colours, fixed once.
 inline const QColor kAppWorkspaceColor(128, 128, 128);
 inline const QColor kTitleBarColor(0, 0, 128);
+inline const QColor kInactiveCaptionColor(128, 128, 128);
 inline const QColor kButtonFaceColor(192, 192, 192);
 
 } // namespace varno

@@ -6,4 +6,5 @@ target_sources(varno_core PRIVATE
 target_sources(varno_widgets PRIVATE
   src/ui/qtdialogs.h src/ui/qtdialogs.cpp)
 target_sources(varno_widgets PRIVATE
-  src/ui/picturebox.h src/ui/picturebox.cpp)
+  src/ui/picturebox.h src/ui/picturebox.cpp
+  src/ui/placement.h)
