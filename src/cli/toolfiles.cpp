@@ -110,7 +110,7 @@ void loadFile(LoadedFile& file, const QString& appDir, const QString& entieSetPa
         note(readSpriteSet(st.spriteLib, file.path, dataPath(appDir, sub::sprites)));
         break;
     case FileKind::InoSet:
-        note(openInos(st, file.path));
+        note(readInoSet(st.inoLib, file.path));
         break;
     case FileKind::Prefabs: {
         const QString entiePath = entieSetPath.isEmpty() ? findEntieSet(appDir) : entieSetPath;

@@ -4,7 +4,6 @@
 #include "io/paths.h"
 #include "io/textconv.h"
 #include "io/valuelinefile.h"
-#include "shell/editorstate.h"
 
 #include <cmath>
 
@@ -284,18 +283,14 @@ Status writeEntieSet(const EntieSet& set, const QString& path) {
     return w.commit();
 }
 
-Status openEntieSet(EditorState& state, const QString& path) {
+Status openEntieSet(EntieCatalogue cat, const QString& path) {
     EntieSet set;
     Status st = readEntieSet(path, set);
     if (!st) return st;
-    state.entieLib = std::move(set);
-    state.entiesSet = fileNamePart(path);
-    if (state.entieSetChanged) state.entieSetChanged();
+    cat.entieLib = std::move(set);
+    cat.entiesSet = fileNamePart(path);
+    if (cat.entieSetChanged) cat.entieSetChanged();
     return st;
-}
-
-Status saveEntieSet(const EditorState& state, const QString& path) {
-    return writeEntieSet(state.entieLib, path);
 }
 
 } // namespace varno

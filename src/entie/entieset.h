@@ -6,10 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 namespace varno {
-
-class EditorState;
 
 // An entie adds this to its stored width and height when its objects can be
 // resized on the map.
@@ -107,11 +106,19 @@ Status readEntieSetBytes(const QByteArray& bytes, const QString& name, EntieSet&
 // Writes a set file atomically: on failure the old file stays as it was.
 Status writeEntieSet(const EntieSet& set, const QString& path);
 
-// Replaces the editor's entie set with the one in the file at path and sets
-// entiesSet to the file name part of path, then calls entieSetChanged. On
-// failure nothing changes and the status says what failed where.
-Status openEntieSet(EditorState& state, const QString& path);
-// Writes the editor's entie set to path. entiesSet stays as it is.
-Status saveEntieSet(const EditorState& state, const QString& path);
+// The entie set as the editor holds it: the set, the bare name of the file it
+// came from, the game folder, and whom to tell when a load replaced the set.
+// Made by their owner (the editor-wide state), which outlives every user.
+struct EntieCatalogue {
+    EntieSet& entieLib;
+    QString& entiesSet;
+    const QString& appDir;
+    const std::function<void()>& entieSetChanged;
+};
+
+// Replaces cat.entieLib with the set in the file at path and sets
+// cat.entiesSet to the file name part of path, then calls entieSetChanged.
+// On failure nothing changes and the status says what failed where.
+Status openEntieSet(EntieCatalogue cat, const QString& path);
 
 } // namespace varno

@@ -2,7 +2,6 @@
 
 #include "io/paths.h"
 #include "io/textconv.h"
-#include "shell/editorstate.h"
 #include "ui/colors.h"
 #include "ui/dialogs.h"
 #include "ui/picturebox.h"
@@ -71,10 +70,10 @@ void fillCombo(QComboBox* combo, const QStringList& names) {
 
 } // namespace
 
-FrmEntieEdit::FrmEntieEdit(EditorState& state, Dialogs& dialogs, QWidget* parent)
+FrmEntieEdit::FrmEntieEdit(EntieCatalogue cat, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_state(state), m_dialogs(dialogs) {
+      m_cat(cat), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("FrmEntieEdit"));
     setWindowTitle(QStringLiteral("Game entie editor"));
 
@@ -207,15 +206,15 @@ void FrmEntieEdit::loadInitialState() {
 }
 
 void FrmEntieEdit::refreshSetLists() {
-    fillCombo(m_CBenties, entieNames(m_state.entieLib));
-    const QStringList enums = enumNames(m_state.entieLib);
+    fillCombo(m_CBenties, entieNames(m_cat.entieLib));
+    const QStringList enums = enumNames(m_cat.entieLib);
     fillCombo(m_CBenum, enums);
     fillCombo(m_CBaEnum, enums);
 }
 
 bool FrmEntieEdit::combosMatchSet() const {
-    const QStringList enums = enumNames(m_state.entieLib);
-    return itemsOf(m_CBenties) == entieNames(m_state.entieLib) && itemsOf(m_CBenum) == enums &&
+    const QStringList enums = enumNames(m_cat.entieLib);
+    return itemsOf(m_CBenties) == entieNames(m_cat.entieLib) && itemsOf(m_CBenum) == enums &&
            itemsOf(m_CBaEnum) == enums;
 }
 
@@ -303,12 +302,12 @@ void FrmEntieEdit::refuse(const EntieCheck& refusal) {
 // The entie side -------------------------------------------------------------------
 
 void FrmEntieEdit::chooseEntie(int index) {
-    if (!m_state.entieLib.hasEntie(index)) return;
+    if (!m_cat.entieLib.hasEntie(index)) return;
     {
         const QSignalBlocker quiet(m_lstDiscrip);
         m_lstDiscrip->setCurrentRow(-1);
     }
-    showForm(formFromEntie(m_state.entieLib.entie(index), m_state.entieLib));
+    showForm(formFromEntie(m_cat.entieLib.entie(index), m_cat.entieLib));
 }
 
 void FrmEntieEdit::selectDiscription(int row) {
@@ -331,7 +330,7 @@ void FrmEntieEdit::chooseDiscriptionEnum(int index) {
 void FrmEntieEdit::putDiscription(qsizetype at) {
     const QString answer = m_dialogs.input(QStringLiteral("Enter discription:"),
                                            QStringLiteral("Adding discriptions..."));
-    if (EntieCheck r = varno::putDiscription(m_discr, at, answer, m_state.entieLib)) {
+    if (EntieCheck r = varno::putDiscription(m_discr, at, answer, m_cat.entieLib)) {
         refuse(r);
         return;
     }
@@ -363,7 +362,7 @@ void FrmEntieEdit::pickColor(int box) {
 }
 
 bool FrmEntieEdit::applyEntie(int index) {
-    if (EntieCheck r = storeEntie(formFromWindow(), m_state.entieLib.entie(index))) {
+    if (EntieCheck r = storeEntie(formFromWindow(), m_cat.entieLib.entie(index))) {
         refuse(r);
         return false;
     }
@@ -372,7 +371,7 @@ bool FrmEntieEdit::applyEntie(int index) {
 
 void FrmEntieEdit::addEntie() {
     const QString name = m_TxTname->text();
-    const int existing = int(entieNames(m_state.entieLib).indexOf(name));
+    const int existing = int(entieNames(m_cat.entieLib).indexOf(name));
     if (existing >= 0) {
         const MsgResult answer = m_dialogs.message(
             QStringLiteral("Entie named %1 already exsist! Do you want to overwrite it?").arg(name),
@@ -386,7 +385,7 @@ void FrmEntieEdit::addEntie() {
         refuse(r);
         return;
     }
-    if (m_state.entieLib.appendEntie(fresh) < 0) {
+    if (m_cat.entieLib.appendEntie(fresh) < 0) {
         m_dialogs.message(
             QStringLiteral("The entie set is full: it holds %1 enties").arg(EntieSet::kMaxRecords),
             QStringLiteral("Can't add entie"), MsgIcon::Exclamation);
@@ -397,9 +396,9 @@ void FrmEntieEdit::addEntie() {
 
 void FrmEntieEdit::renameEntie() {
     const int selected = m_CBenties->currentIndex();
-    if (!m_state.entieLib.hasEntie(selected)) return;
+    if (!m_cat.entieLib.hasEntie(selected)) return;
     const QString name = m_TxTname->text();
-    if (entieNames(m_state.entieLib).contains(name)) {
+    if (entieNames(m_cat.entieLib).contains(name)) {
         m_dialogs.message(QStringLiteral("Entie named %1 already exsist!").arg(name),
                           QStringLiteral("Entie already exsist!"));
         return;
@@ -412,8 +411,8 @@ void FrmEntieEdit::renameEntie() {
 // The enum side ----------------------------------------------------------------------
 
 void FrmEntieEdit::chooseEnum(int index) {
-    if (!m_state.entieLib.hasEnum(index)) return;
-    const EntieEnum& e = m_state.entieLib.enumAt(index);
+    if (!m_cat.entieLib.hasEnum(index)) return;
+    const EntieEnum& e = m_cat.entieLib.enumAt(index);
     m_TxTenum->setText(e.name);
     m_values = listValues(e);
     {
@@ -466,12 +465,12 @@ void FrmEntieEdit::applyValue() {
 }
 
 void FrmEntieEdit::applyEnum(int index) {
-    storeEnum(m_TxTenum->text(), m_values, m_state.entieLib.enumAt(index));
+    storeEnum(m_TxTenum->text(), m_values, m_cat.entieLib.enumAt(index));
 }
 
 void FrmEntieEdit::addEnum() {
     const QString name = m_TxTenum->text();
-    const int existing = int(enumNames(m_state.entieLib).indexOf(name));
+    const int existing = int(enumNames(m_cat.entieLib).indexOf(name));
     if (existing >= 0) {
         const MsgResult answer = m_dialogs.message(
             QStringLiteral("Enum named %1 already exsist! Do you want to overwrite it?").arg(name),
@@ -479,7 +478,7 @@ void FrmEntieEdit::addEnum() {
         if (answer == MsgResult::Yes) applyEnum(existing);
         return;
     }
-    const int index = m_state.entieLib.appendEnum();
+    const int index = m_cat.entieLib.appendEnum();
     if (index < 0) {
         m_dialogs.message(
             QStringLiteral("The entie set is full: it holds %1 enums").arg(EntieSet::kMaxRecords),
@@ -493,9 +492,9 @@ void FrmEntieEdit::addEnum() {
 
 void FrmEntieEdit::renameEnum() {
     const int selected = m_CBenum->currentIndex();
-    if (!m_state.entieLib.hasEnum(selected)) return;
+    if (!m_cat.entieLib.hasEnum(selected)) return;
     const QString name = m_TxTenum->text();
-    if (enumNames(m_state.entieLib).contains(name)) {
+    if (enumNames(m_cat.entieLib).contains(name)) {
         m_dialogs.message(QStringLiteral("Enum named %1 already exsist!").arg(name),
                           QStringLiteral("Enum already exsist!"));
         return;
@@ -540,11 +539,11 @@ void FrmEntieEdit::sClick(int index) {
 void FrmEntieEdit::openFile() {
     FileDialogSetup setup;
     setup.filter = kEntieFilter;
-    setup.initialDir = dataPath(m_state.appDir, sub::enties);
+    setup.initialDir = dataPath(m_cat.appDir, sub::enties);
     setup.fileName = kProposedFile;
     const FileChoice choice = m_dialogs.openFile(setup);
     if (choice.cancelled) return;
-    const Status st = openEntieSet(m_state, choice.path);
+    const Status st = openEntieSet(m_cat, choice.path);
     if (!st) {
         m_dialogs.message(
             QStringLiteral("Can't open the entie set %1\n%2").arg(choice.fileName, st.describe()),
@@ -558,7 +557,7 @@ void FrmEntieEdit::openFile() {
 void FrmEntieEdit::saveFileAs() {
     FileDialogSetup setup;
     setup.filter = kEntieFilter;
-    setup.initialDir = dataPath(m_state.appDir, sub::enties);
+    setup.initialDir = dataPath(m_cat.appDir, sub::enties);
     setup.fileName = kProposedFile;
     const FileChoice choice = m_dialogs.saveFile(setup);
     if (choice.cancelled) return;
@@ -566,7 +565,7 @@ void FrmEntieEdit::saveFileAs() {
 }
 
 void FrmEntieEdit::saveFile(const QString& path) {
-    const Status st = saveEntieSet(m_state, path);
+    const Status st = writeEntieSet(m_cat.entieLib, path);
     if (!st) {
         m_dialogs.message(QStringLiteral("Can't save the entie set %1\n%2")
                               .arg(fileNamePart(path), st.describe()),
@@ -580,7 +579,7 @@ void FrmEntieEdit::setAsDefault() {
     // Maps name their entie set by its bare file name in the gameenties
     // folder: these enties become the maps' set once they are in a file
     // there. The file is saved first, so that it holds what is shown.
-    const QString folder = QDir::cleanPath(dataPath(m_state.appDir, sub::enties));
+    const QString folder = QDir::cleanPath(dataPath(m_cat.appDir, sub::enties));
     const bool inFolder =
         !m_currentFile.isEmpty() && QDir::cleanPath(QFileInfo(m_currentFile).absolutePath()) ==
                                         QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
@@ -589,16 +588,16 @@ void FrmEntieEdit::setAsDefault() {
                           QStringLiteral("Can't set default enties"), MsgIcon::Exclamation);
         return;
     }
-    const Status st = saveEntieSet(m_state, m_currentFile);
+    const Status st = writeEntieSet(m_cat.entieLib, m_currentFile);
     if (!st) {
         m_dialogs.message(QStringLiteral("Can't save the entie set %1\n%2")
                               .arg(fileNamePart(m_currentFile), st.describe()),
                           QStringLiteral("Can't save entie set"), MsgIcon::Exclamation);
         return;
     }
-    m_state.entiesSet = fileNamePart(m_currentFile);
+    m_cat.entiesSet = fileNamePart(m_currentFile);
     m_dialogs.message(
-        QStringLiteral("Maps saved from now on use the entie set %1").arg(m_state.entiesSet),
+        QStringLiteral("Maps saved from now on use the entie set %1").arg(m_cat.entiesSet),
         QStringLiteral("Default enties"), MsgIcon::Information);
 }
 

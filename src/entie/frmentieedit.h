@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entie/entieedit.h"
+#include "entie/entieset.h"
 
 #include <QWidget>
 #include <array>
@@ -14,7 +15,6 @@ class QMenuBar;
 namespace varno {
 
 class Dialogs;
-class EditorState;
 class PictureBox;
 
 // The entie editor: a top-level window in which the user builds the entie
@@ -25,7 +25,7 @@ class PictureBox;
 class FrmEntieEdit : public QWidget {
     Q_OBJECT
 public:
-    FrmEntieEdit(EditorState& state, Dialogs& dialogs, QWidget* parent = nullptr);
+    FrmEntieEdit(EntieCatalogue cat, Dialogs& dialogs, QWidget* parent = nullptr);
     ~FrmEntieEdit() override;
 
     // Refills the three combos from the set (entie and enum names in index
@@ -89,7 +89,7 @@ private:
     void showValues();
     void refuse(const EntieCheck& refusal);
 
-    EditorState& m_state;
+    EntieCatalogue m_cat;
     Dialogs& m_dialogs;
 
     QComboBox* m_CBenties = nullptr;

@@ -2,7 +2,6 @@
 
 #include "ino/inoset.h"
 #include "io/paths.h"
-#include "shell/editorstate.h"
 #include "ui/dialogs.h"
 #include "ui/placement.h"
 
@@ -65,8 +64,8 @@ template <typename F> void onChoose(QListWidget* list, QObject* context, F click
 
 } // namespace
 
-FrmInos::FrmInos(EditorState& state, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_state(state), m_dialogs(dialogs), m_editor(state.inoLib)
+FrmInos::FrmInos(InoCatalogue cat, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_cat(cat), m_dialogs(dialogs), m_editor(cat.inoLib)
 {
     setObjectName(QStringLiteral("frmInos"));
     setWindowTitle(QStringLiteral("VRN ino editor"));
@@ -76,7 +75,7 @@ FrmInos::FrmInos(EditorState& state, Dialogs& dialogs, QWidget* parent)
     // A set loaded before this window was made shows at once.
     refreshLists();
     // The newest window takes the hook; a window gone since leaves a no-op.
-    m_state.inoLib.reloaded = [self = QPointer<FrmInos>(this)] {
+    m_cat.inoLib.reloaded = [self = QPointer<FrmInos>(this)] {
         if (self) self->setReplaced();
     };
 }
@@ -200,7 +199,7 @@ void FrmInos::fClick(int index)
         // Save writes back to the file this window last opened or saved; a
         // set that came from elsewhere, or none yet, asks where as Save As does.
         if (m_lastPath.isEmpty())
-            saveAs(m_state.inoSet);
+            saveAs(m_cat.inoSet);
         else
             save(m_lastPath);
         break;
@@ -213,10 +212,10 @@ void FrmInos::openFile()
 {
     FileDialogSetup setup;
     setup.filter = kFilter;
-    setup.initialDir = dataPath(m_state.appDir, sub::inos);
+    setup.initialDir = dataPath(m_cat.appDir, sub::inos);
     const FileChoice choice = m_dialogs.openFile(setup);
     if (choice.cancelled) return;
-    const Status st = openInos(m_state, choice.path);
+    const Status st = openInos(m_cat, choice.path);
     if (!st) {
         m_dialogs.message(QStringLiteral("The ino set could not be read.\n") + st.describe(),
                           QString(), MsgIcon::Exclamation);
@@ -229,7 +228,7 @@ void FrmInos::saveAs(const QString& proposedName)
 {
     FileDialogSetup setup;
     setup.filter = kFilter;
-    setup.initialDir = dataPath(m_state.appDir, sub::inos);
+    setup.initialDir = dataPath(m_cat.appDir, sub::inos);
     setup.fileName = proposedName;
     const FileChoice choice = m_dialogs.saveFile(setup);
     if (choice.cancelled) return;
@@ -238,7 +237,7 @@ void FrmInos::saveAs(const QString& proposedName)
 
 void FrmInos::save(const QString& path)
 {
-    const Status st = saveInos(m_state.inoLib, path);
+    const Status st = saveInos(m_cat.inoLib, path);
     if (!st) {
         m_dialogs.message(QStringLiteral("The ino set could not be saved.\n") + st.describe(),
                           QString(), MsgIcon::Exclamation);

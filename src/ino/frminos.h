@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ino/inoeditor.h"
+#include "ino/inoset.h"
 
 #include <QWidget>
 
@@ -12,7 +13,6 @@ class QMenu;
 namespace varno {
 
 class Dialogs;
-class EditorState;
 
 // The ino editor: ino types with their discriptions on the left, the inos
 // of a type with their values on the right, and File > Open and Save of
@@ -22,7 +22,7 @@ class EditorState;
 class FrmInos : public QWidget {
     Q_OBJECT
 public:
-    FrmInos(EditorState& state, Dialogs& dialogs, QWidget* parent = nullptr);
+    FrmInos(InoCatalogue cat, Dialogs& dialogs, QWidget* parent = nullptr);
     ~FrmInos() override;
 
     // The click event of the File menu, by item: 0 Open, 1 Save As...,
@@ -47,7 +47,7 @@ private:
     // Refills the type lists after openInos replaced the set.
     void setReplaced();
 
-    EditorState& m_state;
+    InoCatalogue m_cat;
     Dialogs& m_dialogs;
     InoEditor m_editor;
     // The file that File > Save writes: the one this window last opened or

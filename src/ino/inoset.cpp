@@ -2,7 +2,6 @@
 
 #include "io/paths.h"
 #include "io/valuelinefile.h"
-#include "shell/editorstate.h"
 
 #include <cmath>
 
@@ -73,7 +72,7 @@ Status readTypesAndInos(ValueLineReader& r, InoSet& set)
 
 } // namespace
 
-Status openInos(EditorState& state, const QString& path)
+Status readInoSet(InoSet& set, const QString& path)
 {
     ValueLineReader r;
     Status st = r.open(path);
@@ -92,13 +91,17 @@ Status openInos(EditorState& state, const QString& path)
             ErrorKind::Format, path, countLine,
             QStringLiteral("the number of ino types is %1, more than the file holds").arg(count));
 
-    InoSet& set = state.inoLib;
     set.types = QList<InoType>(count);
     set.inos = QList<QList<Ino>>(count);
     st = readTypesAndInos(r, set);
     if (set.reloaded) set.reloaded();
-    if (!st) return st;
-    state.inoSet = fileNamePart(path);
+    return st;
+}
+
+Status openInos(InoCatalogue cat, const QString& path)
+{
+    const Status st = readInoSet(cat.inoLib, path);
+    if (st) cat.inoSet = fileNamePart(path);
     return st;
 }
 

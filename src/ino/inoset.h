@@ -9,8 +9,6 @@
 
 namespace varno {
 
-class EditorState;
-
 // A named kind of ino: its name and the names of its fields (discriptions).
 struct InoType {
     QString name;
@@ -68,13 +66,25 @@ public:
 // missing ones are empty texts, values beyond n are dropped.
 QStringList fittedValues(const QStringList& values, int n);
 
-// Replaces state.inoLib by the set in the file at path and, on success only,
-// sets state.inoSet to the file name part of path.
+// The ino set as the editor holds it: the set, the bare name of the file it
+// came from and the game folder. Made by their owner (the editor-wide state),
+// which outlives every window given one.
+struct InoCatalogue {
+    InoSet& inoLib;
+    QString& inoSet;
+    const QString& appDir;
+};
+
+// Replaces `set` by the set in the file at path.
 // A failure before the type count was read, or a type count the file cannot
 // hold, leaves the set as it was. A later failure leaves the types and inos
 // read so far (the failing entry partly read, the rest empty) and returns the
 // error; `reloaded` is called in both of these later cases.
-Status openInos(EditorState& state, const QString& path);
+Status readInoSet(InoSet& set, const QString& path);
+
+// readInoSet into cat.inoLib and, on success only, sets cat.inoSet to the
+// file name part of path.
+Status openInos(InoCatalogue cat, const QString& path);
 
 // Writes the set to path atomically: the old file stays as it was on failure.
 // A type without inos is written with the last index -1 and no inos. Each ino

@@ -141,21 +141,21 @@ bool MapReader::loadSet(int which, const QString& name)
     const QString& dir = m_state.appDir;
     switch (which) {
     case 0:
-        if (!openEntieSet(m_state, dataPath(dir, sub::enties, name))) return false;
+        if (!openEntieSet(m_state.enties(), dataPath(dir, sub::enties, name))) return false;
         m_result.entieSetReloaded = true;
         return true;
     case 1:
         // The tile and sprite loaders tell the user of their own failures;
         // the map still does not count as read whole.
-        if (!openTileSet(m_state, m_dialogs, dataPath(dir, sub::tileSets, name)))
+        if (!openTileSet(m_state.tiles(), m_dialogs, dataPath(dir, sub::tileSets, name)))
             quietFailure(QStringLiteral("tile set \"%1\" did not load").arg(name), 1);
         return true;
     case 2:
-        if (!openSpriteSet(m_state, m_dialogs, dataPath(dir, sub::spriteSets, name)))
+        if (!openSpriteSet(m_state.sprites(), m_dialogs, dataPath(dir, sub::spriteSets, name)))
             quietFailure(QStringLiteral("sprite set \"%1\" did not load").arg(name), 1);
         return true;
     default:
-        return bool(openInos(m_state, dataPath(dir, sub::inos, name)));
+        return bool(openInos(m_state.inos(), dataPath(dir, sub::inos, name)));
     }
 }
 

@@ -3,7 +3,9 @@
 #include "entie/entieset.h"
 #include "ino/inoset.h"
 #include "prefabs/prefabstore.h"
+#include "sprites/spritecommands.h"
 #include "sprites/spriteset.h"
+#include "tiles/tileops.h"
 #include "tiles/tileset.h"
 
 #include <QString>
@@ -49,6 +51,13 @@ public:
     EntieSet entieLib;
     TileLibrary tileLib;
     PrefabStore prefabLib;
+
+    // Each catalogue as its windows and loaders see it: the set with its file
+    // name (and chosen entry), bound to the members above.
+    TileCatalogue tiles() { return {tileLib, tileSet, selTile, appDir}; }
+    SpriteCatalogue sprites() { return {spriteLib, spriteSet, selSprite, appDir}; }
+    EntieCatalogue enties() { return {entieLib, entiesSet, appDir, entieSetChanged}; }
+    InoCatalogue inos() { return {inoLib, inoSet, appDir}; }
 
     // Toolbar toggles, read and set by button number 1..12.
     int toolbarState(int button) const;

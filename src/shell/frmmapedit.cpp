@@ -350,7 +350,7 @@ void FrmMapEdit::showLibraryWindow(QWidget* window)
 
 FrmTiles* FrmMapEdit::frmTiles()
 {
-    if (!m_frmTiles) m_frmTiles = new FrmTiles(m_state, m_dialogs, this);
+    if (!m_frmTiles) m_frmTiles = new FrmTiles(m_state.tiles(), m_dialogs, this);
     return m_frmTiles;
 }
 
@@ -530,7 +530,7 @@ void FrmMapEdit::asClick(int index)
 
 FrmSprites* FrmMapEdit::frmSprites()
 {
-    if (!m_frmSprites) m_frmSprites = new FrmSprites(m_state, m_dialogs, this);
+    if (!m_frmSprites) m_frmSprites = new FrmSprites(m_state.sprites(), m_dialogs, this);
     return m_frmSprites;
 }
 
@@ -554,7 +554,7 @@ void FrmMapEdit::showEntieEditor()
 
 FrmEntieEdit* FrmMapEdit::frmEntieEdit()
 {
-    if (!m_frmEntieEdit) m_frmEntieEdit = new FrmEntieEdit(m_state, m_dialogs, this);
+    if (!m_frmEntieEdit) m_frmEntieEdit = new FrmEntieEdit(m_state.enties(), m_dialogs, this);
     return m_frmEntieEdit;
 }
 
@@ -562,7 +562,7 @@ void FrmMapEdit::showInoEditor() { showLibraryWindow(frmInos()); }
 
 FrmInos* FrmMapEdit::frmInos()
 {
-    if (!m_frmInos) m_frmInos = new FrmInos(m_state, m_dialogs, this);
+    if (!m_frmInos) m_frmInos = new FrmInos(m_state.inos(), m_dialogs, this);
     return m_frmInos;
 }
 

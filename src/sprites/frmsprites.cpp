@@ -2,7 +2,6 @@
 
 #include "io/imageload.h"
 #include "io/paths.h"
-#include "shell/editorstate.h"
 #include "sprites/spritecommands.h"
 #include "sprites/spriteframes.h"
 #include "sprites/spriteset.h"
@@ -35,8 +34,8 @@ int selectedRow(const QListWidget* list)
 
 } // namespace
 
-FrmSprites::FrmSprites(EditorState& state, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_state(state), m_dialogs(dialogs)
+FrmSprites::FrmSprites(SpriteCatalogue cat, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_cat(cat), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("frmSprites"));
     setWindowTitle(QStringLiteral("Varno sprite library"));
@@ -47,7 +46,7 @@ FrmSprites::FrmSprites(EditorState& state, Dialogs& dialogs, QWidget* parent)
     setFont(small);
     buildControls();
     refillGroupList();
-    m_state.spriteLib.setChanged = [this](bool groupsReplaced) { setChanged(groupsReplaced); };
+    m_cat.spriteLib.setChanged = [this](bool groupsReplaced) { setChanged(groupsReplaced); };
 
     m_t1 = new QTimer(this);
     m_t1->setObjectName(QStringLiteral("t1"));
@@ -57,7 +56,7 @@ FrmSprites::FrmSprites(EditorState& state, Dialogs& dialogs, QWidget* parent)
     m_t1->start();
 }
 
-FrmSprites::~FrmSprites() { m_state.spriteLib.setChanged = nullptr; }
+FrmSprites::~FrmSprites() { m_cat.spriteLib.setChanged = nullptr; }
 
 void FrmSprites::buildControls()
 {
@@ -108,7 +107,7 @@ void FrmSprites::refillGroupList()
 {
     const QSignalBlocker block(m_LstGroup);
     m_LstGroup->clear();
-    m_LstGroup->addItems(m_state.spriteLib.spriteGroups);
+    m_LstGroup->addItems(m_cat.spriteLib.spriteGroups);
     m_LstGroup->setCurrentRow(-1);
 }
 
@@ -120,26 +119,26 @@ void FrmSprites::setChanged(bool groupsReplaced)
 
 bool FrmSprites::openSpriteSet(const QString& path)
 {
-    return varno::openSpriteSet(m_state, m_dialogs, path);
+    return varno::openSpriteSet(m_cat, m_dialogs, path);
 }
 
 bool FrmSprites::saveSpriteSet(const QString& path)
 {
-    return varno::saveSpriteSet(m_state, m_dialogs, path);
+    return varno::saveSpriteSet(m_cat, m_dialogs, path);
 }
 
 void FrmSprites::addSprite()
 {
-    if (varno::addSprite(m_state.spriteLib, m_dialogs, selectedRow(m_LstGroup)) < 0) return;
+    if (varno::addSprite(m_cat.spriteLib, m_dialogs, selectedRow(m_LstGroup)) < 0) return;
     listGroup();
     selectSprite();
 }
 
 void FrmSprites::addSpriteGroup(int index)
 {
-    const int named = varno::addSpriteGroup(m_state.spriteLib, m_dialogs, index);
+    const int named = varno::addSpriteGroup(m_cat.spriteLib, m_dialogs, index);
     if (named < 0) return;
-    const QString& name = m_state.spriteLib.spriteGroups[named];
+    const QString& name = m_cat.spriteLib.spriteGroups[named];
     const QSignalBlocker block(m_LstGroup);
     if (named < m_LstGroup->count()) m_LstGroup->item(named)->setText(name);
     else m_LstGroup->addItem(name);
@@ -147,7 +146,7 @@ void FrmSprites::addSpriteGroup(int index)
 
 void FrmSprites::listGroup()
 {
-    const SpriteLibrary& lib = m_state.spriteLib;
+    const SpriteLibrary& lib = m_cat.spriteLib;
     const QSignalBlocker block(m_LstSprites);
     m_LstSprites->clear();
     for (int i : lib.spritesOfGroup(selectedRow(m_LstGroup))) {
@@ -172,12 +171,12 @@ void FrmSprites::selectSprite()
         m_LstSprites->setCurrentRow(0);
     }
     const int s = selectedSprite();
-    const SpriteLibrary& lib = m_state.spriteLib;
+    const SpriteLibrary& lib = m_cat.spriteLib;
     if (!lib.hasSprite(s)) return;
     const QImage& sheet = lib.spritePics[s];
     m_PBhide->setImage(sheet);
     if (!sheet.isNull()) m_PBhide->resize(sheet.size());
-    m_state.selSprite = int16_t(s);
+    m_cat.selSprite = int16_t(s);
     const SpriteRec& rec = lib.sprites[s];
     m_TxTCol->setText(QString::number(rec.cols));
     m_TxTRow->setText(QString::number(rec.rows));
@@ -188,8 +187,8 @@ void FrmSprites::selectSprite()
 void FrmSprites::storeOptions()
 {
     const int s = selectedSprite();
-    if (!m_state.spriteLib.hasSprite(s)) return;
-    storeSpriteOptions(m_state.spriteLib.sprites[s], m_TxTCol->text(), m_TxTRow->text(),
+    if (!m_cat.spriteLib.hasSprite(s)) return;
+    storeSpriteOptions(m_cat.spriteLib.sprites[s], m_TxTCol->text(), m_TxTRow->text(),
                        m_CBrops->currentIndex());
 }
 
@@ -198,13 +197,13 @@ void FrmSprites::giveSheet()
     FileDialogSetup setup;
     setup.filter = QStringLiteral("All Files (*.*)|*.*|Bitmap files (*.bmp)|*.bmp");
     setup.filterIndex = 2;
-    setup.initialDir = dataPath(m_state.appDir, sub::sprites);
+    setup.initialDir = dataPath(m_cat.appDir, sub::sprites);
     setup.fileName = QStringLiteral("mySprite");
     const FileChoice choice = m_dialogs.openFile(setup);
     if (choice.cancelled) return;
     const int row = selectedRow(m_LstSprites);
     const int s = selectedSprite();
-    SpriteLibrary& lib = m_state.spriteLib;
+    SpriteLibrary& lib = m_cat.spriteLib;
     if (!lib.hasSprite(s) || !isBareName(choice.fileName)) return;
     QImage sheet;
     if (!loadImageFile(choice.path, sheet)) return;
@@ -220,7 +219,7 @@ void FrmSprites::t1Tick()
 {
     const int row = selectedRow(m_LstSprites);
     if (row >= 0) m_previewSprite = m_LstSprites->item(row)->data(Qt::UserRole).toInt();
-    const SpriteLibrary& lib = m_state.spriteLib;
+    const SpriteLibrary& lib = m_cat.spriteLib;
     const bool known = lib.hasSprite(m_previewSprite);
     if (known) {
         const SpriteRec& rec = lib.sprites[m_previewSprite];

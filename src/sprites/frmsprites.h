@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sprites/spritecommands.h"
 #include <QWidget>
 
 class QComboBox;
@@ -13,12 +14,11 @@ class QTimer;
 namespace varno {
 
 class Dialogs;
-class EditorState;
 class PictureBox;
 
 // The sprite window: the group list, the sprites of the selected group, the
 // options of the selected sprite and its animated preview. It works on
-// state.spriteLib and lives for the whole run; closing it only hides it, and
+// the sprite set it is given and lives for the whole run; closing it only hides it, and
 // the preview keeps running.
 class FrmSprites : public QWidget {
     Q_OBJECT
@@ -26,7 +26,7 @@ public:
     // The preview timer's interval in milliseconds.
     static constexpr int kPreviewInterval = 5;
 
-    FrmSprites(EditorState& state, Dialogs& dialogs, QWidget* parent = nullptr);
+    FrmSprites(SpriteCatalogue cat, Dialogs& dialogs, QWidget* parent = nullptr);
     ~FrmSprites() override;
 
     // Reads a sprite set; the lists follow through the library's change hook.
@@ -64,7 +64,7 @@ private:
     // The sprite index of the selected LstSprites entry, or -1.
     int selectedSprite() const;
 
-    EditorState& m_state;
+    SpriteCatalogue m_cat;
     Dialogs& m_dialogs;
 
     QLabel* m_Label1 = nullptr;

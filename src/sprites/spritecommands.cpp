@@ -2,31 +2,30 @@
 
 #include "io/paths.h"
 #include "io/textconv.h"
-#include "shell/editorstate.h"
 #include "sprites/spriteset.h"
 #include "ui/dialogs.h"
 
 namespace varno {
 
-bool openSpriteSet(EditorState& state, Dialogs& dialogs, const QString& path)
+bool openSpriteSet(SpriteCatalogue cat, Dialogs& dialogs, const QString& path)
 {
-    SpriteLibrary& lib = state.spriteLib;
+    SpriteLibrary& lib = cat.spriteLib;
     bool replaced = false;
-    const Status st = readSpriteSet(lib, path, dataPath(state.appDir, sub::sprites), &replaced);
+    const Status st = readSpriteSet(lib, path, dataPath(cat.appDir, sub::sprites), &replaced);
     if (!st) {
         if (replaced && lib.setChanged) lib.setChanged(false);
         dialogs.message(QString::fromLatin1(kSpriteSetReadError), QStringLiteral("Error apeared!"),
                         MsgIcon::Critical);
         return false;
     }
-    state.spriteSet = fileNamePart(path);
+    cat.spriteSet = fileNamePart(path);
     if (lib.setChanged) lib.setChanged(true);
     return true;
 }
 
-bool saveSpriteSet(EditorState& state, Dialogs& dialogs, const QString& path)
+bool saveSpriteSet(SpriteCatalogue cat, Dialogs& dialogs, const QString& path)
 {
-    const Status st = writeSpriteSet(state.spriteLib, path);
+    const Status st = writeSpriteSet(cat.spriteLib, path);
     if (st) return true;
     dialogs.message(QStringLiteral("The sprite set was not saved:\n%1").arg(st.describe()),
                     QStringLiteral("Can't save sprite set"),

@@ -1,29 +1,39 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 namespace varno {
 
 class Dialogs;
-class EditorState;
 class SpriteLibrary;
 struct SpriteRec;
 
+// The sprite set as the editor holds it: the set, the bare name of the file
+// it came from, the chosen sprite and the game folder. Made by their owner
+// (the editor-wide state), which outlives every window and command given one.
+struct SpriteCatalogue {
+    SpriteLibrary& spriteLib;
+    QString& spriteSet;
+    int16_t& selSprite;
+    const QString& appDir;
+};
+
 // The sprite set operations as the editor's commands and the map loader call
-// them: they work on state.spriteLib and report to the user through dialogs.
+// them: they work on the set given and report to the user through dialogs.
 
 inline constexpr const char* kSpriteSetReadError =
     "You maybe havn't got needed sprites or spriteset file or there are error in spriteset!";
 
 // Replaces the sprite set by the file at path, loading the sheets from the
-// game's sprite sheet folder, and sets state.spriteSet to the file name part
+// game's sprite sheet folder, and sets cat.spriteSet to the file name part
 // of path. On failure shows the read error, keeps the groups and spriteSet,
 // and returns false. Calls spriteLib.setChanged when the tables changed.
-bool openSpriteSet(EditorState& state, Dialogs& dialogs, const QString& path);
+bool openSpriteSet(SpriteCatalogue cat, Dialogs& dialogs, const QString& path);
 
 // Writes the sprite set to path. The old file stays when nothing was
 // written; the user is told why (nothing to save, or the write failed).
-bool saveSpriteSet(EditorState& state, Dialogs& dialogs, const QString& path);
+bool saveSpriteSet(SpriteCatalogue cat, Dialogs& dialogs, const QString& path);
 
 // Appends a sprite of selectedGroup (-1 when no group is selected) and
 // returns its index; refuses with "Create sprite group first" when there is

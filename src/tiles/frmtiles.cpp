@@ -1,7 +1,6 @@
 #include "tiles/frmtiles.h"
 
 #include "io/paths.h"
-#include "shell/editorstate.h"
 #include "tiles/tileops.h"
 #include "ui/dialogs.h"
 #include "ui/picturebox.h"
@@ -42,8 +41,8 @@ constexpr std::array<OptionPlace, kTileOptionBoxes> kOptionPlaces{{
 
 } // namespace
 
-FrmTiles::FrmTiles(EditorState& state, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_state(state), m_dialogs(dialogs) {
+FrmTiles::FrmTiles(TileCatalogue cat, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_cat(cat), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("frmTiles"));
     setWindowTitle(QStringLiteral("Tiles"));
     setProperty("tag", QString::fromLatin1(kTag));
@@ -51,15 +50,15 @@ FrmTiles::FrmTiles(EditorState& state, Dialogs& dialogs, QWidget* parent)
     buildControls();
     refillGroupList();
     // A set read before the window existed has its boxes laid out, all hidden.
-    if (!m_state.tileSet.isEmpty()) {
+    if (!m_cat.tileSet.isEmpty()) {
         prepareBoxes();
         showGroup();
     }
-    m_state.tileLib.replaced = [this](bool complete) { setsReplaced(complete); };
+    m_cat.tileLib.replaced = [this](bool complete) { setsReplaced(complete); };
 }
 
 FrmTiles::~FrmTiles() {
-    m_state.tileLib.replaced = nullptr;
+    m_cat.tileLib.replaced = nullptr;
 }
 
 void FrmTiles::buildControls() {
@@ -96,7 +95,7 @@ void FrmTiles::buildControls() {
     connect(m_LstGroup, &QListWidget::itemDoubleClicked, this,
             [this] { nameGroup(m_LstGroup->currentRow(), false); });
     connect(m_cmdChangeTile, &QPushButton::clicked, this,
-            [this] { applyTileOptions(m_state.selTile); });
+            [this] { applyTileOptions(m_cat.selTile); });
 }
 
 PictureBox* FrmTiles::newBox() {
@@ -137,7 +136,7 @@ int FrmTiles::boxTile(int k) const {
 void FrmTiles::refillGroupList() {
     const QSignalBlocker block(m_LstGroup);
     m_LstGroup->clear();
-    m_LstGroup->addItems(m_state.tileLib.listedGroups());
+    m_LstGroup->addItems(m_cat.tileLib.listedGroups());
     m_LstGroup->setCurrentRow(-1);
 }
 
@@ -151,11 +150,11 @@ void FrmTiles::setsReplaced(bool complete) {
 
 Status FrmTiles::openTileSet(const QString& path) {
     prepareBoxes();
-    return varno::openTileSet(m_state, m_dialogs, path);
+    return varno::openTileSet(m_cat, m_dialogs, path);
 }
 
 Status FrmTiles::saveTileSet(const QString& path) {
-    return varno::saveTileSet(m_state, m_dialogs, path);
+    return varno::saveTileSet(m_cat, m_dialogs, path);
 }
 
 TileOptionTexts FrmTiles::optionTexts() const {
@@ -172,7 +171,7 @@ void FrmTiles::showRefusal(const Refusal& refusal) {
 }
 
 void FrmTiles::applyTileOptions(int index) {
-    TileLibrary& lib = m_state.tileLib;
+    TileLibrary& lib = m_cat.tileLib;
     if (index < 0 || index > lib.highestTile()) return;
     if (auto refusal = varno::applyTileOptions(lib.tiles[size_t(index)], optionTexts()))
         showRefusal(*refusal);
@@ -189,7 +188,7 @@ void FrmTiles::addTile() {
     newBox()->show();
     placeBox(n);
     std::optional<Refusal> refusal;
-    varno::addTile(m_state.tileLib, int16_t(group), optionTexts(), refusal);
+    varno::addTile(m_cat.tileLib, int16_t(group), optionTexts(), refusal);
     if (refusal) showRefusal(*refusal);
     showGroup();
 }
@@ -199,7 +198,7 @@ void FrmTiles::addTileGroup(int index) {
 }
 
 void FrmTiles::nameGroup(int index, bool append) {
-    TileLibrary& lib = m_state.tileLib;
+    TileLibrary& lib = m_cat.tileLib;
     // Without a listed group to rename (nothing selected) nothing is asked.
     if (!append && (index < 0 || index >= lib.groupCount)) return;
     const QString name = m_dialogs.input(QStringLiteral("Enter name for new tile group:"),
@@ -219,7 +218,7 @@ void FrmTiles::nameGroup(int index, bool append) {
 }
 
 void FrmTiles::showGroup() {
-    const TileLibrary& lib = m_state.tileLib;
+    const TileLibrary& lib = m_cat.tileLib;
     const int group = m_LstGroup->currentRow();
     int k = -1;
     if (group >= 0) {
@@ -239,7 +238,7 @@ void FrmTiles::showGroup() {
 }
 
 void FrmTiles::selectTile(int box) {
-    const TileLibrary& lib = m_state.tileLib;
+    const TileLibrary& lib = m_cat.tileLib;
     const int t = boxTile(box);
     if (t < 0 || t > lib.highestTile() || t > std::numeric_limits<int16_t>::max()) return;
     const TileOptionTexts texts = optionTextsOf(lib.tiles[size_t(t)]);
@@ -248,19 +247,19 @@ void FrmTiles::selectTile(int box) {
     m_ChkTileOp[0]->setChecked(texts.walkable);
     m_ChkTileOp[1]->setChecked(texts.shootable);
     m_lblName->setText(tileCaption(lib, t, box));
-    m_state.selTile = int16_t(t);
+    m_cat.selTile = int16_t(t);
 }
 
 void FrmTiles::giveBitmap(int box) {
     FileDialogSetup setup;
     setup.filter = QStringLiteral("All Files (*.*)|*.*|Bitmap files (*.bmp)|*.bmp");
     setup.filterIndex = 2;
-    setup.initialDir = dataPath(m_state.appDir, sub::tiles);
+    setup.initialDir = dataPath(m_cat.appDir, sub::tiles);
     setup.fileName = QStringLiteral("myTile");
     const FileChoice choice = m_dialogs.openFile(setup);
     if (choice.cancelled) return;
 
-    TileLibrary& lib = m_state.tileLib;
+    TileLibrary& lib = m_cat.tileLib;
     const int t = boxTile(box);
     if (t < 0 || t > lib.highestTile()) return;
     const QString name = choice.fileName;
@@ -279,8 +278,8 @@ void FrmTiles::giveBitmap(int box) {
         const int group = m_LstGroup->currentRow();
         if (answer == MsgResult::Yes && startsSeries(name) && group >= 0) {
             const int before = lib.highestTile();
-            const SeriesResult r = giveTileSeries(lib, dataPath(m_state.appDir, sub::tiles), t,
-                                                  name, int16_t(group), optionTexts());
+            const SeriesResult r = giveTileSeries(lib, dataPath(m_cat.appDir, sub::tiles), t, name,
+                                                  int16_t(group), optionTexts());
             // Each added tile gets a box of its own, as when adding by hand.
             for (int i = before; i < lib.highestTile(); ++i) {
                 const int n = boxCount();

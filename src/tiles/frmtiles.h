@@ -2,6 +2,7 @@
 
 #include "io/status.h"
 #include "tiles/tilelogic.h"
+#include "tiles/tileops.h"
 
 #include <QWidget>
 #include <array>
@@ -17,7 +18,6 @@ class QPushButton;
 namespace varno {
 
 class Dialogs;
-class EditorState;
 class PictureBox;
 
 // The tile window: the group list, a grid of tile boxes showing the tiles of
@@ -31,7 +31,7 @@ public:
     // The boxes laid out when a set is read: 3 columns, 6 rows.
     static constexpr int kPreparedBoxes = 18;
 
-    FrmTiles(EditorState& state, Dialogs& dialogs, QWidget* parent = nullptr);
+    FrmTiles(TileCatalogue cat, Dialogs& dialogs, QWidget* parent = nullptr);
     ~FrmTiles() override;
 
     // Reads a tile set and refreshes the window; failures are reported.
@@ -73,7 +73,7 @@ private:
     TileOptionTexts optionTexts() const;
     void showRefusal(const Refusal& refusal);
 
-    EditorState& m_state;
+    TileCatalogue m_cat;
     Dialogs& m_dialogs;
 
     QGroupBox* m_frameAllTiles = nullptr;

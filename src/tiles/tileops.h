@@ -3,11 +3,22 @@
 #include "io/status.h"
 
 #include <QString>
+#include <cstdint>
 
 namespace varno {
 
-class EditorState;
 class Dialogs;
+class TileLibrary;
+
+// The tile set as the editor holds it: the set, the bare name of the file it
+// came from, the chosen tile and the game folder. Made by their owner (the
+// editor-wide state), which outlives every window and command given one.
+struct TileCatalogue {
+    TileLibrary& tileLib;
+    QString& tileSet;
+    int16_t& selTile;
+    const QString& appDir;
+};
 
 // The message shown when a tile set cannot be read.
 inline constexpr const char* kTileSetReadFailed =
@@ -16,10 +27,10 @@ inline constexpr const char* kTileSetReadFailed =
 // Replaces the loaded tile set by the .tsf file at `path` (bitmaps from the
 // game's tile folder) and names it in `tileSet`. A failure shows the read
 // failure message and leaves the group list and `tileSet` as they were.
-Status openTileSet(EditorState& state, Dialogs& dialogs, const QString& path);
+Status openTileSet(TileCatalogue cat, Dialogs& dialogs, const QString& path);
 
 // Writes the loaded tile set to `path`; a failure tells the user which file
 // and why, and leaves any old file as it was.
-Status saveTileSet(const EditorState& state, Dialogs& dialogs, const QString& path);
+Status saveTileSet(TileCatalogue cat, Dialogs& dialogs, const QString& path);
 
 } // namespace varno

@@ -222,7 +222,7 @@ void TestEntieSet::cutInsideEntiePartFailsAndChangesNothing() {
         bool told = false;
         state.entieSetChanged = [&] { told = true; };
 
-        const Status st = openEntieSet(state, path);
+        const Status st = openEntieSet(state.enties(), path);
         QVERIFY2(!st.ok(), qPrintable(QString("kept %1 lines").arg(kept)));
         // Either a read runs past the end, or a count is refused up front
         // because the rest of the file cannot hold it.
@@ -341,7 +341,7 @@ void TestEntieSet::openSetsFileNamePartAndTellsMapWindows() {
     state.appDir = dir.path();
     int told = 0;
     state.entieSetChanged = [&] { ++told; };
-    QVERIFY(openEntieSet(state, inFolder).ok());
+    QVERIFY(openEntieSet(state.enties(), inFolder).ok());
     QCOMPARE(state.entiesSet, QString("Velmir_Engine.gef"));
     QCOMPARE(entieNames(state.entieLib), QStringList{"SimpleObject"});
     QCOMPARE(told, 1);
@@ -349,13 +349,13 @@ void TestEntieSet::openSetsFileNamePartAndTellsMapWindows() {
     // A path without any folder is its own file name part.
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.filePath("gameenties")));
-    const Status st = openEntieSet(state, "Velmir_Engine.gef");
+    const Status st = openEntieSet(state.enties(), "Velmir_Engine.gef");
     QDir::setCurrent(before);
     QVERIFY(st.ok());
     QCOMPARE(state.entiesSet, QString("Velmir_Engine.gef"));
     QCOMPARE(told, 2);
 
-    const Status missing = openEntieSet(state, dir.filePath("gameenties/none.gef"));
+    const Status missing = openEntieSet(state.enties(), dir.filePath("gameenties/none.gef"));
     QCOMPARE(missing.kind, ErrorKind::FileNotFound);
     QCOMPARE(state.entiesSet, QString("Velmir_Engine.gef"));
     QCOMPARE(told, 2);
@@ -367,7 +367,7 @@ void TestEntieSet::saveKeepsNameAndRefusesQuotes() {
     state.entiesSet = "loaded.gef";
     state.entieLib = richSet();
     const QString path = dir.filePath("other.gef");
-    QVERIFY(saveEntieSet(state, path).ok());
+    QVERIFY(writeEntieSet(state.entieLib, path).ok());
     QCOMPARE(state.entiesSet, QString("loaded.gef"));
     const QByteArray saved = fileBytes(path);
 
@@ -375,7 +375,7 @@ void TestEntieSet::saveKeepsNameAndRefusesQuotes() {
     // the file written before stays as it was.
     state.entieLib.entie(1).discrNames = {"say \"hi\""};
     state.entieLib.entie(1).discrEnums = {0};
-    const Status st = saveEntieSet(state, path);
+    const Status st = writeEntieSet(state.entieLib, path);
     QVERIFY(!st.ok());
     QVERIFY2(st.message.contains("discription 0 of entie \"SimpleObject\""),
              qPrintable(st.message));
@@ -385,7 +385,7 @@ void TestEntieSet::saveKeepsNameAndRefusesQuotes() {
     // as something else.
     state.entieLib.entie(1).discrNames = {"ok"};
     state.entieLib.enumAt(1).valueNames[2] = QStringLiteral("\u4E2D");
-    const Status wide = saveEntieSet(state, path);
+    const Status wide = writeEntieSet(state.entieLib, path);
     QCOMPARE(wide.kind, ErrorKind::Format);
     QVERIFY2(wide.message.contains("value 2 of enum 1"), qPrintable(wide.message));
     QCOMPARE(fileBytes(path), saved);
@@ -393,10 +393,10 @@ void TestEntieSet::saveKeepsNameAndRefusesQuotes() {
 
     // Discription names and enums that disagree in number are refused too.
     state.entieLib.entie(1).discrEnums = {};
-    QCOMPARE(saveEntieSet(state, path).kind, ErrorKind::Format);
+    QCOMPARE(writeEntieSet(state.entieLib, path).kind, ErrorKind::Format);
     QCOMPARE(fileBytes(path), saved);
 
-    const Status noFolder = saveEntieSet(EditorState(), dir.filePath("missing/x.gef"));
+    const Status noFolder = writeEntieSet(EntieSet(), dir.filePath("missing/x.gef"));
     QCOMPARE(noFolder.kind, ErrorKind::WriteFailed);
 }
 

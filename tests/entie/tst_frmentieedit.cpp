@@ -31,10 +31,10 @@ struct Editor {
     ScriptedDialogs dialogs;
     std::unique_ptr<FrmEntieEdit> window;
 
-    Editor() { window = std::make_unique<FrmEntieEdit>(state, dialogs); }
+    Editor() { window = std::make_unique<FrmEntieEdit>(state.enties(), dialogs); }
     explicit Editor(const EntieSet& set) {
         state.entieLib = set;
-        window = std::make_unique<FrmEntieEdit>(state, dialogs);
+        window = std::make_unique<FrmEntieEdit>(state.enties(), dialogs);
     }
 
     template <typename W> W* find(const char* name) const {

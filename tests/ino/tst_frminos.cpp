@@ -55,7 +55,7 @@ struct Fixture {
     }
     void makeWindow()
     {
-        win = std::make_unique<FrmInos>(state, dialogs);
+        win = std::make_unique<FrmInos>(state.inos(), dialogs);
         win->show();
     }
     QString inoPath(const QString& name) const { return dir.path() + "/gameinos/" + name; }
@@ -315,7 +315,7 @@ void TestFrmInos::openFillsTypeLists()
 
     // A load from elsewhere (a map naming its set) refills the lists too.
     QVERIFY(writeBytes(fx.inoPath("two.ino"), "2\r\n\"X\"\r\n0\r\n\"Y\"\r\n0\r\n-1\r\n-1\r\n"));
-    QVERIFY(openInos(fx.state, fx.inoPath("two.ino")).ok());
+    QVERIFY(openInos(fx.state.inos(), fx.inoPath("two.ino")).ok());
     QCOMPARE(entries(fx.list("lstInos")), (QStringList{"X", "Y"}));
 }
 
@@ -376,7 +376,7 @@ void TestFrmInos::saveAsAndSave()
 
     // After the set came from elsewhere, Save asks again.
     QVERIFY(writeBytes(fx.inoPath("other.ino"), "0\r\n"));
-    QVERIFY(openInos(fx.state, fx.inoPath("other.ino")).ok());
+    QVERIFY(openInos(fx.state.inos(), fx.inoPath("other.ino")).ok());
     fx.dialogs.cancelFile();
     fx.menu(2);
     QCOMPARE(fx.dialogs.saveDialogs.size(), 3);
@@ -454,7 +454,7 @@ void TestFrmInos::exitHidesWindow()
     EditorState state;
     ScriptedDialogs dialogs;
     QMdiArea area;
-    auto* win = new FrmInos(state, dialogs);
+    auto* win = new FrmInos(state.inos(), dialogs);
     QMdiSubWindow* sub = area.addSubWindow(win);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     area.show();

@@ -113,7 +113,7 @@ void TestInoSet::roundTrip()
     state.inoLib.reloaded = [&] { ++reloads; };
     // Assigning a whole set keeps the hook of the editor-wide set.
     state.inoLib = previousSet();
-    const Status st = openInos(state, path);
+    const Status st = openInos(state.inos(), path);
     QVERIFY2(st.ok(), qPrintable(st.describe()));
     QVERIFY(state.inoLib.sameContents(set));
     QCOMPARE(state.inoLib.inos.size(), state.inoLib.types.size());
@@ -132,7 +132,7 @@ void TestInoSet::nameOfTheFileOnly()
     state.inoSet = "before.ino";
     QVERIFY(saveInos(previousSet(), dir.filePath("elsewhere.ino")).ok());
     QCOMPARE(state.inoSet, QString("before.ino"));
-    QVERIFY(openInos(state, path).ok());
+    QVERIFY(openInos(state.inos(), path).ok());
     QCOMPARE(state.inoSet, QString("world.ino"));
     QCOMPARE(state.inoLib.typeCount(), 0);
 }
@@ -142,7 +142,7 @@ void TestInoSet::sampleGameSetSavesBackUnchanged()
     const QString path = QStringLiteral(VARNO_SAMPLE_GAME) + "/gameinos/standart.ino";
     if (!QFile::exists(path)) QSKIP("the sample game has no ino set");
     EditorState state;
-    const Status st = openInos(state, path);
+    const Status st = openInos(state.inos(), path);
     QVERIFY2(st.ok(), qPrintable(st.describe()));
     QVERIFY(state.inoLib.typeCount() > 0);
     QTemporaryDir dir;
@@ -217,7 +217,7 @@ void TestInoSet::badFiles()
     int reloads = 0;
     state.inoLib.reloaded = [&] { ++reloads; };
 
-    const Status st = openInos(state, path);
+    const Status st = openInos(state.inos(), path);
     QCOMPARE(st.kind, kind);
     QCOMPARE(st.file, path);
     QCOMPARE(st.line, line);
@@ -239,7 +239,7 @@ void TestInoSet::cutInsideTypesKeepsWhatWasRead()
     const QString path = dir.filePath("cut.ino");
     QVERIFY(writeBytes(path, lines({"3", "\"A\"", "1", "\"a\"", "\"B\"", "2", "\"b1\""})));
     EditorState state;
-    const Status st = openInos(state, path);
+    const Status st = openInos(state.inos(), path);
     QCOMPARE(st.kind, ErrorKind::PastEnd);
     QCOMPARE(st.describe(), path + ", line 8: input past end of file");
     QCOMPARE(state.inoLib.types,
@@ -258,7 +258,7 @@ void TestInoSet::saveFitsValuesToDiscriptions()
                                {{{"short", {"1"}}, {"long", {"1", "2", "3"}}, {"none", {}}}});
     QVERIFY(saveInos(set, path).ok());
     EditorState state;
-    QVERIFY(openInos(state, path).ok());
+    QVERIFY(openInos(state.inos(), path).ok());
     QCOMPARE(state.inoLib.inos[0],
              (QList<Ino>{{"short", {"1", ""}}, {"long", {"1", "2"}}, {"none", {"", ""}}}));
 

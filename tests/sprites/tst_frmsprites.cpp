@@ -40,7 +40,7 @@ struct Fixture {
         lib.spritePics[1] = GameDir::sheet(1, 1);
         lib.sprites[2].cols = 2;
         lib.sprites[2].rows = 2;
-        win = std::make_unique<FrmSprites>(state, dialogs);
+        win = std::make_unique<FrmSprites>(state.sprites(), dialogs);
         timer()->stop();
         win->show();
         if (!QTest::qWaitForWindowExposed(win.get())) qFatal("window not shown");
@@ -115,7 +115,7 @@ void TestFrmSprites::controlsAtStart()
 {
     EditorState state;
     ScriptedDialogs dialogs;
-    FrmSprites win(state, dialogs);
+    FrmSprites win(state.sprites(), dialogs);
     QCOMPARE(win.objectName(), QString("frmSprites"));
     QCOMPARE(win.windowTitle(), QString("Varno sprite library"));
     for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "LstGroup",
@@ -217,7 +217,7 @@ void TestFrmSprites::addingWithNoGroupAtAll()
 {
     EditorState state;
     ScriptedDialogs dialogs;
-    FrmSprites win(state, dialogs);
+    FrmSprites win(state.sprites(), dialogs);
     win.addSprite();
     QCOMPARE(dialogs.messageTexts(), QStringList{"Create sprite group first"});
     QVERIFY(state.spriteLib.sprites.isEmpty());
@@ -413,7 +413,7 @@ void TestFrmSprites::previewWithoutFramesStaysClear()
     // No sprite table at all: the counter stays, the box is cleared.
     EditorState empty;
     ScriptedDialogs dialogs;
-    FrmSprites win(empty, dialogs);
+    FrmSprites win(empty.sprites(), dialogs);
     win.t1Tick();
     QCOMPARE(win.frameCounter(), 0);
 }
@@ -453,7 +453,7 @@ void TestFrmSprites::closingOnlyHides()
     EditorState state;
     ScriptedDialogs dialogs;
     QMdiArea mdi;
-    auto* win = new FrmSprites(state, dialogs);
+    auto* win = new FrmSprites(state.sprites(), dialogs);
     QMdiSubWindow* sub = mdi.addSubWindow(win);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     mdi.show();

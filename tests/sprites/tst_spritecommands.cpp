@@ -44,7 +44,7 @@ void TestSpriteCommands::openReplacesSetAndNamesIt()
     QList<bool> changes;
     state.spriteLib.setChanged = [&](bool groups) { changes << groups; };
 
-    QVERIFY(openSpriteSet(state, dialogs, game.setPath("men.ssf")));
+    QVERIFY(openSpriteSet(state.sprites(), dialogs, game.setPath("men.ssf")));
     QVERIFY(dialogs.messages.isEmpty());
     QCOMPARE(state.spriteSet, QString("men.ssf"));
     QCOMPARE(state.spriteLib.spriteGroups, QStringList({"General", "men"}));
@@ -82,7 +82,7 @@ void TestSpriteCommands::openFailureShowsOneMessage()
     QList<bool> seen;
     state.spriteLib.setChanged = [&](bool groups) { seen << groups; };
 
-    QVERIFY(!openSpriteSet(state, dialogs, game.setPath(file)));
+    QVERIFY(!openSpriteSet(state.sprites(), dialogs, game.setPath(file)));
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages[0].text, QString("You maybe havn't got needed sprites or spriteset "
                                                "file or there are error in spriteset!"));
@@ -100,7 +100,7 @@ void TestSpriteCommands::saveWithNothingToSaveKeepsOldFile()
     EditorState state;
     state.spriteLib.spriteGroups = {"General"};
     ScriptedDialogs dialogs;
-    QVERIFY(!saveSpriteSet(state, dialogs, game.setPath("standart.ssf")));
+    QVERIFY(!saveSpriteSet(state.sprites(), dialogs, game.setPath("standart.ssf")));
     QCOMPARE(game.readSet("standart.ssf"), oneSprite);
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages[0].text, "The sprite set was not saved:\n" +
@@ -121,17 +121,17 @@ void TestSpriteCommands::saveThenOpenAgain()
     QCOMPARE(addSpriteGroup(state.spriteLib, dialogs, 999), 0);
     QCOMPARE(addSprite(state.spriteLib, dialogs, -1), 0);
     state.spriteLib.sprites[0].file = "s.bmp";
-    QVERIFY(saveSpriteSet(state, dialogs, game.setPath("mine.ssf")));
+    QVERIFY(saveSpriteSet(state.sprites(), dialogs, game.setPath("mine.ssf")));
     QCOMPARE(state.spriteSet, QString("unchanged"));
 
     // An unwritable target is told to the user.
-    QVERIFY(!saveSpriteSet(state, dialogs, game.appDir() + "/no/such/folder/x.ssf"));
+    QVERIFY(!saveSpriteSet(state.sprites(), dialogs, game.appDir() + "/no/such/folder/x.ssf"));
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages[0].icon, MsgIcon::Critical);
 
     EditorState other;
     other.appDir = game.appDir();
-    QVERIFY(openSpriteSet(other, dialogs, game.setPath("mine.ssf")));
+    QVERIFY(openSpriteSet(other.sprites(), dialogs, game.setPath("mine.ssf")));
     QCOMPARE(other.spriteLib.sprites, state.spriteLib.sprites);
     QCOMPARE(other.spriteLib.sprites[0].group, int16_t(-1));
     QCOMPARE(other.spriteLib.spriteGroups, QStringList{"General"});

@@ -27,7 +27,7 @@ struct Harness {
 
     Harness() {
         state.appDir = fx.appDir();
-        win = std::make_unique<FrmTiles>(state, dialogs);
+        win = std::make_unique<FrmTiles>(state.tiles(), dialogs);
         win->show();
     }
     QListWidget* list() const { return win->findChild<QListWidget*>("LstGroup"); }

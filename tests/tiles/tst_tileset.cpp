@@ -120,14 +120,14 @@ void TestTileSet::setRightAfterStartSavesFifteenLinesAndFailsToRead() {
     state.tileSet = "before.tsf";
     ScriptedDialogs dialogs;
     const QString path = fx.setPath("empty.tsf");
-    QVERIFY(saveTileSet(state, dialogs, path).ok());
+    QVERIFY(saveTileSet(state.tiles(), dialogs, path).ok());
     QStringList lines{"0", "\"\""};
     for (int i = 0; i < 12; ++i)
         lines << "0";
     lines << "-1";
     QCOMPARE(TileFixture::readAll(path), valueLines(lines));
 
-    QVERIFY(!openTileSet(state, dialogs, path).ok());
+    QVERIFY(!openTileSet(state.tiles(), dialogs, path).ok());
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages[0].text, QString(kTileSetReadFailed));
     QCOMPARE(dialogs.messages[0].title, QString("Error apeared!"));
@@ -153,7 +153,7 @@ void TestTileSet::missingBitmapKeepsTilesReadSoFar() {
     state.appDir = fx.appDir();
     state.tileLib.appendGroup("old");
     ScriptedDialogs dialogs;
-    QVERIFY(!openTileSet(state, dialogs, path).ok());
+    QVERIFY(!openTileSet(state.tiles(), dialogs, path).ok());
     QCOMPARE(dialogs.messageTexts(), QStringList{kTileSetReadFailed});
     const TileLibrary& lib = state.tileLib;
     QCOMPARE(int(lib.tiles.size()), 4);
@@ -193,7 +193,7 @@ void TestTileSet::failuresBeforeFirstTileChangeNothing() {
     state.tileLib.appendGroup("keep");
     const TileLibrary before = state.tileLib;
     ScriptedDialogs dialogs;
-    QVERIFY(!openTileSet(state, dialogs, path).ok());
+    QVERIFY(!openTileSet(state.tiles(), dialogs, path).ok());
     QCOMPARE(dialogs.messageTexts(), QStringList{kTileSetReadFailed});
     QCOMPARE(state.tileLib.tiles, before.tiles);
     QCOMPARE(state.tileLib.tilePics.size(), before.tilePics.size());
@@ -245,7 +245,7 @@ void TestTileSet::failuresInsideTheSet() {
     state.appDir = fx.appDir();
     state.tileLib.appendGroup("keep");
     ScriptedDialogs dialogs;
-    QVERIFY(!openTileSet(state, dialogs, path).ok());
+    QVERIFY(!openTileSet(state.tiles(), dialogs, path).ok());
     QCOMPARE(dialogs.messageTexts(), QStringList{kTileSetReadFailed});
     const TileLibrary& lib = state.tileLib;
     QCOMPARE(int(lib.tiles.size()), 2);
@@ -288,7 +288,7 @@ void TestTileSet::tileSetIsTheFileNamePart() {
     EditorState state;
     state.appDir = fx.appDir();
     ScriptedDialogs dialogs;
-    QVERIFY(openTileSet(state, dialogs, path).ok());
+    QVERIFY(openTileSet(state.tiles(), dialogs, path).ok());
     QVERIFY(dialogs.messages.isEmpty());
     QCOMPARE(state.tileSet, tileSet);
 }
@@ -301,7 +301,7 @@ void TestTileSet::failedSaveTellsUserAndKeepsOldFile() {
     const QString path = fx.setPath("old.tsf");
     QVERIFY(fx.writeFile(path, "old contents"));
     ScriptedDialogs dialogs;
-    QVERIFY(!saveTileSet(state, dialogs, path).ok());
+    QVERIFY(!saveTileSet(state.tiles(), dialogs, path).ok());
     QCOMPARE(TileFixture::readAll(path), QByteArray("old contents"));
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages[0].icon, MsgIcon::Critical);
@@ -311,7 +311,7 @@ void TestTileSet::failedSaveTellsUserAndKeepsOldFile() {
     dialogs.clearRecords();
     state.tileLib.renameGroup(0, "fine");
     const QString noFolder = fx.appDir() + "/missing/folder/x.tsf";
-    QVERIFY(!saveTileSet(state, dialogs, noFolder).ok());
+    QVERIFY(!saveTileSet(state.tiles(), dialogs, noFolder).ok());
     QCOMPARE(dialogs.messages.size(), 1);
     QVERIFY(dialogs.messages[0].text.contains(noFolder));
 }
