@@ -6,6 +6,7 @@
 #include "io/textconv.h"
 #include "io/valuelinefile.h"
 #include "map/mapdoc.h"
+#include "map/mapvalues.h"
 #include "shell/editorstate.h"
 #include "sprites/spritecommands.h"
 #include "tiles/tileops.h"
@@ -70,8 +71,8 @@ void writeObject(ValueLineWriter& w, const MapObj& o, const Entie& e, int k)
 // change them.
 class MapReader {
 public:
-    MapReader(MapDoc& doc, EditorState& state, Dialogs& dialogs, const QString& path)
-        : m_doc(doc), m_state(state), m_dialogs(dialogs), m_path(path)
+    MapReader(MapDoc& doc, EditorState& state, Dialogs& dialogs, const QString& path, MapReading how)
+        : m_doc(doc), m_state(state), m_dialogs(dialogs), m_path(path), m_fast(how == MapReading::Fast)
     {
         QFile file(path);
         if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
@@ -92,15 +93,17 @@ private:
     bool startPass(ValueLineReader& r) const;
     bool readSetNames();
     bool loadSet(int which, const QString& name);
-    bool readObjects(ValueLineReader& r);
+    bool readCells(MapValues& r);
+    bool readObjects(MapValues& r);
     // Reads object k; false when reading is to end.
-    bool readObject(ValueLineReader& r, MapObj& o);
+    bool readObject(MapValues& r, MapObj& o);
     bool deriveSize(MapObj& o, const Entie& e) const;
 
     MapDoc& m_doc;
     EditorState& m_state;
     Dialogs& m_dialogs;
     QString m_path;
+    bool m_fast;
     QByteArray m_bytes;
     bool m_found = false;
     // From the first object's discription values on, failures are silent.
@@ -183,14 +186,14 @@ OpenMapResult MapReader::run()
 {
     if (!readSetNames()) return m_result;
 
-    ValueLineReader r;
-    if (startPass(r)) {
-        AnyValue drop;
+    // Failures name the line where the value that failed starts.
+    MapValues r(m_found ? m_bytes : QByteArray(), m_path, m_fast);
+    if (m_found) {
         bool ok = true;
-        for (int i = 0; ok && i < 4; ++i) ok = r.readAny(drop).ok();
-        ok = ok && r.readString(m_doc.mapName).ok();
-        ok = ok && r.readString(m_doc.mapDiscription).ok();
-        if (!ok && !failedStep(QStringLiteral("expected the map's name and description"), r.line()))
+        for (int i = 0; ok && i < 4; ++i) ok = r.skip();
+        ok = ok && r.readString(m_doc.mapName);
+        ok = ok && r.readString(m_doc.mapDiscription);
+        if (!ok && !failedStep(QStringLiteral("expected the map's name and description"), r.valueLine()))
             return m_result;
     } else if (!failedStep(QStringLiteral("file not found"), 0)) {
         return m_result;
@@ -199,41 +202,43 @@ OpenMapResult MapReader::run()
 
     // Size: both values or neither, and never more cells than the file holds.
     int16_t w = 0, h = 0;
-    const bool sizeOk = r.read16(w).ok() && r.read16(h).ok() && w >= 0 && h >= 0 &&
+    const int sizeLine = r.line();
+    const bool sizeRead = r.read16(w) && r.read16(h);
+    const bool sizeOk = sizeRead && w >= 0 && h >= 0 &&
                         qint64(w + 1) * qint64(h + 1) <= r.maxValuesLeft();
     if (sizeOk) m_doc.resize(w, h);
-    else if (!failedStep(QStringLiteral("expected the map's size, two numbers from 0 that the file can hold"), r.line()))
+    else if (!failedStep(QStringLiteral("expected the map's size, two numbers from 0 that the file can hold"),
+                         sizeRead ? sizeLine : r.valueLine()))
         return m_result;
 
-    // The cells, column by column; the whole loop is one step.
-    for (int c = 0; c <= m_doc.mapW; ++c) {
-        bool ok = true;
-        for (int row = 0; row <= m_doc.maph; ++row) {
-            uint8_t v = 0;
-            if (!r.readByte(v).ok()) {
-                ok = false;
-                break;
-            }
-            m_doc.tileMap.set(row, c, v);
-        }
-        if (!ok) {
-            if (!failedStep(QStringLiteral("expected the tiles of column %1, bytes 0 to 255").arg(c), r.line()))
-                return m_result;
-            break;
-        }
-    }
-
-    if (!readObjects(r)) return m_result;
+    if (!readCells(r) || !readObjects(r)) return m_result;
     m_result.complete = !m_failed;
     m_doc.filePath = m_result.complete ? m_path : QString();
     return m_result;
 }
 
-bool MapReader::readObjects(ValueLineReader& r)
+bool MapReader::readCells(MapValues& r)
+{
+    // Column by column; the whole loop is one step.
+    TileGrid& grid = m_doc.tileMap;
+    const int rows = m_doc.maph + 1;
+    for (int c = 0; c <= m_doc.mapW; ++c) {
+        for (int row = 0; row < rows; ++row) {
+            uint8_t v = 0;
+            if (!r.readByte(v))
+                return failedStep(QStringLiteral("expected the tiles of column %1, bytes 0 to 255").arg(c),
+                                  r.valueLine());
+            grid.set(row, c, v);
+        }
+    }
+    return true;
+}
+
+bool MapReader::readObjects(MapValues& r)
 {
     int16_t count = 0;
-    if (!r.read16(count).ok() || count < 0 || count * kMinObjectValues > r.maxValuesLeft())
-        return failedStep(QStringLiteral("expected the number of objects"), r.line());
+    if (!r.read16(count) || count < 0 || count * kMinObjectValues > r.maxValuesLeft())
+        return failedStep(QStringLiteral("expected the number of objects"), r.valueLine());
     m_doc.objs.assign(size_t(count), MapObj());
     m_doc.objCount = count;
     m_doc.OBJselected = -1;
@@ -243,7 +248,7 @@ bool MapReader::readObjects(ValueLineReader& r)
     return true;
 }
 
-bool MapReader::readObject(ValueLineReader& r, MapObj& o)
+bool MapReader::readObject(MapValues& r, MapObj& o)
 {
     // Before the first discription values a failing step asks and, on No,
     // goes on with the next step of the object; afterwards it ends the object.
@@ -251,18 +256,18 @@ bool MapReader::readObject(ValueLineReader& r, MapObj& o)
     auto fail = [&](bool& goOn, const char* what) {
         const QString text = QStringLiteral("object %1: expected %2").arg(index).arg(QLatin1String(what));
         if (m_quiet) {
-            quietFailure(text, r.line());
+            quietFailure(text, r.valueLine());
             goOn = false;
             return true;
         }
         goOn = true;
-        return failedStep(text, r.line());
+        return failedStep(text, r.valueLine());
     };
     bool goOn = true;
 
     // a. The fixed head.
-    const bool headOk = r.readString(o.group).ok() && r.read16(o.entie).ok() &&
-                        r.read16(o.state).ok() && r.read16(o.x).ok() && r.read16(o.y).ok();
+    const bool headOk = r.readString(o.group) && r.read16(o.entie) && r.read16(o.state) &&
+                        r.read16(o.x) && r.read16(o.y);
     if (!headOk) {
         if (!fail(goOn, "its group, entie, state and position")) return false;
         if (!goOn) return true;
@@ -272,11 +277,11 @@ bool MapReader::readObject(ValueLineReader& r, MapObj& o)
     const EntieSet& set = m_state.entieLib;
     const Entie* e = set.hasEntie(o.entie) ? &set.entie(o.entie) : nullptr;
     bool ok = e != nullptr;
-    if (ok && e->gotId == 1) ok = r.readString(o.id).ok();
-    if (ok && e->isLauncher == 1) ok = r.readString(o.target).ok() && r.read16(o.action).ok();
+    if (ok && e->gotId == 1) ok = r.readString(o.id);
+    if (ok && e->isLauncher == 1) ok = r.readString(o.target) && r.read16(o.action);
     if (ok && e->gotSprite == 1)
-        ok = r.read16(o.sprite).ok() && r.readByte(o.spriteByte1).ok() &&
-             r.readByte(o.spriteByte2).ok() && r.readByte(o.spriteByte3).ok();
+        ok = r.read16(o.sprite) && r.readByte(o.spriteByte1) && r.readByte(o.spriteByte2) &&
+             r.readByte(o.spriteByte3);
     if (!ok) {
         if (!fail(goOn, e ? "the fields its entie asks for" : "an entie that the entie set has")) return false;
         if (!goOn) return true;
@@ -287,27 +292,28 @@ bool MapReader::readObject(ValueLineReader& r, MapObj& o)
     // rest of the file out of step: the object keeps size 0 and reading goes
     // on with its values.
     if (e && e->width > kSizableAdd) {
-        if (!(r.read16(o.w).ok() && r.read16(o.h).ok())) {
+        if (!(r.read16(o.w) && r.read16(o.h))) {
             if (!fail(goOn, "its width and height")) return false;
             if (!goOn) return true;
         }
     } else if (!(e && deriveSize(o, *e)) &&
                !failedStep(QStringLiteral("object %1: its size cannot be taken from its entie or sprite")
                                .arg(index),
-                           r.line())) {
+                           r.valueLine())) {
         return false;
     }
 
     // d. One value per discription of the entie.
     m_quiet = true;
     if (!e) {
-        quietFailure(QStringLiteral("object %1: expected an entie that the entie set has").arg(index), r.line());
+        quietFailure(QStringLiteral("object %1: expected an entie that the entie set has").arg(index),
+                     r.valueLine());
         return true;
     }
     o.values = QStringList(e->discrCount());
     for (qsizetype i = 0; i < e->discrCount(); ++i) {
-        if (!r.readString(o.values[i]).ok()) {
-            quietFailure(QStringLiteral("object %1: expected value %2").arg(index).arg(i), r.line());
+        if (!r.readString(o.values[i])) {
+            quietFailure(QStringLiteral("object %1: expected value %2").arg(index).arg(i), r.valueLine());
             return true;
         }
     }
@@ -370,9 +376,10 @@ Status savemap(const MapDoc& doc, const EditorState& state, const QString& path)
     return w.commit();
 }
 
-OpenMapResult openmap(MapDoc& doc, EditorState& state, Dialogs& dialogs, const QString& path)
+OpenMapResult openmap(MapDoc& doc, EditorState& state, Dialogs& dialogs, const QString& path,
+                      MapReading how)
 {
-    MapReader reader(doc, state, dialogs, path);
+    MapReader reader(doc, state, dialogs, path, how);
     return reader.run();
 }
 

@@ -46,12 +46,20 @@ struct OpenMapResult {
 // double quote) is refused with a status naming the object or the field.
 Status savemap(const MapDoc& doc, const EditorState& state, const QString& path);
 
+// How openmap reads the cells and objects: straight from the bytes where a
+// value is plain, or every value through the generic value reader. Both
+// give the same map and the same problems on the same lines; the generic
+// way is kept to check the fast one against.
+enum class MapReading { Fast, Generic };
+
 // Reads the map at `path` into `doc`. Each of the four set names that
 // differs from the loaded one (letter case counting) loads that set first.
 // Up to the first object's discription values, each failing step asks
 // kMapOpenQuestion: Yes ends reading (result.hidden), No skips the step.
 // From there on a failing step silently skips the rest of its object.
-OpenMapResult openmap(MapDoc& doc, EditorState& state, Dialogs& dialogs, const QString& path);
+// Each problem names the line where the value that failed starts.
+OpenMapResult openmap(MapDoc& doc, EditorState& state, Dialogs& dialogs, const QString& path,
+                      MapReading how = MapReading::Fast);
 
 // The text that tells the user why a map was not saved, naming the file.
 QString mapSaveFailedText(const Status& status);

@@ -10,3 +10,5 @@ target_sources(varno_widgets PRIVATE
 target_sources(varno_core PRIVATE
   src/map/mapview.h src/map/mapview.cpp
   src/map/tilepaint.h src/map/tilepaint.cpp)
+target_sources(varno_core PRIVATE
+  src/map/mapvalues.h src/map/mapvalues.cpp)

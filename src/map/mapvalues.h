@@ -1,0 +1,109 @@
+#pragma once
+
+#include "io/valuelinefile.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QString>
+#include <cstdint>
+
+namespace varno {
+
+// Reads the values of a map file, one after the other, as ValueLineReader
+// does. In the fast mode a plain value (digits ended by a line end, or a
+// quoted text on one line ended by a line end) is taken straight from the
+// bytes, without a Status or a text per number, and equal texts share one
+// string. Any other value, damaged ones included, goes through a
+// ValueLineReader standing at the same place, so that values, failures and
+// line numbers are the generic reader's whatever the bytes. The generic
+// mode reads every value through one ValueLineReader; it is kept to check
+// the fast mode against.
+class MapValues {
+public:
+    // `bytes` must outlive the reads: the fast mode reads them in place.
+    MapValues(const QByteArray& bytes, const QString& name, bool fast);
+
+    bool readString(QString& out) {
+        m_valueLine = line();
+        if (m_fast && fastString(out)) return true;
+        return slowString(out);
+    }
+    bool read16(int16_t& out) {
+        m_valueLine = line();
+        int value = 0;
+        if (m_fast && fastNumber(value, -32768, 32767)) {
+            out = int16_t(value);
+            return true;
+        }
+        return slow16(out);
+    }
+    bool readByte(uint8_t& out) {
+        m_valueLine = line();
+        int value = 0;
+        if (m_fast && fastNumber(value, 0, 255)) {
+            out = uint8_t(value);
+            return true;
+        }
+        return slowByte(out);
+    }
+    // Reads a value of any kind and drops it.
+    bool skip();
+
+    // The line (from 1) where the next value starts.
+    int line() const { return m_fast ? m_line : m_reader.line(); }
+    // The line where the last value read, or failing to read, started.
+    int valueLine() const { return m_valueLine; }
+    // An upper bound on the values still in the file.
+    qint64 maxValuesLeft() const { return m_fast ? m_size - m_pos : m_reader.maxValuesLeft(); }
+
+private:
+    // The length of the line end ("\r\n" or "\n") at p, 0 when none is there.
+    qsizetype lineEndAt(qsizetype p) const {
+        if (p < m_size && m_data[p] == '\n') return 1;
+        if (p + 1 < m_size && m_data[p] == '\r' && m_data[p + 1] == '\n') return 2;
+        return 0;
+    }
+    // Up to five digits after an optional minus sign, then a line end, for
+    // a value from `min` to `max`: the value is taken. Otherwise nothing moves.
+    bool fastNumber(int& out, int min, int max) {
+        qsizetype p = m_pos;
+        const bool negative = p < m_size && m_data[p] == '-';
+        if (negative) ++p;
+        const qsizetype first = p;
+        int value = 0;
+        while (p < m_size && p - first <= 5 && unsigned(m_data[p] - '0') < 10u)
+            value = value * 10 + (m_data[p++] - '0');
+        if (p == first || p - first > 5) return false;
+        const qsizetype end = lineEndAt(p);
+        if (negative) value = -value;
+        if (end == 0 || value < min || value > max) return false;
+        out = value;
+        m_pos = p + end;
+        ++m_line;
+        return true;
+    }
+    bool fastString(QString& out);
+    // The text of `size` bytes at `data`, shared with every equal text read.
+    QString sharedText(const char* data, qsizetype size);
+
+    // Reads one value through a ValueLineReader standing where this one
+    // stands, then moves on as far as it went.
+    template <typename Read> bool throughReader(Read read);
+    bool slowString(QString& out);
+    bool slow16(int16_t& out);
+    bool slowByte(uint8_t& out);
+
+    bool m_fast;
+    ValueLineReader m_reader; // the generic mode's reader
+    QByteArray m_bytes;       // keeps the bytes the fast mode reads
+    QString m_name;
+    const char* m_data = nullptr;
+    qsizetype m_size = 0;
+    qsizetype m_pos = 0;
+    int m_line = 1;
+    int m_valueLine = 1;
+    QHash<QByteArrayView, QString> m_texts;
+};
+
+} // namespace varno

@@ -1,0 +1,298 @@
+// The fast way of reading a map against the generic one: same map, same
+// problems on the same lines, same questions, whatever the bytes.
+
+#include "map/mapdoc.h"
+#include "map/mapfile.h"
+#include "mapfixture.h"
+#include "ui/scripteddialogs.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace varno;
+
+namespace {
+
+// A 3 x 3 map whose objects use every optional field: plain, with ID,
+// launcher, sprite and stored size, and with a size taken from a sprite.
+QStringList smallMapValues() {
+    QStringList l = {"\"\"", "\"\"", "\"\"", "\"\"", "\"Small\"", "\"two\r\nlines\""};
+    l << "2"
+      << "2";
+    for (const char* cell : {"0", "255", "17", "3", "99", "100", "1", "0", "42"})
+        l << cell;
+    l << "4";
+    l << "\"\""
+      << "0"
+      << "1"
+      << "150"
+      << "-20"
+      << "\"v\"";
+    l << "\"grp\""
+      << "1"
+      << "2"
+      << "-32768"
+      << "32767"
+      << "\"door\""
+      << "\"door\""
+      << "3"
+      << "1"
+      << "0"
+      << "200"
+      << "255"
+      << "1200"
+      << "800"
+      << "\"a\""
+      << "\"\"";
+    l << "\"grp\""
+      << "2"
+      << "0"
+      << "5"
+      << "6"
+      << "0"
+      << "9"
+      << "8"
+      << "7";
+    l << "\"\""
+      << "0"
+      << "4"
+      << "7"
+      << "8"
+      << "\"door\"";
+    return l;
+}
+
+EditorState smallMapState() {
+    EditorState state;
+    state.entieLib.appendEntie(makeEntie(0, 40, 1));
+    state.entieLib.appendEntie(makeEntie(7, 1001, 2));
+    state.entieLib.appendEntie(makeEntie(4, 40, 0));
+    state.spriteLib.sprites = {SpriteRec{"s.bmp", 0, 1, 2}};
+    state.spriteLib.spritePics = {QImage(17, 34, QImage::Format_RGB32)};
+    return state;
+}
+
+// What one open gave, laid out for comparing.
+QStringList outcome(const MapDoc& doc, const OpenMapResult& r, const ScriptedDialogs& dialogs) {
+    QStringList out;
+    out << QString("hidden %1 reloaded %2 complete %3 caption %4")
+               .arg(r.hidden)
+               .arg(r.entieSetReloaded)
+               .arg(r.complete)
+               .arg(r.caption);
+    for (const Status& s : r.problems)
+        out << QString("problem %1 %2:%3: %4")
+                   .arg(int(s.kind))
+                   .arg(s.file)
+                   .arg(s.line)
+                   .arg(s.message);
+    out << QString("questions %1").arg(dialogs.messages.size());
+    out << QString("size %1 x %2 name %3 discription %4 file %5")
+               .arg(doc.mapW)
+               .arg(doc.maph)
+               .arg(doc.mapName, doc.mapDiscription, doc.filePath);
+    const std::vector<uint8_t>& cells = doc.tileMap.cells();
+    out << QString("grid %1 x %2: ").arg(doc.tileMap.columns()).arg(doc.tileMap.rows()) +
+               QString::fromLatin1(
+                   QByteArray(reinterpret_cast<const char*>(cells.data()), qsizetype(cells.size()))
+                       .toHex());
+    out << QString("objects %1 of %2").arg(doc.objCount).arg(doc.objs.size());
+    for (const MapObj& o : doc.objs)
+        out << QString("%1|%2|%3 %4 %5 %6|%7|%8 %9|")
+                       .arg(o.group)
+                       .arg(o.entie)
+                       .arg(o.state)
+                       .arg(o.x)
+                       .arg(o.y)
+                       .arg(o.id)
+                       .arg(o.target)
+                       .arg(o.action)
+                       .arg(o.sprite) +
+                   QString("%1 %2 %3|%4 %5|")
+                       .arg(o.spriteByte1)
+                       .arg(o.spriteByte2)
+                       .arg(o.spriteByte3)
+                       .arg(o.w)
+                       .arg(o.h) +
+                   o.values.join(QChar(0x1F)) + QString("|%1").arg(o.values.size());
+    return out;
+}
+
+struct Opened {
+    MapDoc doc;
+    OpenMapResult result;
+    QStringList outcome;
+};
+
+// Opens `bytes` as a map with a fresh copy of `state`, every question
+// answered by `answer`.
+Opened openBytes(MapFixture& fx, const EditorState& state, const QByteArray& bytes, MapReading how,
+                 MsgResult answer) {
+    const QString path = fx.mapPath("t.map");
+    MapFixture::writeFile(path, bytes);
+    EditorState st = state;
+    st.appDir = fx.tmp.path();
+    ScriptedDialogs dialogs;
+    for (int i = 0; i < 40; ++i)
+        dialogs.answerMessage(answer);
+    Opened o;
+    o.result = openmap(o.doc, st, dialogs, path, how);
+    o.outcome = outcome(o.doc, o.result, dialogs);
+    return o;
+}
+
+// Opens `bytes` both ways with both answers and compares; returns the fast
+// open answered No.
+Opened compareBoth(MapFixture& fx, const EditorState& state, const QByteArray& bytes) {
+    Opened fastNo;
+    for (MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+        Opened fast = openBytes(fx, state, bytes, MapReading::Fast, answer);
+        const Opened generic = openBytes(fx, state, bytes, MapReading::Generic, answer);
+        if (fast.outcome != generic.outcome) {
+            for (qsizetype i = 0; i < qMax(fast.outcome.size(), generic.outcome.size()); ++i) {
+                if (fast.outcome.value(i) == generic.outcome.value(i)) continue;
+                qWarning("fast:    %s\ngeneric: %s", qPrintable(fast.outcome.value(i)),
+                         qPrintable(generic.outcome.value(i)));
+                break;
+            }
+        }
+        if (fast.outcome != generic.outcome) return Opened{}; // caller sees an empty outcome
+        if (answer == MsgResult::No) fastNo = std::move(fast);
+    }
+    return fastNo;
+}
+
+QByteArray replaced(QStringList values, int index, const QString& with) {
+    values[index] = with;
+    return valueLines(values);
+}
+
+} // namespace
+
+class TestMapReading : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theSmallMapReadsWholeBothWays() {
+        MapFixture fx;
+        const Opened o = compareBoth(fx, smallMapState(), valueLines(smallMapValues()));
+        QVERIFY(!o.outcome.isEmpty());
+        QVERIFY2(o.result.complete, qPrintable(o.outcome.join('\n')));
+        QCOMPARE(o.doc.objCount, int16_t(4));
+        QCOMPARE(o.doc.tileMap.at(1, 0), uint8_t(255));
+        QCOMPARE(o.doc.objs[1].x, int16_t(-32768));
+        QCOMPARE(o.doc.objs[1].values, QStringList({"a", ""}));
+        QCOMPARE(o.doc.objs[2].w, int16_t(22));
+    }
+
+    void everyPrefixReadsAlikeBothWays() {
+        MapFixture fx;
+        const EditorState state = smallMapState();
+        const QByteArray whole = valueLines(smallMapValues());
+        for (qsizetype n = 0; n <= whole.size(); ++n) {
+            const Opened o = compareBoth(fx, state, whole.left(n));
+            QVERIFY2(!o.outcome.isEmpty(), qPrintable(QString("prefix of %1 bytes").arg(n)));
+        }
+    }
+
+    void damagedFilesReadAlikeBothWays_data() {
+        QTest::addColumn<QByteArray>("file");
+        // The line of the first problem, where the value that failed starts;
+        // 0 where the line is not the point of the row.
+        QTest::addColumn<int>("firstLine");
+        const QStringList v = smallMapValues();
+        // Line 1 holds value 0; the description takes two lines.
+        auto lineOf = [](int index) { return index + 1 + (index > 5 ? 1 : 0); };
+        const int cell = 8 + 4, count = 17, objectX = 21;
+        QTest::newRow("byte 256 in a cell") << replaced(v, cell, "256") << lineOf(cell);
+        QTest::newRow("letter in a cell") << replaced(v, cell, "x") << lineOf(cell);
+        QTest::newRow("negative cell") << replaced(v, cell, "-1") << lineOf(cell);
+        QTest::newRow("cell in quotes") << replaced(v, cell, "\"7\"") << 0;
+        QTest::newRow("cell with blanks") << replaced(v, cell, " \t7 ") << 0;
+        QTest::newRow("cell with a fraction") << replaced(v, cell, "2.5") << 0;
+        QTest::newRow("empty cell") << replaced(v, cell, "") << 0;
+        QTest::newRow("cell of twelve digits") << replaced(v, cell, "000000000007") << 0;
+        QTest::newRow("cell of six digits") << replaced(v, cell, "000007") << 0;
+        QTest::newRow("cell minus zero") << replaced(v, cell, "-0") << 0;
+        QTest::newRow("cell of a minus alone") << replaced(v, cell, "-") << lineOf(cell);
+        QTest::newRow("count larger than the file") << replaced(v, count, "999") << lineOf(count);
+        QTest::newRow("negative count") << replaced(v, count, "-1") << lineOf(count);
+        QTest::newRow("position overflows") << replaced(v, objectX, "40000") << lineOf(objectX);
+        QTest::newRow("position under the limit")
+            << replaced(v, objectX, "-32769") << lineOf(objectX);
+        QTest::newRow("entie the set lacks") << replaced(v, 19, "9") << 0;
+        QTest::newRow("text after a string") << replaced(v, 18, "\"g\"junk") << 0;
+        QTest::newRow("string over two lines") << replaced(v, 18, "\"g\r\nh\nk\rl\"") << 0;
+        QTest::newRow("string with high bytes")
+            << replaced(v, 18, QString::fromLatin1("\"\x80\xff\x9d\"")) << 0;
+        QTest::newRow("string not closed") << replaced(v, 29, "\"door") << 0;
+        QTest::newRow("string not closed at the end") << replaced(v, 54, "\"door") << 0;
+        QTest::newRow("number where a text goes") << replaced(v, 29, "12") << 0;
+        QTest::newRow("size beyond the file") << replaced(v, 6, "300") << lineOf(6);
+        QTest::newRow("size as a letter") << replaced(v, 7, "y") << lineOf(7);
+
+        const QByteArray crlf = valueLines(v);
+        QByteArray lf = crlf;
+        lf.replace("\r\n", "\n");
+        QTest::newRow("line feeds only") << lf << 0;
+        QByteArray cr = crlf;
+        cr.replace("\r\n", "\r");
+        QTest::newRow("carriage returns only") << cr << 0;
+        QTest::newRow("commas between values") << QByteArray(crlf).replace("\r\n", ",") << 0;
+        QTest::newRow("no final line end") << crlf.chopped(2) << 0;
+        QTest::newRow("blank lines at the end") << crlf + "\r\n \r\n" << 0;
+    }
+
+    void damagedFilesReadAlikeBothWays() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, firstLine);
+        MapFixture fx;
+        const Opened o = compareBoth(fx, smallMapState(), file);
+        QVERIFY(!o.outcome.isEmpty());
+        if (firstLine > 0) {
+            QVERIFY(!o.result.problems.isEmpty());
+            QCOMPARE(o.result.problems.first().line, firstLine);
+        }
+    }
+
+    void randomlyDamagedFilesReadAlikeBothWays() {
+        // Bytes that change how a value reads, and any byte at all.
+        const QByteArray telling("\"\r\n ,-09a\t.");
+        MapFixture fx;
+        const EditorState state = smallMapState();
+        const QByteArray whole = valueLines(smallMapValues());
+        QRandomGenerator rng(19);
+        for (int round = 0; round < 300; ++round) {
+            QByteArray file = whole;
+            const int changes = 1 + int(rng.bounded(3));
+            for (int i = 0; i < changes; ++i) {
+                const qsizetype at = rng.bounded(int(file.size()));
+                const char byte = rng.bounded(2) ? telling[rng.bounded(int(telling.size()))]
+                                                 : char(rng.bounded(256));
+                if (rng.bounded(4) == 0)
+                    file.insert(at, byte);
+                else
+                    file[at] = byte;
+            }
+            const Opened o = compareBoth(fx, state, file);
+            QVERIFY2(!o.outcome.isEmpty(), file.toPercentEncoding().constData());
+        }
+    }
+
+    void equalTextsShareOneString() {
+        // The fast way keeps one string for the ID "door", its target and
+        // the value that repeats it, and none for an empty group.
+        MapFixture fx;
+        const Opened o = compareBoth(fx, smallMapState(), valueLines(smallMapValues()));
+        QVERIFY(o.result.complete);
+        const QString& id = o.doc.objs[1].id;
+        QCOMPARE(id, QString("door"));
+        QCOMPARE(o.doc.objs[1].target.constData(), id.constData());
+        QCOMPARE(o.doc.objs[3].values[0].constData(), id.constData());
+        QCOMPARE(o.doc.objs[2].group.constData(), o.doc.objs[1].group.constData());
+        QVERIFY(o.doc.objs[0].group.isNull());
+    }
+};
+
+QTEST_MAIN(TestMapReading)
+#include "tst_mapreading.moc"
