@@ -1,32 +1,49 @@
-// Times savemap and openmap on a generated 1001 x 1001 map with 30,000
-// objects of mixed enties, each beside the time to read the same file's
-// bytes and count its lines (the floor), and prints the peak memory of an
-// open.
+// Figures of the map file code on the largest map in practice: 1001 x 1001
+// cells of every byte value and 30,000 objects of mixed enties, each figure
+// beside its floor:
+// - openmap beside reading the file's bytes and counting its lines;
+// - savemap beside a durable write of the same bytes (a temporary file,
+//   flushed to disk, renamed over the target), what a safe save costs;
+// - the peak memory of a process that opens the map beside the same
+//   process that does not;
+// - `varno-tool check` of the map beside `wc -l` of it, as whole processes,
+//   and `varno-tool --help` and `check` of a small set file.
+//
+//   bench_mapfile            prints every figure
+//   bench_mapfile --write D  writes the game folder with the map to D
+//   bench_mapfile --open D   opens D's map once and prints the peak memory
+//   bench_mapfile --empty D  the same process without the open
 
 #include "entie/entieset.h"
+#include "io/paths.h"
 #include "map/mapdoc.h"
 #include "map/mapfile.h"
 #include "shell/editorstate.h"
+#include "sprites/spriteset.h"
 #include "ui/scripteddialogs.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <functional>
+#include <unistd.h>
 #include <vector>
 
 using namespace varno;
 
 namespace {
 
+constexpr int kSide = 1000; // the last row and column
+constexpr int kObjects = 30000;
+
 // Median of `runs` timings of `op`, in milliseconds.
-double medianMs(int runs, const std::function<void()>& op)
-{
+double medianMs(int runs, const std::function<void()>& op) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
@@ -38,27 +55,33 @@ double medianMs(int runs, const std::function<void()>& op)
     return times[times.size() / 2];
 }
 
-// Peak resident memory of the process in MB (VmHWM).
-double peakMb()
-{
+// Median wall time of running a program to its end, in milliseconds; -1
+// when it cannot be started.
+double processMs(int runs, const QString& program, const QStringList& args) {
+    bool started = true;
+    const double ms = medianMs(runs, [&] {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(program, args);
+        started = started && p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit;
+    });
+    return started ? ms : -1;
+}
+
+// Peak resident memory of this process in kB (VmHWM).
+qint64 peakKb() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return -1;
-}
-
-// Resets the peak so that the next reading covers what follows only.
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
 // Enties of every kind an object block has: plain, with ID, launcher,
 // sprite, sizable, and with up to three discriptions.
-EntieSet mixedEnties()
-{
+EntieSet mixedEnties() {
     EntieSet set;
     for (int k = 0; k < 12; ++k) {
         Entie e;
@@ -77,17 +100,38 @@ EntieSet mixedEnties()
     return set;
 }
 
-MapDoc generatedMap(const EntieSet& set)
-{
+// The editor state with the benchmark's sets loaded, as after an open.
+EditorState benchState(const QString& dir) {
+    EditorState state;
+    state.appDir = dir;
+    state.entieLib = mixedEnties();
+    state.entiesSet = QStringLiteral("bench.gef");
+    state.spriteSet = QStringLiteral("bench.ssf");
+    state.spriteLib.spriteGroups << QStringLiteral("all");
+    for (int s = 0; s < 4; ++s) {
+        state.spriteLib.sprites.append(SpriteRec{QStringLiteral("s%1.bmp").arg(s), 0, 4, 2});
+        QImage sheet(128, 64, QImage::Format_RGB32);
+        sheet.fill(Qt::darkGreen);
+        state.spriteLib.spritePics.append(sheet);
+    }
+    return state;
+}
+
+QString mapPathIn(const QString& dir) {
+    return dataPath(dir, sub::maps, QStringLiteral("bench.map"));
+}
+
+MapDoc generatedMap(const EntieSet& set) {
     QRandomGenerator rng(7);
     MapDoc doc;
-    doc.resize(1000, 1000);
+    doc.resize(kSide, kSide);
     doc.mapName = QStringLiteral("Benchmark");
     doc.mapDiscription = QStringLiteral("1001 x 1001\r\n30000 objects");
-    for (int r = 0; r <= 1000; ++r)
-        for (int c = 0; c <= 1000; ++c) doc.tileMap.set(r, c, uint8_t(rng.bounded(256)));
-    doc.objs.resize(30000);
-    for (int k = 0; k < 30000; ++k) {
+    for (int r = 0; r <= kSide; ++r)
+        for (int c = 0; c <= kSide; ++c)
+            doc.tileMap.set(r, c, uint8_t(rng.bounded(256)));
+    doc.objs.resize(kObjects);
+    for (int k = 0; k < kObjects; ++k) {
         MapObj& o = doc.objs[size_t(k)];
         o.entie = int16_t(rng.bounded(int(set.enties().size())));
         o.group = k % 5 ? QString() : QStringLiteral("group%1").arg(k % 40);
@@ -95,7 +139,7 @@ MapDoc generatedMap(const EntieSet& set)
         o.x = int16_t(rng.bounded(32000));
         o.y = int16_t(rng.bounded(32000));
         o.id = QStringLiteral("obj%1").arg(k);
-        o.target = QStringLiteral("obj%1").arg((k * 7) % 30000);
+        o.target = QStringLiteral("obj%1").arg((k * 7) % kObjects);
         o.action = int16_t(rng.bounded(5));
         o.sprite = int16_t(rng.bounded(4));
         o.w = 250;
@@ -103,77 +147,146 @@ MapDoc generatedMap(const EntieSet& set)
         for (qsizetype d = 0; d < set.entie(o.entie).discrCount(); ++d)
             o.values << QString::number(rng.bounded(1000));
     }
-    doc.objCount = 30000;
+    doc.objCount = kObjects;
     return doc;
 }
 
-} // namespace
+// Writes a game folder that `varno-tool check` reads cleanly: the entie
+// set, the sprite set with its sheets, and the map.
+bool writeGame(const QString& dir) {
+    for (const char* folder : {sub::maps, sub::enties, sub::sprites, sub::spriteSets})
+        if (!QDir().mkpath(dataPath(dir, folder))) return false;
+    const EditorState state = benchState(dir);
+    for (qsizetype s = 0; s < state.spriteLib.sprites.size(); ++s)
+        if (!state.spriteLib.spritePics[s].save(
+                dataPath(dir, sub::sprites, state.spriteLib.sprites[s].file), "BMP"))
+            return false;
+    return writeEntieSet(state.entieLib, dataPath(dir, sub::enties, state.entiesSet)).ok() &&
+           writeSpriteSet(state.spriteLib, dataPath(dir, sub::spriteSets, state.spriteSet)).ok() &&
+           savemap(generatedMap(state.entieLib), state, mapPathIn(dir)).ok();
+}
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    EditorState state;
-    state.appDir = dir.path();
-    state.entieLib = mixedEnties();
-    state.entiesSet = QStringLiteral("bench.gef");
-    state.spriteSet = QStringLiteral("bench.ssf");
-    for (int s = 0; s < 4; ++s) {
-        state.spriteLib.sprites.append(SpriteRec{QStringLiteral("s%1.bmp").arg(s), 0, 4, 2});
-        state.spriteLib.spritePics.append(QImage(128, 64, QImage::Format_RGB32));
+bool openOnce(EditorState& state, const QString& path) {
+    ScriptedDialogs dialogs;
+    MapDoc doc;
+    const OpenMapResult r = openmap(doc, state, dialogs, path);
+    return r.complete && doc.objCount == kObjects;
+}
+
+// Runs this program in another mode and returns the number it prints.
+qint64 childFigure(const QString& mode, const QString& dir) {
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {mode, dir});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0) return -1;
+    return p.readAllStandardOutput().trimmed().toLongLong();
+}
+
+// Writes `bytes` as a safe save does at the least: to a temporary file
+// beside the target, flushed to disk, renamed over the target.
+bool durableWrite(const QString& path, const QByteArray& bytes) {
+    const QString temp = path + QStringLiteral(".tmp");
+    QFile f(temp);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) return false;
+    const bool ok = f.write(bytes) == bytes.size() && ::fsync(f.handle()) == 0;
+    f.close();
+    return ok &&
+           ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+int figures() {
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    if (!writeGame(dir)) {
+        std::fprintf(stderr, "the game folder was not written\n");
+        return 1;
     }
-    const QString path = dir.filePath(QStringLiteral("bench.map"));
-
-    qint64 fileSize = 0;
+    const QString path = mapPathIn(dir);
+    EditorState state = benchState(dir);
+    if (!openOnce(state, path)) {
+        std::fprintf(stderr, "the map did not read back whole\n");
+        return 1;
+    }
+    QByteArray fileBytes;
     {
-        const MapDoc doc = generatedMap(state.entieLib);
-        if (!savemap(doc, state, path)) {
-            std::fprintf(stderr, "the generated map was not saved\n");
-            return 1;
-        }
-        fileSize = QFile(path).size();
-    }
-
-    // Peak memory of one open, the generated map already freed.
-    resetPeak();
-    {
-        ScriptedDialogs dialogs;
-        MapDoc doc;
-        const OpenMapResult r = openmap(doc, state, dialogs, path);
-        if (!r.complete || doc.objCount != 30000) {
-            std::fprintf(stderr, "the map did not read back whole\n");
-            return 1;
-        }
-    }
-    const double openPeak = peakMb();
-
-    const int runs = 7;
-    qint64 lines = 0;
-    const double floorMs = medianMs(runs, [&] {
         QFile f(path);
-        f.open(QIODevice::ReadOnly);
+        if (!f.open(QIODevice::ReadOnly)) return 1;
+        fileBytes = f.readAll();
+    }
+
+    const int runs = 9;
+    qint64 lines = 0;
+    const double readFloor = medianMs(runs, [&] {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return;
         const QByteArray bytes = f.readAll();
         lines = std::count(bytes.begin(), bytes.end(), '\n');
     });
-    const double openMs = medianMs(runs, [&] {
-        ScriptedDialogs dialogs;
-        MapDoc doc;
-        openmap(doc, state, dialogs, path);
-    });
+    const double openMs = medianMs(runs, [&] { openOnce(state, path); });
+
     MapDoc loaded;
     {
         ScriptedDialogs dialogs;
         openmap(loaded, state, dialogs, path);
     }
-    const double saveMs = medianMs(runs, [&] { savemap(loaded, state, path); });
+    const QString copy = dir + QStringLiteral("/copy.map");
+    const double writeFloor = medianMs(runs, [&] { durableWrite(copy, fileBytes); });
+    const double saveMs = medianMs(runs, [&] { savemap(loaded, state, copy); });
+    {
+        QFile f(copy);
+        if (!f.open(QIODevice::ReadOnly) || f.readAll() != fileBytes) {
+            std::fprintf(stderr, "savemap did not write the bytes it read\n");
+            return 1;
+        }
+    }
 
-    std::printf("map file: 1001 x 1001 cells, 30000 objects, %.1f MB, %lld lines\n",
-                double(fileSize) / 1e6, qint64(lines));
-    std::printf("floor (read bytes, count lines): %8.2f ms\n", floorMs);
-    std::printf("openmap:                          %8.2f ms  %5.1f x floor (goal 10)\n", openMs,
-                openMs / floorMs);
-    std::printf("savemap:                          %8.2f ms  %5.1f x floor (goal 10)\n", saveMs,
-                saveMs / floorMs);
-    std::printf("peak memory of an open:           %8.1f MB (goal under 200)\n", openPeak);
+    const qint64 emptyKb = childFigure(QStringLiteral("--empty"), dir);
+    const qint64 openKb = childFigure(QStringLiteral("--open"), dir);
+
+    const QString tool = QStringLiteral(VARNO_TOOL);
+    const QString set = dataPath(dir, sub::enties, QStringLiteral("bench.gef"));
+    const double wcMs = processMs(runs, QStringLiteral("wc"), {QStringLiteral("-l"), path});
+    const double checkMs = processMs(runs, tool, {QStringLiteral("check"), path});
+    const double helpMs = processMs(runs, tool, {QStringLiteral("--help")});
+    const double checkSetMs = processMs(runs, tool, {QStringLiteral("check"), set});
+
+    std::printf("map file: %d x %d cells, %d objects, %.1f MB, %lld lines\n", kSide + 1, kSide + 1,
+                kObjects, double(fileBytes.size()) / 1e6, qint64(lines));
+    std::printf("in one process, median of %d runs:\n", runs);
+    std::printf("  read the bytes, count the lines   %8.2f ms  (floor)\n", readFloor);
+    std::printf("  openmap                           %8.2f ms  %5.2f x floor (goal 4)\n", openMs,
+                openMs / readFloor);
+    std::printf("  durable write of the bytes        %8.2f ms  (floor)\n", writeFloor);
+    std::printf("  savemap                           %8.2f ms  %5.2f x floor (goal 2)\n", saveMs,
+                saveMs / writeFloor);
+    std::printf("peak memory, whole processes:\n");
+    std::printf("  without an open                   %8.1f MB  (floor)\n", double(emptyKb) / 1024);
+    std::printf("  with an open                      %8.1f MB  %+5.1f MB (goal +16)\n",
+                double(openKb) / 1024, double(openKb - emptyKb) / 1024);
+    std::printf("whole processes, median of %d runs:\n", runs);
+    std::printf("  wc -l of the map                  %8.2f ms  (floor)\n", wcMs);
+    std::printf("  varno-tool check of the map       %8.2f ms  %5.2f x floor (goal 3)\n", checkMs,
+                checkMs / wcMs);
+    std::printf("  varno-tool --help                 %8.2f ms  (goal 15)\n", helpMs);
+    std::printf("  varno-tool check of an entie set  %8.2f ms  (goal 15)\n", checkSetMs);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.size() == 2 && args[0] == QLatin1String("--write")) return writeGame(args[1]) ? 0 : 1;
+    if (args.size() == 2 &&
+        (args[0] == QLatin1String("--open") || args[0] == QLatin1String("--empty"))) {
+        EditorState state = benchState(args[1]);
+        if (args[0] == QLatin1String("--open") && !openOnce(state, mapPathIn(args[1]))) return 1;
+        std::printf("%lld\n", peakKb());
+        return 0;
+    }
+    if (!args.isEmpty()) {
+        std::fprintf(stderr, "usage: bench_mapfile [--write DIR | --open DIR | --empty DIR]\n");
+        return 2;
+    }
+    return figures();
 }
