@@ -37,9 +37,20 @@ private:
 
 constexpr int kTile = 32;
 
+// A picture at 96 dots per inch. Frame sizes of objects derive from a
+// sheet's resolution, so the sample must not take it from the screen of
+// whatever process makes it (a process without a screen uses another).
+QImage blank(int width, int height)
+{
+    QImage img(width, height, QImage::Format_RGB888);
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    return img;
+}
+
 QImage speckled(QColor base, QColor speck, int specks, uint32_t seed)
 {
-    QImage img(kTile, kTile, QImage::Format_RGB888);
+    QImage img = blank(kTile, kTile);
     img.fill(base);
     Dice dice(seed);
     for (int i = 0; i < specks; ++i) img.setPixelColor(dice.roll(kTile), dice.roll(kTile), speck);
@@ -48,7 +59,7 @@ QImage speckled(QColor base, QColor speck, int specks, uint32_t seed)
 
 QImage water(int phase)
 {
-    QImage img(kTile, kTile, QImage::Format_RGB888);
+    QImage img = blank(kTile, kTile);
     for (int y = 0; y < kTile; ++y)
         for (int x = 0; x < kTile; ++x) {
             const double wave = std::sin((x + phase * 8) * 0.4) + std::cos((y + phase * 4) * 0.3);
@@ -61,7 +72,7 @@ QImage water(int phase)
 // Stone wall tiles: bricks in rows, with the series number showing as cracks.
 QImage wall(int variant)
 {
-    QImage img(kTile, kTile, QImage::Format_RGB888);
+    QImage img = blank(kTile, kTile);
     img.fill(QColor(70, 60, 55));
     QPainter p(&img);
     for (int row = 0; row < 4; ++row) {
@@ -105,7 +116,7 @@ QImage flowers()
 // A sheet of `frames` cells of 32 x 32 in `cols` columns, each drawn by `draw`.
 template <typename Draw> QImage sheet(int cols, int rows, Draw draw)
 {
-    QImage img(cols * kTile, rows * kTile, QImage::Format_RGB888);
+    QImage img = blank(cols * kTile, rows * kTile);
     img.fill(QColor(255, 0, 255));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);

@@ -60,11 +60,10 @@ int reportProblems(const LoadedFile& file, QTextStream& err)
     return file.ok() ? 0 : 1;
 }
 
-} // namespace
-
-int runTool(const QStringList& args, QTextStream& out, QTextStream& err)
+// Reads the options into `opt`; the command and its arguments go to
+// opt.rest. Returns -1 to go on, else the exit status (--help, a bad option).
+int readOptions(const QStringList& args, Options& opt, QTextStream& out, QTextStream& err)
 {
-    Options opt;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -92,6 +91,23 @@ int runTool(const QStringList& args, QTextStream& out, QTextStream& err)
         }
         opt.rest << a;
     }
+    return -1;
+}
+
+} // namespace
+
+bool toolNeedsGui(const QStringList& args)
+{
+    Options opt;
+    QString ignored;
+    QTextStream quiet(&ignored);
+    return readOptions(args, opt, quiet, quiet) < 0 && opt.rest.value(0) == QLatin1String("render");
+}
+
+int runTool(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    Options opt;
+    if (const int status = readOptions(args, opt, out, err); status >= 0) return status;
     if (opt.rest.isEmpty()) {
         err << kUsage;
         return 2;

@@ -10,4 +10,8 @@ namespace varno {
 // program name. Returns the exit status: 0 success, 1 failure, 2 usage.
 int runTool(const QStringList& args, QTextStream& out, QTextStream& err);
 
+// True when `args` name a command that draws text (render), which needs the
+// GUI application; every other command runs on the core application.
+bool toolNeedsGui(const QStringList& args);
+
 } // namespace varno
