@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <vector>
 
 namespace varno {
 
@@ -219,17 +220,27 @@ OpenMapResult MapReader::run()
 
 bool MapReader::readCells(MapValues& r)
 {
-    // Column by column; the whole loop is one step.
+    // Column by column, as the file holds them; the whole loop is one step.
     TileGrid& grid = m_doc.tileMap;
     const int rows = m_doc.maph + 1;
+    std::vector<uint8_t> column(size_t(rows), 0);
     for (int c = 0; c <= m_doc.mapW; ++c) {
-        for (int row = 0; row < rows; ++row) {
-            uint8_t v = 0;
-            if (!r.readByte(v))
-                return failedStep(QStringLiteral("expected the tiles of column %1, bytes 0 to 255").arg(c),
-                                  r.valueLine());
-            grid.set(row, c, v);
+        int row = 0;
+        bool ok = true;
+        while (row < rows) {
+            row += int(r.readPlainCells(column.data() + row, rows - row));
+            if (row == rows) break;
+            if (!r.readByte(column[size_t(row)])) {
+                ok = false;
+                break;
+            }
+            ++row;
         }
+        // A failing column keeps the cells read before the failure.
+        for (int i = 0; i < row; ++i) grid.set(i, c, column[size_t(i)]);
+        if (!ok)
+            return failedStep(QStringLiteral("expected the tiles of column %1, bytes 0 to 255").arg(c),
+                              r.valueLine());
     }
     return true;
 }

@@ -30,6 +30,40 @@ bool MapValues::fastString(QString& out) {
     return true;
 }
 
+qsizetype MapValues::readPlainCells(uint8_t* out, qsizetype count) {
+    if (!m_fast) return 0;
+    const char* p = m_data + m_pos;
+    const char* const end = m_data + m_size;
+    qsizetype k = 0;
+    // "255\r\n" fits in the five bytes the loop asks for, so a cell is read
+    // without a bound check. Cells take one, two or three digits at random:
+    // the digits are counted and added without a branch on their number.
+    for (; k < count && end - p >= 5; ++k) {
+        const unsigned d0 = unsigned(p[0] - '0'), d1 = unsigned(p[1] - '0'),
+                       d2 = unsigned(p[2] - '0');
+        if (d0 > 9) break;
+        const unsigned two = d1 < 10, three = two & (d2 < 10);
+        unsigned value = two ? d0 * 10 + d1 : d0;
+        value = three ? value * 10 + d2 : value;
+        const char* q = p + 1 + two + three;
+        if (q[0] == '\r' && q[1] == '\n')
+            q += 2;
+        else if (q[0] == '\n')
+            q += 1;
+        else
+            break;
+        if (value > 255) break;
+        out[k] = uint8_t(value);
+        p = q;
+    }
+    if (k > 0) {
+        m_pos = p - m_data;
+        m_line += int(k);
+        m_valueLine = m_line - 1;
+    }
+    return k;
+}
+
 QString MapValues::sharedText(const char* data, qsizetype size) {
     // An empty text allocates nothing; equal texts (groups, targets that
     // name IDs, repeated values) share one string.
@@ -37,7 +71,11 @@ QString MapValues::sharedText(const char* data, qsizetype size) {
     const QByteArrayView key(data, size);
     auto it = m_texts.constFind(key);
     if (it != m_texts.constEnd()) return *it;
-    const QString text = fromCp1252(data, size);
+    // Below 0x80 the code page is ASCII, which Qt converts fastest.
+    bool ascii = true;
+    for (qsizetype i = 0; i < size; ++i)
+        ascii &= uchar(data[i]) < 0x80;
+    const QString text = ascii ? QString::fromLatin1(data, size) : fromCp1252(data, size);
     m_texts.insert(key, text);
     return text;
 }

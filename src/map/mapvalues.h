@@ -49,6 +49,11 @@ public:
     }
     // Reads a value of any kind and drops it.
     bool skip();
+    // Reads cells while they are plain (up to three digits ended by a line
+    // end, at most 255), at most `count` of them, into `out`; returns how
+    // many. The value it stops before is for readByte. Reads none in the
+    // generic mode.
+    qsizetype readPlainCells(uint8_t* out, qsizetype count);
 
     // The line (from 1) where the next value starts.
     int line() const { return m_fast ? m_line : m_reader.line(); }
@@ -67,19 +72,31 @@ private:
     // Up to five digits after an optional minus sign, then a line end, for
     // a value from `min` to `max`: the value is taken. Otherwise nothing moves.
     bool fastNumber(int& out, int min, int max) {
-        qsizetype p = m_pos;
-        const bool negative = p < m_size && m_data[p] == '-';
-        if (negative) ++p;
-        const qsizetype first = p;
-        int value = 0;
-        while (p < m_size && p - first <= 5 && unsigned(m_data[p] - '0') < 10u)
-            value = value * 10 + (m_data[p++] - '0');
-        if (p == first || p - first > 5) return false;
-        const qsizetype end = lineEndAt(p);
+        const char* p = m_data + m_pos;
+        // "-32768\r\n" fits: no bound checks below. The file's last few
+        // bytes go the generic way.
+        if (m_size - m_pos < 8) return false;
+        const bool negative = *p == '-';
+        p += negative;
+        unsigned digit = unsigned(*p - '0');
+        if (digit > 9) return false;
+        int value = int(digit);
+        ++p;
+        for (int i = 1; i < 5; ++i, ++p) {
+            digit = unsigned(*p - '0');
+            if (digit > 9) break;
+            value = value * 10 + int(digit);
+        }
+        if (*p == '\n')
+            ++p;
+        else if (*p == '\r' && p[1] == '\n')
+            p += 2;
+        else
+            return false;
         if (negative) value = -value;
-        if (end == 0 || value < min || value > max) return false;
+        if (value < min || value > max) return false;
         out = value;
-        m_pos = p + end;
+        m_pos = p - m_data;
         ++m_line;
         return true;
     }
