@@ -221,26 +221,40 @@ OpenMapResult MapReader::run()
 bool MapReader::readCells(MapValues& r)
 {
     // Column by column, as the file holds them; the whole loop is one step.
+    // The grid is kept by rows, and storing a column at a time would touch
+    // a new cache line for every cell: a block of columns is read into
+    // strips, one a column, and then stored a row of the block at a time.
+    constexpr int kBlock = 64;
     TileGrid& grid = m_doc.tileMap;
-    const int rows = m_doc.maph + 1;
-    std::vector<uint8_t> column(size_t(rows), 0);
-    for (int c = 0; c <= m_doc.mapW; ++c) {
-        int row = 0;
-        bool ok = true;
-        while (row < rows) {
-            row += int(r.readPlainCells(column.data() + row, rows - row));
-            if (row == rows) break;
-            if (!r.readByte(column[size_t(row)])) {
-                ok = false;
-                break;
-            }
-            ++row;
+    const int rows = m_doc.maph + 1, columns = m_doc.mapW + 1;
+    std::vector<uint8_t> strips(size_t(rows) * size_t(std::clamp(columns, 0, kBlock)));
+    // Stores columns first .. first + count - 1, of the last of them only
+    // its first `lastRows` cells.
+    auto store = [&](int first, int count, int lastRows) {
+        for (int row = 0; row < rows; ++row) {
+            const int n = row < lastRows ? count : count - 1;
+            for (int j = 0; j < n; ++j) grid.set(row, first + j, strips[size_t(j) * rows + row]);
         }
-        // A failing column keeps the cells read before the failure.
-        for (int i = 0; i < row; ++i) grid.set(i, c, column[size_t(i)]);
-        if (!ok)
-            return failedStep(QStringLiteral("expected the tiles of column %1, bytes 0 to 255").arg(c),
-                              r.valueLine());
+    };
+    for (int first = 0; first < columns; first += kBlock) {
+        const int count = std::min(kBlock, columns - first);
+        for (int j = 0; j < count; ++j) {
+            uint8_t* strip = strips.data() + size_t(j) * rows;
+            int row = 0;
+            while (row < rows) {
+                row += int(r.readPlainCells(strip + row, rows - row));
+                if (row == rows) break;
+                if (!r.readByte(strip[row])) {
+                    // A failing column keeps the cells read before the failure.
+                    store(first, j + 1, row);
+                    return failedStep(
+                        QStringLiteral("expected the tiles of column %1, bytes 0 to 255").arg(first + j),
+                        r.valueLine());
+                }
+                ++row;
+            }
+        }
+        store(first, count, rows);
     }
     return true;
 }
