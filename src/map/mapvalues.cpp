@@ -2,6 +2,9 @@
 
 #include "io/cp1252.h"
 
+#include <QLatin1StringView>
+#include <algorithm>
+
 namespace varno {
 
 MapValues::MapValues(const QByteArray& bytes, const QString& name, bool fast)
@@ -34,11 +37,13 @@ qsizetype MapValues::readPlainCells(uint8_t* out, qsizetype count) {
     if (!m_fast) return 0;
     const char* p = m_data + m_pos;
     const char* const end = m_data + m_size;
+    // A cell and its line end take at most five bytes ("255\r\n"): the
+    // first n cells can be read without a bound check.
+    const qsizetype n = std::min(count, qsizetype(end - p) / 5);
     qsizetype k = 0;
-    // "255\r\n" fits in the five bytes the loop asks for, so a cell is read
-    // without a bound check. Cells take one, two or three digits at random:
-    // the digits are counted and added without a branch on their number.
-    for (; k < count && end - p >= 5; ++k) {
+    // Cells take one, two or three digits at random: the digits are counted
+    // and added without a branch on their number.
+    for (; k < n; ++k) {
         const unsigned d0 = unsigned(p[0] - '0'), d1 = unsigned(p[1] - '0'),
                        d2 = unsigned(p[2] - '0');
         if (d0 > 9) break;
@@ -65,19 +70,44 @@ qsizetype MapValues::readPlainCells(uint8_t* out, qsizetype count) {
 }
 
 QString MapValues::sharedText(const char* data, qsizetype size) {
-    // An empty text allocates nothing; equal texts (groups, targets that
-    // name IDs, repeated values) share one string.
+    // An empty text allocates nothing.
     if (size == 0) return QString();
-    const QByteArrayView key(data, size);
-    auto it = m_texts.constFind(key);
-    if (it != m_texts.constEnd()) return *it;
-    // Below 0x80 the code page is ASCII, which Qt converts fastest.
     bool ascii = true;
-    for (qsizetype i = 0; i < size; ++i)
+    quint32 hash = quint32(size);
+    for (qsizetype i = 0; i < size; ++i) {
         ascii &= uchar(data[i]) < 0x80;
-    const QString text = ascii ? QString::fromLatin1(data, size) : fromCp1252(data, size);
-    m_texts.insert(key, text);
-    return text;
+        hash = hash * 31 + uchar(data[i]);
+    }
+    // Above 0x7F the code page is not Latin-1: such rare texts are not shared.
+    if (!ascii) return fromCp1252(data, size);
+    const QLatin1StringView bytes(data, size);
+    // Equal texts (groups, targets that name IDs, repeated values) share one
+    // string. The table stays at most half full.
+    if ((m_texts.size() + 1) * 2 > m_slots.size()) {
+        std::vector<quint64> grown(std::max<size_t>(1024, m_slots.size() * 2), 0);
+        const size_t mask = grown.size() - 1;
+        for (quint64 slot : m_slots) {
+            if (slot == 0) continue;
+            size_t i = size_t((slot >> 32) * 0x9E3779B1u) & mask;
+            while (grown[i] != 0)
+                i = (i + 1) & mask;
+            grown[i] = slot;
+        }
+        m_slots.swap(grown);
+    }
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = size_t(hash * 0x9E3779B1u) & mask;; i = (i + 1) & mask) {
+        const quint64 slot = m_slots[i];
+        if (slot == 0) {
+            m_texts.push_back(QString(bytes));
+            m_slots[i] = (quint64(hash) << 32) | quint64(m_texts.size());
+            return m_texts.back();
+        }
+        if (quint32(slot >> 32) == hash) {
+            const QString& text = m_texts[size_t(quint32(slot)) - 1];
+            if (text == bytes) return text;
+        }
+    }
 }
 
 template <typename Read> bool MapValues::throughReader(Read read) {

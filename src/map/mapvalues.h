@@ -3,10 +3,10 @@
 #include "io/valuelinefile.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
-#include <QHash>
 #include <QString>
 #include <cstdint>
+#include <deque>
+#include <vector>
 
 namespace varno {
 
@@ -120,7 +120,11 @@ private:
     qsizetype m_pos = 0;
     int m_line = 1;
     int m_valueLine = 1;
-    QHash<QByteArrayView, QString> m_texts;
+    // Texts read so far, for sharing: open addressing over slots that hold
+    // a text's hash in the high half and its index in m_texts + 1 in the
+    // low half, 0 for a free slot. A deque grows without copying.
+    std::vector<quint64> m_slots;
+    std::deque<QString> m_texts;
 };
 
 } // namespace varno
