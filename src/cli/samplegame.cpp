@@ -232,7 +232,8 @@ Status writeTiles(const QString& dir, TileLibrary& lib)
         lib.tilePics[size_t(i)] = d.image;
         if (Status st = saveImage(d.image, dataPath(dir, sub::tiles, t.file)); !st) return st;
     }
-    return lib.write(dataPath(dir, sub::tileSets, QStringLiteral("standart.tsf")));
+    return lib.write(dataPath(dir, sub::tileSets, QStringLiteral("standart.tsf")),
+                     dataPath(dir, sub::tiles));
 }
 
 enum SpriteIndex { Walker = 0, Torch, Coin, Guard };
@@ -263,7 +264,8 @@ Status writeSprites(const QString& dir, SpriteLibrary& lib)
         lib.spritePics[i] = d.image;
         if (Status st = saveImage(d.image, dataPath(dir, sub::sprites, s.file)); !st) return st;
     }
-    return writeSpriteSet(lib, dataPath(dir, sub::spriteSets, QStringLiteral("standart.ssf")));
+    return writeSpriteSet(lib, dataPath(dir, sub::spriteSets, QStringLiteral("standart.ssf")),
+                          dataPath(dir, sub::sprites));
 }
 
 enum EntieIndex { PlayerStart = 0, Door, Trigger, Enemy, TorchE, CoinE, Lamp, Chest };

@@ -1,6 +1,7 @@
 #include "cli/tool.h"
 
 #include "cli/maprender.h"
+#include "cli/refcheck.h"
 #include "cli/samplegame.h"
 #include "cli/toolfiles.h"
 #include "io/paths.h"
@@ -15,9 +16,10 @@ namespace varno {
 namespace {
 
 const char* kUsage =
-    "usage: varno-tool [--appdir DIR] [--entie-set FILE] COMMAND ...\n"
+    "usage: varno-tool [--appdir DIR] [--entie-set FILE] [--kind KIND] COMMAND ...\n"
     "  check FILE...            read each file (.map .gef .tsf .ssf .ino prefabs.dat) and\n"
-    "                           print every problem as FILE:LINE: what was expected\n"
+    "                           print every problem as FILE:LINE: what was expected, also\n"
+    "                           what a file names that its sets lack\n"
     "  dump FILE                print the file's content as JSON\n"
     "  resave FILE OUT          read FILE and write it again to OUT\n"
     "  render MAP OUT.png [--zoom N]\n"
@@ -25,11 +27,13 @@ const char* kUsage =
     "  make-sample DIR          write the sample game into DIR\n"
     "The game folder is --appdir, else VARNO_APPDIR, else the folder above the file's own\n"
     "sub-folder (maps/, gameenties/, ...). A prefab store reads the entie set given with\n"
-    "--entie-set, else the only one in the game folder.\n";
+    "--entie-set, else the only one in the game folder. --kind map|gef|tsf|ssf|ino|prefabs\n"
+    "reads every file as that kind, whatever its name (a map saved as \"MyFirstMap\").\n";
 
 struct Options {
     QString appDir;
     QString entieSet;
+    FileKind kind = FileKind::Unknown; // Unknown: told by each file's name
     int zoom = 16;
     QStringList rest;
 };
@@ -46,7 +50,7 @@ std::unique_ptr<LoadedFile> load(const QString& path, const Options& opt)
 {
     auto file = std::make_unique<LoadedFile>();
     file->path = path;
-    file->kind = fileKindOf(path);
+    file->kind = opt.kind != FileKind::Unknown ? opt.kind : fileKindOf(path);
     QString appDir = opt.appDir;
     if (appDir.isEmpty()) appDir = qEnvironmentVariable("VARNO_APPDIR");
     if (appDir.isEmpty()) appDir = guessAppDir(path, file->kind);
@@ -71,7 +75,7 @@ int readOptions(const QStringList& args, Options& opt, QTextStream& out, QTextSt
             return 0;
         }
         if (a == QLatin1String("--appdir") || a == QLatin1String("--entie-set") ||
-            a == QLatin1String("--zoom")) {
+            a == QLatin1String("--zoom") || a == QLatin1String("--kind")) {
             if (i + 1 >= args.size()) {
                 err << "varno-tool: " << a << " needs a value\n" << kUsage;
                 return 2;
@@ -79,7 +83,13 @@ int readOptions(const QStringList& args, Options& opt, QTextStream& out, QTextSt
             const QString value = args[++i];
             if (a == QLatin1String("--appdir")) opt.appDir = value;
             else if (a == QLatin1String("--entie-set")) opt.entieSet = value;
-            else {
+            else if (a == QLatin1String("--kind")) {
+                opt.kind = fileKindNamed(value);
+                if (opt.kind == FileKind::Unknown) {
+                    err << "varno-tool: --kind is one of map, gef, tsf, ssf, ino, prefabs\n";
+                    return 2;
+                }
+            } else {
                 bool ok = false;
                 opt.zoom = value.toInt(&ok);
                 if (!ok) {
@@ -121,7 +131,11 @@ int runTool(const QStringList& args, QTextStream& out, QTextStream& err)
     if (command == QLatin1String("check")) {
         if (opt.rest.isEmpty()) return usage("check needs at least one file");
         int status = 0;
-        for (const QString& path : opt.rest) status |= reportProblems(*load(path, opt), err);
+        for (const QString& path : opt.rest) {
+            auto file = load(path, opt);
+            checkReferences(*file);
+            status |= reportProblems(*file, err);
+        }
         return status;
     }
     if (command == QLatin1String("dump")) {

@@ -28,6 +28,17 @@ FileKind fileKindOf(const QString& path)
     return FileKind::Unknown;
 }
 
+FileKind fileKindNamed(const QString& name)
+{
+    if (name == QLatin1String("map")) return FileKind::Map;
+    if (name == QLatin1String("gef")) return FileKind::EntieSet;
+    if (name == QLatin1String("tsf")) return FileKind::TileSet;
+    if (name == QLatin1String("ssf")) return FileKind::SpriteSet;
+    if (name == QLatin1String("ino")) return FileKind::InoSet;
+    if (name == QLatin1String("prefabs")) return FileKind::Prefabs;
+    return FileKind::Unknown;
+}
+
 QString guessAppDir(const QString& path, FileKind kind)
 {
     const char* folder = nullptr;
@@ -141,8 +152,9 @@ Status saveFile(const LoadedFile& file, const QString& outPath)
     switch (file.kind) {
     case FileKind::Map: return savemap(file.doc, st, outPath);
     case FileKind::EntieSet: return writeEntieSet(st.entieLib, outPath);
-    case FileKind::TileSet: return st.tileLib.write(outPath);
-    case FileKind::SpriteSet: return writeSpriteSet(st.spriteLib, outPath);
+    case FileKind::TileSet: return st.tileLib.write(outPath, dataPath(st.appDir, sub::tiles));
+    case FileKind::SpriteSet:
+        return writeSpriteSet(st.spriteLib, outPath, dataPath(st.appDir, sub::sprites));
     case FileKind::InoSet: return saveInos(st.inoLib, outPath);
     case FileKind::Prefabs: return writePrefabs(st.prefabLib, st.entieLib, outPath);
     case FileKind::Unknown: break;

@@ -13,6 +13,9 @@ namespace varno {
 // The kinds of data file, told by the file's name.
 enum class FileKind { Unknown, Map, EntieSet, TileSet, SpriteSet, InoSet, Prefabs };
 FileKind fileKindOf(const QString& path);
+// The kind named on the command line (map, gef, tsf, ssf, ino, prefabs), for
+// a file whose name does not tell; Unknown for any other name.
+FileKind fileKindNamed(const QString& name);
 
 // The game folder a file most likely belongs to: the folder above its
 // kind's own sub-folder, else the file's folder.

@@ -52,16 +52,23 @@ QString valueLabel(const QString& name, const QString& numberText) {
     return name + u'<' + numberText + u'>';
 }
 
+QString missingEnumDiscrLabel(const QString& name, int enumIndex) {
+    return discrLabel(name, QStringLiteral("missing enum %1").arg(enumIndex));
+}
+
 QList<DiscrEntry> listDiscriptions(const Entie& entie, const EntieSet& set) {
     QList<DiscrEntry> list;
     const qsizetype n = qMin(entie.discrNames.size(), entie.discrEnums.size());
     for (qsizetype k = 0; k < n; ++k) {
         const QString& name = entie.discrNames[k];
         const int16_t enumIndex = entie.discrEnums[k];
-        if (name.isEmpty() || !set.hasEnum(enumIndex)) break;
-        list.append({name, enumIndex,
-                     enumIndex == 0 ? customDiscrLabel(name)
-                                    : discrLabel(name, set.enumAt(enumIndex).name)});
+        if (name.isEmpty()) break;
+        // A discription naming an enum the set lacks is still saved with the
+        // entie, so it is listed too, marked, where it can be mended.
+        QString label = enumIndex == 0      ? customDiscrLabel(name)
+                        : set.hasEnum(enumIndex) ? discrLabel(name, set.enumAt(enumIndex).name)
+                                                 : missingEnumDiscrLabel(name, enumIndex);
+        list.append({name, enumIndex, label});
     }
     return list;
 }
@@ -97,7 +104,8 @@ EntieCheck putDiscription(QList<DiscrEntry>& list, qsizetype at, const QString& 
     entry.name = answer;
     entry.label = set.hasEnum(entry.enumIndex)
                       ? discrLabel(answer, set.enumAt(entry.enumIndex).name)
-                      : customDiscrLabel(answer);
+                  : entry.enumIndex == 0 ? customDiscrLabel(answer)
+                                         : missingEnumDiscrLabel(answer, entry.enumIndex);
     return std::nullopt;
 }
 
@@ -153,6 +161,14 @@ EntieCheck storeEntie(const EntieForm& form, Entie& target) {
         return r;
     if (EntieCheck r = storedSize(form.heightText, form.sizable, QStringLiteral("Height"), height))
         return r;
+    // A sizable entie is told by its stored width above kSizableAdd, and its
+    // objects in a map by sizes of at least 1: a default of 0 or less would
+    // store a plain entie, whose objects lose their size when saved.
+    if (form.sizable && (width <= kSizableAdd || height <= kSizableAdd))
+        return EntieRefusal{QStringLiteral("A sizable entie needs a default width and height of "
+                                           "at least 1: an object of it could not keep its size "
+                                           "in a map"),
+                            kCantApplyEntie};
     target.name = form.name;
     target.width = width;
     target.height = height;

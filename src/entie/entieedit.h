@@ -38,6 +38,8 @@ struct ValueEntry {
 // name + "(" + enumName + ")"; name + "(custom)".
 QString discrLabel(const QString& name, const QString& enumName);
 QString customDiscrLabel(const QString& name);
+// The label of a discription whose enum the set lacks: "name(missing enum N)".
+QString missingEnumDiscrLabel(const QString& name, int enumIndex);
 // name + "<" + numberText + ">".
 QString valueLabel(const QString& name, const QString& numberText);
 

@@ -65,7 +65,11 @@ template <typename F> void onChoose(QListWidget* list, QObject* context, F click
 } // namespace
 
 FrmInos::FrmInos(InoCatalogue cat, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_cat(cat), m_dialogs(dialogs), m_editor(cat.inoLib)
+    // A window of its own beside the main frame, not a child among the maps.
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_cat(cat), m_dialogs(dialogs), m_editor(cat.inoLib)
 {
     setObjectName(QStringLiteral("frmInos"));
     setWindowTitle(QStringLiteral("VRN ino editor"));

@@ -98,8 +98,7 @@ Status readInoSet(InoSet& set, const QString& path)
     return st;
 }
 
-Status openInos(InoCatalogue cat, const QString& path)
-{
+Status openInos(InoCatalogue cat, const QString& path) {
     const Status st = readInoSet(cat.inoLib, path);
     if (st) cat.inoSet = fileNamePart(path);
     return st;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace varno {
 
@@ -17,6 +18,19 @@ QString dataPath(const QString& appDir, const char* subPath)
     QString dir = appDir;
     if (!dir.endsWith(u'/')) dir += u'/';
     return dir + QLatin1String(subPath);
+}
+
+QString pathInFolder(const QString& dir, const QString& name) {
+    const QDir folder(dir);
+    const QString exact = folder.filePath(name);
+    if (name.isEmpty() || QFileInfo::exists(exact)) return exact;
+    // Sorted by name, so that two names differing only in case give the same
+    // choice every time.
+    const QStringList entries =
+        folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) return folder.filePath(entry);
+    return exact;
 }
 
 QString dataPath(const QString& appDir, const char* subPath, const QString& name)

@@ -23,6 +23,12 @@ inline constexpr const char* prefabFile = "prefabs.dat";
 QString dataPath(const QString& appDir, const char* subPath);
 QString dataPath(const QString& appDir, const char* subPath, const QString& name);
 
+// The path of the file `name` inside the folder `dir`. When dir/name does not
+// exist with that exact letter case, a file of the folder whose name differs
+// only in case is taken (game folders made on Windows name their files in any
+// case); with neither, dir/name, so that a failure names the file as written.
+QString pathInFolder(const QString& dir, const QString& name);
+
 // The text after the last '/' or '\' of a path.
 QString fileNamePart(const QString& path);
 

@@ -78,6 +78,17 @@ struct MapDoc {
     // empty for a new map. File > Save writes here, the caption shows it.
     QString filePath;
 
+    // A tile or sprite set the map names that did not load when the map was
+    // read, and the name of the set loaded instead. While that other set is
+    // still the loaded one, saving writes the map's own name, so the map
+    // keeps its set.
+    struct UnloadedSet {
+        QString name;
+        QString loadedThen;
+    };
+    UnloadedSet unloadedTileSet;
+    UnloadedSet unloadedSpriteSet;
+
     // Object manipulation states of OBJcontrol.
     static constexpr int16_t kNoObject = 0, kMoving = 123, kResizing = 234;
 

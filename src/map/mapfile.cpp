@@ -145,21 +145,35 @@ bool MapReader::loadSet(int which, const QString& name)
     const QString& dir = m_state.appDir;
     switch (which) {
     case 0:
-        if (!openEntieSet(m_state.enties(), dataPath(dir, sub::enties, name))) return false;
+        if (!openEntieSet(m_state.enties(), pathInFolder(dataPath(dir, sub::enties), name)))
+            return false;
+        m_state.entiesSet = name;
         m_result.entieSetReloaded = true;
         return true;
     case 1:
         // The tile and sprite loaders tell the user of their own failures;
         // the map still does not count as read whole.
-        if (!openTileSet(m_state.tiles(), m_dialogs, dataPath(dir, sub::tileSets, name)))
+        if (!openTileSet(m_state.tiles(), m_dialogs,
+                         pathInFolder(dataPath(dir, sub::tileSets), name))) {
+            m_doc.unloadedTileSet = {name, m_state.tileSet};
             quietFailure(QStringLiteral("tile set \"%1\" did not load").arg(name), 1);
+        } else {
+            m_state.tileSet = name;
+        }
         return true;
     case 2:
-        if (!openSpriteSet(m_state.sprites(), m_dialogs, dataPath(dir, sub::spriteSets, name)))
+        if (!openSpriteSet(m_state.sprites(), m_dialogs,
+                           pathInFolder(dataPath(dir, sub::spriteSets), name))) {
+            m_doc.unloadedSpriteSet = {name, m_state.spriteSet};
             quietFailure(QStringLiteral("sprite set \"%1\" did not load").arg(name), 1);
+        } else {
+            m_state.spriteSet = name;
+        }
         return true;
     default:
-        return bool(openInos(m_state.inos(), dataPath(dir, sub::inos, name)));
+        if (!openInos(m_state.inos(), pathInFolder(dataPath(dir, sub::inos), name))) return false;
+        m_state.inoSet = name;
+        return true;
     }
 }
 
@@ -372,8 +386,14 @@ Status savemap(const MapDoc& doc, const EditorState& state, const QString& path)
 {
     ValueLineWriter w(path);
     w.writeString(state.entiesSet, QStringLiteral("the entie set name"));
-    w.writeString(state.tileSet, QStringLiteral("the tile set name"));
-    w.writeString(state.spriteSet, QStringLiteral("the sprite set name"));
+    // A set that did not load keeps the map's name for it until another set
+    // is loaded in its place.
+    const auto setName = [](const QString& loaded, const MapDoc::UnloadedSet& unloaded) {
+        return !unloaded.name.isEmpty() && loaded == unloaded.loadedThen ? unloaded.name : loaded;
+    };
+    w.writeString(setName(state.tileSet, doc.unloadedTileSet), QStringLiteral("the tile set name"));
+    w.writeString(setName(state.spriteSet, doc.unloadedSpriteSet),
+                  QStringLiteral("the sprite set name"));
     w.writeString(state.inoSet, QStringLiteral("the ino set name"));
     w.writeString(doc.mapName, QStringLiteral("the map name"));
     w.writeString(doc.mapDiscription, QStringLiteral("the map description"));

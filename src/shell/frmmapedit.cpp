@@ -558,7 +558,14 @@ FrmEntieEdit* FrmMapEdit::frmEntieEdit()
     return m_frmEntieEdit;
 }
 
-void FrmMapEdit::showInoEditor() { showLibraryWindow(frmInos()); }
+void FrmMapEdit::showInoEditor()
+{
+    // A top-level window beside the frame, like the entie editor.
+    FrmInos* editor = frmInos();
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
+}
 
 FrmInos* FrmMapEdit::frmInos()
 {

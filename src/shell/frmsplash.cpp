@@ -41,9 +41,8 @@ FrmSplash::FrmSplash(QWidget* parent)
     text->setPlainText(creditsText());
     text->selectAll();
     text->setAlignment(Qt::AlignCenter);
-    QTextCursor cursor = text->textCursor();
-    cursor.clearSelection();
-    text->setTextCursor(cursor);
+    // The box opens at its first line.
+    text->moveCursor(QTextCursor::Start);
 
     auto* line = new QFrame(this);
     line->setObjectName(QStringLiteral("Line1"));
@@ -58,6 +57,10 @@ FrmSplash::FrmSplash(QWidget* parent)
 
 void FrmSplash::showCentred()
 {
+    if (auto* text = findChild<QTextEdit*>(QStringLiteral("txtCreatorz"))) {
+        text->moveCursor(QTextCursor::Start);
+        text->ensureCursorVisible();
+    }
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
     show();

@@ -6,7 +6,9 @@
 #include "sprites/spriteframes.h"
 #include "sprites/spriteset.h"
 #include "ui/dialogs.h"
+#include "ui/framepace.h"
 #include "ui/picturebox.h"
+#include "ui/pictureimport.h"
 #include "ui/colors.h"
 #include "ui/placement.h"
 
@@ -51,7 +53,8 @@ FrmSprites::FrmSprites(SpriteCatalogue cat, Dialogs& dialogs, QWidget* parent)
     m_t1 = new QTimer(this);
     m_t1->setObjectName(QStringLiteral("t1"));
     m_t1->setProperty("tag", QStringLiteral("0"));
-    m_t1->setInterval(kPreviewInterval);
+    // One preview frame per display frame, so that each can be watched.
+    paceToDisplayFrames(*m_t1);
     connect(m_t1, &QTimer::timeout, this, &FrmSprites::t1Tick);
     m_t1->start();
 }
@@ -205,10 +208,15 @@ void FrmSprites::giveSheet()
     const int s = selectedSprite();
     SpriteLibrary& lib = m_cat.spriteLib;
     if (!lib.hasSprite(s) || !isBareName(choice.fileName)) return;
+    // The set names sheets of the sprite folder only, so that it opens again.
+    const QString folder = dataPath(m_cat.appDir, sub::sprites);
+    const std::optional<QString> stored =
+        bringPictureIn(m_dialogs, choice.path, folder, QStringLiteral("sprite %1").arg(s));
+    if (!stored) return;
     QImage sheet;
-    if (!loadImageFile(choice.path, sheet)) return;
+    if (!loadImageFile(pathInFolder(folder, *stored), sheet)) return;
     lib.spritePics[s] = sheet;
-    lib.sprites[s].file = choice.fileName;
+    lib.sprites[s].file = *stored;
     m_PBhide->setImage(sheet);
     m_PBhide->resize(sheet.size());
     // Until the group is listed again the entry shows the bare name.

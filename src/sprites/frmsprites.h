@@ -23,8 +23,6 @@ class PictureBox;
 class FrmSprites : public QWidget {
     Q_OBJECT
 public:
-    // The preview timer's interval in milliseconds.
-    static constexpr int kPreviewInterval = 5;
 
     FrmSprites(SpriteCatalogue cat, Dialogs& dialogs, QWidget* parent = nullptr);
     ~FrmSprites() override;

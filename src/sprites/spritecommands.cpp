@@ -25,7 +25,7 @@ bool openSpriteSet(SpriteCatalogue cat, Dialogs& dialogs, const QString& path)
 
 bool saveSpriteSet(SpriteCatalogue cat, Dialogs& dialogs, const QString& path)
 {
-    const Status st = writeSpriteSet(cat.spriteLib, path);
+    const Status st = writeSpriteSet(cat.spriteLib, path, dataPath(cat.appDir, sub::sprites));
     if (st) return true;
     dialogs.message(QStringLiteral("The sprite set was not saved:\n%1").arg(st.describe()),
                     QStringLiteral("Can't save sprite set"),

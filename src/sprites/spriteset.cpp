@@ -5,6 +5,8 @@
 #include "io/textconv.h"
 #include "io/valuelinefile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <cmath>
 
 namespace varno {
@@ -97,7 +99,7 @@ Status readSpriteSet(SpriteLibrary& lib, const QString& path, const QString& she
                                              .arg(file.left(80)));
         rec.file = file;
         QString why;
-        if (!loadImageFile(sheetDir + file, lib.spritePics[i], &why))
+        if (!loadImageFile(pathInFolder(sheetDir, file), lib.spritePics[i], &why))
             return Status::failure(ErrorKind::FileNotFound, path, line,
                                    QStringLiteral("sheet of sprite %1: %2").arg(i).arg(why));
         if (!(st = readSpriteValues(in, rec))) return st;
@@ -120,7 +122,7 @@ Status readSpriteSet(SpriteLibrary& lib, const QString& path, const QString& she
     return Status::success();
 }
 
-Status writeSpriteSet(const SpriteLibrary& lib, const QString& path)
+Status writeSpriteSet(const SpriteLibrary& lib, const QString& path, const QString& sheetDir)
 {
     if (lib.sprites.isEmpty())
         return Status::failure(ErrorKind::Format, path, 0,
@@ -131,12 +133,23 @@ Status writeSpriteSet(const SpriteLibrary& lib, const QString& path)
     if (lib.spriteGroups.size() > 32768)
         return Status::failure(ErrorKind::Format, path, 0,
                                QStringLiteral("there are more groups than the file can count"));
-    for (int i = 0; i < lib.sprites.size(); ++i)
-        if (!isBareName(lib.sprites[i].file))
-            return Status::failure(ErrorKind::Format, path, 0,
-                                   QStringLiteral("sprite %1 has no sheet yet; give it one in "
-                                                  "the sprite window")
-                                       .arg(i));
+    for (int i = 0; i < lib.sprites.size(); ++i) {
+        const QString& file = lib.sprites[i].file;
+        QString why;
+        QImage sheet;
+        if (!isBareName(file))
+            why = QStringLiteral("sprite %1 has no sheet yet; give it one in the sprite window")
+                      .arg(i);
+        else if (!QFileInfo::exists(pathInFolder(sheetDir, file)))
+            why = QStringLiteral("the sheet %2 of sprite %1 is not in the sprite folder %3")
+                      .arg(i)
+                      .arg(file, QDir::toNativeSeparators(QDir::cleanPath(sheetDir)));
+        else if (QString reason; !loadImageFile(pathInFolder(sheetDir, file), sheet, &reason))
+            why = QStringLiteral("the sheet %2 of sprite %1 could not be loaded: %3")
+                      .arg(i)
+                      .arg(file, reason);
+        if (!why.isEmpty()) return Status::failure(ErrorKind::Format, path, 0, why);
+    }
 
     ValueLineWriter out(path);
     out.write32(int32_t(lib.sprites.size() - 1));

@@ -79,8 +79,9 @@ Status readSpriteSet(SpriteLibrary& lib, const QString& path, const QString& she
                      bool* spriteTablesReplaced = nullptr);
 
 // Writes the set to path atomically: the old file stays on any failure.
-// Refuses (Format) a set that its own reader would not take back: no sprite,
-// no group, or a sprite without a sheet.
-Status writeSpriteSet(const SpriteLibrary& lib, const QString& path);
+// Refuses (Format) a set that its own reader would not take back from
+// `sheetDir`: no sprite, no group, a sprite without a sheet, or a sheet that
+// is not in that folder or does not load; the message names the sprite.
+Status writeSpriteSet(const SpriteLibrary& lib, const QString& path, const QString& sheetDir);
 
 } // namespace varno

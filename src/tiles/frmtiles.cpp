@@ -4,16 +4,21 @@
 #include "tiles/tileops.h"
 #include "ui/dialogs.h"
 #include "ui/picturebox.h"
+#include "ui/pictureimport.h"
 #include "ui/placement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <limits>
 
 namespace varno {
@@ -66,6 +71,16 @@ void FrmTiles::buildControls() {
                             QStringLiteral("frameAllTiles"), 8, 0, 265, 345);
     m_LstGroup =
         place(new QListWidget(m_frameAllTiles), QStringLiteral("LstGroup"), 8, 16, 73, 316);
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    m_tileScroll = place(new QScrollArea(m_frameAllTiles), QStringLiteral("tileScroll"), kBoxLeft,
+                         kBoxTop, 3 * kBoxSize + scrollBar, 316);
+    m_tileScroll->setFrameShape(QFrame::NoFrame);
+    m_tileScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tileScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_tileGrid = new QWidget;
+    m_tileGrid->setObjectName(QStringLiteral("tileGrid"));
+    m_tileGrid->resize(3 * kBoxSize, kBoxSize);
+    m_tileScroll->setWidget(m_tileGrid);
     newBox()->show();
     placeBox(0);
 
@@ -90,7 +105,7 @@ void FrmTiles::buildControls() {
     m_cmdChangeTile = place(new QPushButton(QStringLiteral("change tile"), m_Frame1),
                             QStringLiteral("cmdChangeTile"), 72, 256, 81, 17);
 
-    connect(m_LstGroup, &QListWidget::currentRowChanged, this, [this] { showGroup(); });
+    connect(m_LstGroup, &QListWidget::itemSelectionChanged, this, [this] { showGroup(); });
     connect(m_LstGroup, &QListWidget::itemClicked, this, [this] { showGroup(); });
     connect(m_LstGroup, &QListWidget::itemDoubleClicked, this,
             [this] { nameGroup(m_LstGroup->currentRow(), false); });
@@ -100,7 +115,7 @@ void FrmTiles::buildControls() {
 
 PictureBox* FrmTiles::newBox() {
     const int k = boxCount();
-    auto* box = new PictureBox(m_frameAllTiles);
+    auto* box = new PictureBox(m_tileGrid);
     box->setObjectName(QStringLiteral("PBtile%1").arg(k));
     box->setStretch(true);
     box->setProperty("tag", QStringLiteral("0"));
@@ -115,7 +130,29 @@ PictureBox* FrmTiles::newBox() {
 }
 
 void FrmTiles::placeBox(int k) {
-    m_PBtile[size_t(k)]->move(kBoxLeft + kBoxSize * (k % 3), kBoxTop + kBoxSize * (k / 3));
+    m_PBtile[size_t(k)]->move(kBoxSize * (k % 3), kBoxSize * (k / 3));
+}
+
+void FrmTiles::ensureBoxes(int n) {
+    while (boxCount() < n) {
+        const int k = boxCount();
+        newBox();
+        placeBox(k);
+    }
+    const int rows = std::max(1, (n + 2) / 3);
+    m_tileGrid->resize(3 * kBoxSize, rows * kBoxSize);
+}
+
+int FrmTiles::selectedGroup() const {
+    const QList<QListWidgetItem*> items = m_LstGroup->selectedItems();
+    return items.isEmpty() ? -1 : m_LstGroup->row(items.first());
+}
+
+void FrmTiles::markChosenTile() {
+    for (int k = 0; k < boxCount(); ++k) {
+        PictureBox* box = m_PBtile[size_t(k)];
+        box->setMarked(!box->isHidden() && boxTile(k) == m_cat.selTile);
+    }
 }
 
 void FrmTiles::prepareBoxes() {
@@ -178,7 +215,7 @@ void FrmTiles::applyTileOptions(int index) {
 }
 
 void FrmTiles::addTile() {
-    const int group = m_LstGroup->currentRow();
+    const int group = selectedGroup();
     if (group < 0) {
         m_dialogs.message(QStringLiteral("Please add tile group first!"),
                           QStringLiteral("Can't add tile"));
@@ -219,12 +256,13 @@ void FrmTiles::nameGroup(int index, bool append) {
 
 void FrmTiles::showGroup() {
     const TileLibrary& lib = m_cat.tileLib;
-    const int group = m_LstGroup->currentRow();
+    const int group = selectedGroup();
     int k = -1;
     if (group >= 0) {
-        for (int i : lib.tilesOfGroup(group)) {
+        const std::vector<int> shown = lib.tilesOfGroup(group);
+        ensureBoxes(int(shown.size()));
+        for (int i : shown) {
             ++k;
-            if (k >= boxCount()) continue;
             PictureBox* box = m_PBtile[size_t(k)];
             box->setProperty("tag", QString::number(i));
             // A tile without an image shows as an empty box.
@@ -235,6 +273,7 @@ void FrmTiles::showGroup() {
         box->hide();
     for (int b = 0; b <= k && b < boxCount(); ++b)
         m_PBtile[size_t(b)]->show();
+    markChosenTile();
 }
 
 void FrmTiles::selectTile(int box) {
@@ -248,6 +287,7 @@ void FrmTiles::selectTile(int box) {
     m_ChkTileOp[1]->setChecked(texts.shootable);
     m_lblName->setText(tileCaption(lib, t, box));
     m_cat.selTile = int16_t(t);
+    markChosenTile();
 }
 
 void FrmTiles::giveBitmap(int box) {
@@ -263,20 +303,26 @@ void FrmTiles::giveBitmap(int box) {
     const int t = boxTile(box);
     if (t < 0 || t > lib.highestTile()) return;
     const QString name = choice.fileName;
+    // The set names bitmaps of the tile folder only, so that it opens again.
+    const QString folder = dataPath(m_cat.appDir, sub::tiles);
     switch (bitmapKindOf(name)) {
     case BitmapKind::NoChange:
         return;
-    case BitmapKind::Single:
-        if (!giveTileBitmap(lib, t, choice.path, name)) return;
+    case BitmapKind::Single: {
+        const std::optional<QString> stored =
+            bringPictureIn(m_dialogs, choice.path, folder, QStringLiteral("tile %1").arg(t));
+        if (!stored || !giveTileBitmap(lib, t, pathInFolder(folder, *stored), *stored)) return;
         break;
+    }
     case BitmapKind::Series: {
         const MsgResult answer = m_dialogs.message(
             QStringLiteral("Found number in end of tile file name, we can add all tiles which "
                            "have same tilename!"),
             QStringLiteral("Try add all tiles with same tilename"), MsgIcon::None,
             MsgButtons::YesNo);
-        const int group = m_LstGroup->currentRow();
+        const int group = selectedGroup();
         if (answer == MsgResult::Yes && startsSeries(name) && group >= 0) {
+            if (!bringSeriesIn(choice.path, folder, t)) return;
             const int before = lib.highestTile();
             const SeriesResult r = giveTileSeries(lib, dataPath(m_cat.appDir, sub::tiles), t, name,
                                                   int16_t(group), optionTexts());
@@ -299,6 +345,21 @@ void FrmTiles::giveBitmap(int box) {
         m_LstGroup->setCurrentRow(group);
     }
     showGroup();
+}
+
+bool FrmTiles::bringSeriesIn(const QString& picked, const QString& folder, int t) {
+    if (!bringPictureIn(m_dialogs, picked, folder, QStringLiteral("tile %1").arg(t))) return false;
+    if (fileIsInFolder(picked, folder)) return true;
+    // The user agreed to copy the series: its next files follow the first
+    // without asking again, up to the first one missing.
+    const QDir from = QFileInfo(picked).absoluteDir();
+    const QString name = fileNamePart(picked);
+    const QString base = name.left(name.size() - 5);
+    for (int v = 1; v <= 99; ++v) {
+        const QString next = from.filePath(base + QString::number(v) + QStringLiteral(".bmp"));
+        if (!QFileInfo::exists(next) || !copyPictureIn(m_dialogs, next, folder)) break;
+    }
+    return true;
 }
 
 void FrmTiles::showEvent(QShowEvent* event) {

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 
 namespace varno {
 
@@ -53,6 +54,7 @@ public:
     void giveBitmap(int box);
 
     int boxCount() const { return int(m_PBtile.size()); }
+    QScrollArea* tileScroll() const { return m_tileScroll; }
     PictureBox* tileBox(int k) const { return m_PBtile.at(size_t(k)); }
     // The tile index held in the Tag of box k.
     int boxTile(int k) const;
@@ -65,6 +67,13 @@ private:
     void buildControls();
     // Makes boxes 0..17 exist, visible, at their grid places.
     void prepareBoxes();
+    // Makes at least n boxes exist and the scrolled grid tall enough for them.
+    void ensureBoxes(int n);
+    // The group selected in LstGroup, or -1. A current row that nobody
+    // selected (the list took focus) is no choice.
+    int selectedGroup() const;
+    // Marks the box showing the chosen tile, and only that one.
+    void markChosenTile();
     PictureBox* newBox();
     void placeBox(int k);
     void refillGroupList();
@@ -72,12 +81,19 @@ private:
     void nameGroup(int index, bool append);
     TileOptionTexts optionTexts() const;
     void showRefusal(const Refusal& refusal);
+    // Brings the series starting at `picked` into the tile folder; false
+    // when the user declined or the first file could not be copied.
+    bool bringSeriesIn(const QString& picked, const QString& folder, int t);
 
     TileCatalogue m_cat;
     Dialogs& m_dialogs;
 
     QGroupBox* m_frameAllTiles = nullptr;
     QListWidget* m_LstGroup = nullptr;
+    // The tile boxes sit in a grid that scrolls, so a group of any size can
+    // be seen and picked.
+    QScrollArea* m_tileScroll = nullptr;
+    QWidget* m_tileGrid = nullptr;
     std::vector<PictureBox*> m_PBtile;
     QGroupBox* m_Frame1 = nullptr;
     QLabel* m_lblName = nullptr;

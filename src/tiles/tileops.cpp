@@ -18,7 +18,7 @@ Status openTileSet(TileCatalogue cat, Dialogs& dialogs, const QString& path) {
 }
 
 Status saveTileSet(TileCatalogue cat, Dialogs& dialogs, const QString& path) {
-    const Status st = cat.tileLib.write(path);
+    const Status st = cat.tileLib.write(path, dataPath(cat.appDir, sub::tiles));
     if (!st)
         dialogs.message(QStringLiteral("The tile set was not saved.\n%1").arg(st.describe()),
                         QStringLiteral("Can't save tile set"), MsgIcon::Critical);

@@ -6,6 +6,7 @@
 #include "io/valuelinefile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <limits>
 
 namespace varno {
@@ -25,7 +26,7 @@ Status readTile(ValueLineReader& in, TileRec& t, QImage& pic, const QString& bit
                            : QStringLiteral("\"%1\" is not a bare file name").arg(t.file.left(80)));
     QString why;
     QImage image;
-    if (!loadImageFile(QDir(bitmapDir).filePath(t.file), image, &why))
+    if (!loadImageFile(pathInFolder(bitmapDir, t.file), image, &why))
         return in.fail(ErrorKind::Format,
                        QStringLiteral("bitmap %1 could not be loaded: %2").arg(t.file, why));
     pic = image;
@@ -130,10 +131,37 @@ Status TileLibrary::read(const QString& path, const QString& bitmapDir) {
     return Status::success();
 }
 
-Status TileLibrary::write(const QString& path) const {
+Status TileLibrary::write(const QString& path, const QString& bitmapDir) const {
     if (groupCount - 1 > std::numeric_limits<int16_t>::max())
         return Status::failure(ErrorKind::Overflow, path, 0,
                                QStringLiteral("too many tile groups to store"));
+    // What is saved must open again: a set with a group, every tile naming a
+    // bitmap that the reader finds in the tile folder and can load.
+    if (groupCount < 1)
+        return Status::failure(ErrorKind::Format, path, 0,
+                               QStringLiteral("the tile set has no group yet; add one in the "
+                                              "tile window"));
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const QString& file = tiles[i].file;
+        QString why;
+        QImage image;
+        if (file.isEmpty())
+            why =
+                QStringLiteral("tile %1 has no bitmap yet; give it one in the tile window").arg(i);
+        else if (!isBareName(file))
+            why = QStringLiteral("tile %1 names \"%2\", which is not a bare file name")
+                      .arg(i)
+                      .arg(file.left(80));
+        else if (!QFileInfo::exists(pathInFolder(bitmapDir, file)))
+            why = QStringLiteral("the bitmap %2 of tile %1 is not in the tile folder %3")
+                      .arg(i)
+                      .arg(file, QDir::toNativeSeparators(QDir::cleanPath(bitmapDir)));
+        else if (QString reason; !loadImageFile(pathInFolder(bitmapDir, file), image, &reason))
+            why = QStringLiteral("the bitmap %2 of tile %1 could not be loaded: %3")
+                      .arg(i)
+                      .arg(file, reason);
+        if (!why.isEmpty()) return Status::failure(ErrorKind::Format, path, 0, why);
+    }
     ValueLineWriter out(path);
     out.write32(highestTile());
     for (size_t i = 0; i < tiles.size(); ++i) {

@@ -67,7 +67,10 @@ public:
     // has been accepted changes nothing.
     Status read(const QString& path, const QString& bitmapDir);
     // Writes the set atomically; the old file stays as it was on failure.
-    Status write(const QString& path) const;
+    // Refuses, naming the tile, a set that `read` would not take back from
+    // `bitmapDir`: a tile without a bitmap, or one whose bitmap is not in
+    // that folder or does not load.
+    Status write(const QString& path, const QString& bitmapDir) const;
 
     // Called after `read` changed the tables, so that the tile window can
     // refill itself: `complete` is true when the whole set was read (the

@@ -34,9 +34,24 @@ void PictureBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Base));
-    if (m_image.isNull()) return;
-    if (m_stretch) painter.drawImage(rect(), m_image);
-    else painter.drawImage(0, 0, m_image);
+    if (!m_image.isNull()) {
+        if (m_stretch) painter.drawImage(rect(), m_image);
+        else painter.drawImage(0, 0, m_image);
+    }
+    if (m_marked) {
+        QPen pen(palette().color(QPalette::Highlight), 3);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    }
+}
+
+void PictureBox::setMarked(bool marked)
+{
+    if (m_marked == marked) return;
+    m_marked = marked;
+    update();
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event)

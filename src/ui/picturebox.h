@@ -22,6 +22,10 @@ public:
     void clear(const QColor& background);
     // When set, the picture is drawn scaled to the widget's size.
     void setStretch(bool stretch);
+    // A marked box draws a frame in the selection colour over its picture
+    // (the chosen entry of a list of pictures).
+    void setMarked(bool marked);
+    bool isMarked() const { return m_marked; }
 
 signals:
     void pressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
@@ -41,6 +45,7 @@ protected:
 private:
     QImage m_image;
     bool m_stretch = false;
+    bool m_marked = false;
 };
 
 } // namespace varno

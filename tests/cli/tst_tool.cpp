@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,6 +54,15 @@ QStringList sampleFiles()
     while (it.hasNext()) files << QDir(kSample).relativeFilePath(it.next());
     files.sort();
     return files;
+}
+
+// Replaces line `line` (from 1) of a value-line file.
+void replaceLine(const QString& path, int line, const QByteArray& value)
+{
+    QList<QByteArray> lines = bytesOf(path).split('\n');
+    QVERIFY(line >= 1 && line <= lines.size());
+    lines[line - 1] = value + "\r";
+    writeFile(path, lines.join('\n'));
 }
 
 } // namespace
@@ -194,6 +204,90 @@ private slots:
         QCOMPARE(run.status, 1);
         // Each problem as FILE:LINE: what was expected, on standard error.
         QVERIFY(run.err.contains(dir.filePath(file)));
+    }
+
+    void brokenReferencesAreNamedWithTheirLines_data()
+    {
+        QTest::addColumn<QString>("file");   // in a fresh sample game
+        QTest::addColumn<int>("line");       // the line changed, 0 for none
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("damaged"); // a picture overwritten with junk
+        QTest::addColumn<QString>("problem"); // what the check says at that line
+        QTest::newRow("discription naming a missing enum")
+            << "gameenties/standart.gef" << 23 << QByteArray("9") << ""
+            << "discription \"state\" names enum 9, which the set lacks";
+        QTest::newRow("cell holding a tile the set lacks")
+            << "maps/village.map" << 10 << QByteArray("200") << ""
+            << "column 0, row 0 holds tile 200, which the tile set \"standart.tsf\" lacks";
+        QTest::newRow("object naming a sprite the set lacks")
+            << "maps/village.map" << 653 << QByteArray("99") << ""
+            << "object 4 (entie \"coin\") names sprite 99, which the sprite set \"standart.ssf\" lacks";
+        QTest::newRow("object naming an entie the set lacks")
+            << "maps/village.map" << 649 << QByteArray("77") << "" << "object 4: expected";
+        QTest::newRow("prefab object naming an entie the set lacks")
+            << "prefabs.dat" << 4 << QByteArray("66") << "" << "entie 66 is not in";
+        QTest::newRow("tile whose bitmap does not load")
+            << "graph/tilesets/standart.tsf" << 0 << QByteArray() << "graph/tiles/standart/wall3.bmp"
+            << "bitmap wall3.bmp could not be loaded";
+        QTest::newRow("sprite whose sheet does not load")
+            << "graph/spritesets/standart.ssf" << 0 << QByteArray()
+            << "graph/sprites/standart/coin.bmp" << "sheet of sprite";
+    }
+
+    void brokenReferencesAreNamedWithTheirLines()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, line);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, damaged);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        QCOMPARE(tool({"make-sample", dir.path()}).status, 0);
+        const QString path = dir.filePath(file);
+        QCOMPARE(tool({"check", path}).status, 0);
+        if (line > 0) replaceLine(path, line, value);
+        if (!damaged.isEmpty()) writeFile(dir.filePath(damaged), "BM junk");
+
+        const Run run = tool({"check", path});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(problem), qPrintable(run.err));
+        // FILE:LINE: problem, the line being the one at fault where the
+        // value at fault is the one changed.
+        const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+        const QRegularExpression form("^" + QRegularExpression::escape(path) + ":(\\d+): (.+)$");
+        for (const QString& l : lines) QVERIFY2(form.match(l).hasMatch(), qPrintable(l));
+        bool named = false;
+        for (const QString& l : lines) {
+            const QRegularExpressionMatch m = form.match(l);
+            if (!m.captured(2).contains(problem)) continue;
+            named = true;
+            if (line > 0 && !problem.startsWith("object 4: expected"))
+                QCOMPARE(m.captured(1).toInt(), line);
+        }
+        QVERIFY2(named, qPrintable(run.err));
+    }
+
+    void kindReadsAFileWhateverItsName()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(tool({"make-sample", dir.path()}).status, 0);
+        const QString plain = dir.filePath("maps/MyFirstMap");
+        QVERIFY(QFile::copy(dir.filePath("maps/village.map"), plain));
+        const Run unknown = tool({"check", plain});
+        QCOMPARE(unknown.status, 1);
+        QVERIFY(unknown.err.contains("unknown kind of file"));
+
+        const Run asMap = tool({"--kind", "map", "check", plain});
+        QCOMPARE(asMap.err, QString());
+        QCOMPARE(asMap.out, QString());
+        QCOMPARE(asMap.status, 0);
+        // Read as that kind, the file is checked as one.
+        replaceLine(plain, 10, "200");
+        QVERIFY(tool({"--kind", "map", "check", plain}).err.startsWith(plain + ":10: "));
+
+        const Run bad = tool({"--kind", "picture", "check", plain});
+        QCOMPARE(bad.status, 2);
+        QVERIFY(bad.err.contains("--kind is one of map, gef, tsf, ssf, ino, prefabs"));
     }
 
     void usageErrors()

@@ -126,10 +126,6 @@ void TestEntieEdit::sizesRoundTripThroughTheForm_data() {
     QTest::newRow("plain 50 x 50") << "50"
                                    << "50" << false << 50 << 50 << "50"
                                    << "50" << false;
-    // Exactly 1000 is not above 1000: it shows as a plain entie.
-    QTest::newRow("sizable 0") << "0"
-                               << "0" << true << 1000 << 1000 << "1000"
-                               << "1000" << false;
     QTest::newRow("halves to even") << "2.5"
                                     << "3.5" << false << 2 << 4 << "2"
                                     << "4" << false;
@@ -191,6 +187,13 @@ void TestEntieEdit::sizesThatCannotBeStoredAreRefused_data() {
                                      << "5" << true << "Width must be from -33768 to 31767";
     QTest::newRow("height too small") << "5"
                                       << "-32769" << false << "Height must be from -32768 to 32767";
+    // Stored as 1000, such a width would read back as a plain entie.
+    const QString noSize = "A sizable entie needs a default width and height of at least 1: an "
+                           "object of it could not keep its size in a map";
+    QTest::newRow("sizable width 0") << "0" << "5" << true << noSize;
+    QTest::newRow("sizable height 0") << "5" << "0" << true << noSize;
+    QTest::newRow("sizable width below 1") << "0.4" << "5" << true << noSize;
+    QTest::newRow("sizable negative width") << "-3" << "5" << true << noSize;
 }
 
 void TestEntieEdit::sizesThatCannotBeStoredAreRefused() {
@@ -272,12 +275,23 @@ void TestEntieEdit::listingStopsWhereTheEntieEnds() {
     QCOMPARE(list[1].enumIndex, int16_t(1));
     QCOMPARE(list[2].label, QString("c(custom)"));
 
-    // An enum index the set does not have ends the listing there.
+    // An enum index the set does not have is listed, marked, and the rest
+    // of the discriptions follow; the entie stores them unchanged.
     e.discrEnums = {1, 2, 0, 0, 0};
-    QCOMPARE(listDiscriptions(e, set).size(), 1);
+    list = listDiscriptions(e, set);
+    QCOMPARE(list.size(), 3);
+    QCOMPARE(list[1].label, QString("b(missing enum 2)"));
+    QCOMPARE(list[1].enumIndex, int16_t(2));
+    QCOMPARE(list[2].label, QString("c(custom)"));
     e.discrEnums = {-1, 0, 0, 0, 0};
-    QVERIFY(listDiscriptions(e, set).isEmpty());
+    QCOMPARE(listDiscriptions(e, set)[0].label, QString("a(missing enum -1)"));
     QVERIFY(listDiscriptions(Entie(), set).isEmpty());
+    EntieForm form = formFromEntie(e, set);
+    form.widthText = form.heightText = "4";
+    Entie stored = e;
+    QVERIFY(!storeEntie(form, stored));
+    QCOMPARE(stored.discrNames, QStringList({"a", "b", "c"}));
+    QCOMPARE(stored.discrEnums, QList<int16_t>({-1, 0, 0}));
 
     EntieEnum en{"E", {"x", "", "y"}, {1, 2, 3}};
     const QList<ValueEntry> values = listValues(en);

@@ -134,6 +134,7 @@ private slots:
     void emptySetAddsEntieZeroUnselected();
     void sizableRoundTrip_data();
     void sizableRoundTrip();
+    void sizableWithoutASizeIsRefused();
     void sizeThatCannotBeStoredAddsNothing();
     void discriptionsAndTheirEnums();
     void discriptionRefusalsShowTheirMessage();
@@ -272,10 +273,21 @@ void TestFrmEntieEdit::sizableRoundTrip_data() {
 
     QTest::newRow("50 x 30 sizable") << "50"
                                      << "30" << true << 1050 << 1030 << "50" << true;
-    QTest::newRow("0 sizable") << "0"
-                               << "0" << true << 1000 << 1000 << "1000" << false;
     QTest::newRow("2.5 plain") << "2.5"
                                << "3.5" << false << 2 << 4 << "2" << false;
+}
+
+// Stored as 1000, a width of 0 would read back as a plain entie whose
+// objects lose their size on save: the window refuses it.
+void TestFrmEntieEdit::sizableWithoutASizeIsRefused() {
+    Editor ed;
+    ed.text("TxTwidth")->setText("0");
+    ed.text("TxTheight")->setText("0");
+    ed.check(0)->setChecked(true);
+    ed.addEntie("Box");
+    QCOMPARE(ed.dialogs.messages.size(), 1);
+    QVERIFY(ed.dialogs.messages[0].text.startsWith("A sizable entie needs a default width"));
+    QVERIFY(!ed.state.entieLib.hasEntie(0));
 }
 
 void TestFrmEntieEdit::sizableRoundTrip() {

@@ -453,16 +453,14 @@ void TestFrmInos::exitHidesWindow()
 {
     EditorState state;
     ScriptedDialogs dialogs;
-    QMdiArea area;
-    auto* win = new FrmInos(state.inos(), dialogs);
-    QMdiSubWindow* sub = area.addSubWindow(win);
-    sub->setAttribute(Qt::WA_DeleteOnClose, false);
-    area.show();
-    sub->show();
-    QVERIFY(sub->isVisible());
+    QWidget owner;
+    auto* win = new FrmInos(state.inos(), dialogs, &owner);
+    QVERIFY(win->isWindow());
+    win->show();
+    QVERIFY(win->isVisible());
     win->fClick(3);
-    QVERIFY(!sub->isVisible());
-    QCOMPARE(area.subWindowList().size(), 1);
+    QVERIFY(!win->isVisible());
+    QCOMPARE(owner.findChild<FrmInos*>(), win);
 }
 
 // Objects > Ino editor shows the one editor; closing it only hides it, and
@@ -479,11 +477,13 @@ void TestFrmInos::objectsMenuShowsOneEditor()
     entry->trigger();
     FrmInos* win = frame.frmInos();
     QVERIFY(win->isVisible());
-    QCOMPARE(frame.mdiArea()->activeSubWindow()->widget(), win);
+    // A window of its own, not one of the frame's children among the maps.
+    QVERIFY(win->isWindow());
+    QVERIFY(frame.mdiArea()->subWindowList().isEmpty());
 
     win->findChild<QLineEdit*>("txtName")->setText("Kept");
     QTest::keyClick(win->findChild<QLineEdit*>("txtName"), Qt::Key_Return);
-    frame.mdiArea()->activeSubWindow()->close();
+    win->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!win->isVisible());
     entry->trigger();

@@ -280,6 +280,8 @@ private slots:
         QTest::newRow("same name") << "Other.gef" << "Other.gef" << 0 << false << "Other.gef";
         QTest::newRow("letter case counts") << "other.gef" << "Other.gef" << 0 << true << "Other.gef";
         QTest::newRow("missing set asks") << "Other.gef" << "Gone.gef" << 1 << false << "Other.gef";
+        // A game folder from Windows: the file is found, the map's name kept.
+        QTest::newRow("file in another case") << "x.gef" << "OTHER.GEF" << 0 << true << "OTHER.GEF";
     }
 
     void setsLoadOnlyWhenTheirNamesDiffer()
@@ -326,6 +328,15 @@ private slots:
         // Saving back would name another tile set: File > Save must ask.
         QVERIFY(!r.complete);
         QCOMPARE(fx.state.tileSet, QString());
+
+        // Saved while the set is missing, the map keeps naming it; once
+        // another set is loaded, that one is named.
+        const QString again = fx.mapPath("again.map");
+        QVERIFY(savemap(doc, fx.state, again).ok());
+        QCOMPARE(MapFixture::lines(again).value(1), QString("\"gone.tsf\""));
+        fx.state.tileSet = "other.tsf";
+        QVERIFY(savemap(doc, fx.state, again).ok());
+        QCOMPARE(MapFixture::lines(again).value(1), QString("\"other.tsf\""));
     }
 
     void aSetNameThatIsNotBareIsAFailingStep()

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QTextEdit>
@@ -286,7 +287,11 @@ private slots:
         QVERIFY(about->isVisible());
         QCOMPARE(about->windowTitle(), QString("About Us"));
         QVERIFY(about->isModal());
-        QVERIFY(about->findChild<QTextEdit*>("txtCreatorz")->toPlainText().endsWith("2002"));
+        auto* credits = about->findChild<QTextEdit*>("txtCreatorz");
+        QVERIFY(credits->toPlainText().endsWith("2002"));
+        // It opens at its first line, not scrolled to its end.
+        QCOMPARE(credits->verticalScrollBar()->value(), 0);
+        QCOMPARE(credits->textCursor().position(), 0);
         about->findChild<QPushButton*>("cmdOk")->click();
         QVERIFY(!about->isVisible());
         frame.menuEntry("h", 1)->trigger();

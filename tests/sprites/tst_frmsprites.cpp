@@ -3,6 +3,7 @@
 #include "shell/editorstate.h"
 #include "sprites/frmsprites.h"
 #include "sprites/spriteset.h"
+#include "ui/framepace.h"
 #include "ui/picturebox.h"
 #include "ui/scripteddialogs.h"
 
@@ -103,6 +104,7 @@ private slots:
     void namingGroups();
     void givingASheet();
     void sheetDialogCancelledOrFailing();
+    void sheetFromElsewhereIsCopiedIn();
     void previewSequence_data();
     void previewSequence();
     void previewCounterCarriesOver();
@@ -133,7 +135,9 @@ void TestFrmSprites::controlsAtStart()
                                  "NotSrcCopy", "NotSrcErase"}));
     auto* t1 = win.findChild<QTimer*>("t1");
     QVERIFY(t1->isActive());
-    QCOMPARE(t1->interval(), 5);
+    // At most once per display frame: about 60 steps a second.
+    QCOMPARE(t1->interval(), displayFrameInterval());
+    QVERIFY(t1->interval() >= 16);
     QCOMPARE(t1->property("tag").toString(), QString("0"));
     QVERIFY(win.findChild<PictureBox*>("PBhide")->isHidden());
     QCOMPARE(win.findChild<PictureBox*>("PBsprite")->image().pixelColor(5, 5),
@@ -324,6 +328,39 @@ void TestFrmSprites::givingASheet()
     QCOMPARE(f.entries(f.spriteList()), QStringList({"man.bmp(0)", "walker.bmp"}));
     f.win->listGroup();
     QCOMPARE(f.entries(f.spriteList()), QStringList({"man.bmp(0)", "walker.bmp(2)"}));
+}
+
+void TestFrmSprites::sheetFromElsewhereIsCopiedIn()
+{
+    Fixture f;
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath("bat.bmp");
+    QImage sheet(16, 8, QImage::Format_RGB32);
+    sheet.fill(Qt::blue);
+    QVERIFY(sheet.save(outside));
+    f.clickRow(f.groups(), 1);
+    f.clickRow(f.spriteList(), 1); // sprite 2, no sheet yet
+    f.dialogs.answerFile(outside);
+    f.dialogs.answerMessage(MsgResult::No);
+    f.win->giveSheet();
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY(f.dialogs.messages[0].text.contains("sprite 2"));
+    QVERIFY(f.state.spriteLib.sprites[2].file.isEmpty());
+
+    f.dialogs.answerFile(outside);
+    f.dialogs.answerMessage(MsgResult::Yes);
+    f.win->giveSheet();
+    QCOMPARE(f.state.spriteLib.sprites[2].file, QString("bat.bmp"));
+    QVERIFY(QFile::exists(f.game.sheetDir() + "bat.bmp"));
+    // With every sprite given a sheet of the folder, what is saved reads back.
+    f.game.writeSheet("man.bmp", 4, 2);
+    f.game.writeSheet("tree.bmp");
+    f.state.spriteLib.sprites[3].file = "man.bmp";
+    f.state.spriteLib.sprites[4].file = "tree.bmp";
+    QVERIFY(f.win->saveSpriteSet(f.game.setPath("bats.ssf")));
+    SpriteLibrary back;
+    QVERIFY(readSpriteSet(back, f.game.setPath("bats.ssf"), f.game.sheetDir()).ok());
+    QCOMPARE(back.sprites, f.state.spriteLib.sprites);
 }
 
 void TestFrmSprites::sheetDialogCancelledOrFailing()

@@ -13,6 +13,7 @@ class TestSpriteSet : public QObject {
 private slots:
     void roundTripKeepsEveryValue();
     void sparesKeepTheirLines();
+    void sheetNamesFindFilesInAnyLetterCase();
     void readFailures_data();
     void readFailures();
     void failureKeepsRecordsReadSoFar();
@@ -41,7 +42,7 @@ void TestSpriteSet::roundTripKeepsEveryValue()
         {"man.bmp", 2, 255, 3, 3, 1, 255, 32767},
     };
     lib.spritePics = QList<QImage>(3);
-    QVERIFY(writeSpriteSet(lib, game.setPath("a.ssf")).ok());
+    QVERIFY(writeSpriteSet(lib, game.setPath("a.ssf"), game.sheetDir()).ok());
 
     SpriteLibrary back;
     back.spriteGroups = {"old"};
@@ -71,7 +72,22 @@ void TestSpriteSet::sparesKeepTheirLines()
     QCOMPARE(lib.sprites[0].spare2, uint8_t(7));
     QCOMPARE(lib.sprites[0].spare1, uint8_t(9));
     QCOMPARE(lib.sprites[0].spare3, int16_t(-5));
-    QVERIFY(writeSpriteSet(lib, game.setPath("out.ssf")).ok());
+    QVERIFY(writeSpriteSet(lib, game.setPath("out.ssf"), game.sheetDir()).ok());
+    QCOMPARE(game.readSet("out.ssf"), file);
+}
+
+void TestSpriteSet::sheetNamesFindFilesInAnyLetterCase()
+{
+    GameDir game;
+    game.writeSheet("MAN.BMP", 2, 1);
+    const QByteArray file = lines({"0", "\"man.bmp\"", "0", "2", "1", "0", "0", "0", "0", "0",
+                                   "\"General\""});
+    game.writeSet("in.ssf", file);
+    SpriteLibrary lib;
+    const Status st = readSpriteSet(lib, game.setPath("in.ssf"), game.sheetDir());
+    QVERIFY2(st.ok(), qPrintable(st.describe()));
+    QVERIFY(!lib.spritePics[0].isNull());
+    QVERIFY(writeSpriteSet(lib, game.setPath("out.ssf"), game.sheetDir()).ok());
     QCOMPARE(game.readSet("out.ssf"), file);
 }
 
@@ -186,18 +202,28 @@ void TestSpriteSet::writerRefusesWhatItCannotReadBack_data()
 {
     QTest::addColumn<int>("sprites");
     QTest::addColumn<int>("groups");
-    QTest::addColumn<bool>("sheets");
-    QTest::newRow("no sprite, groups present") << 0 << 2 << true;
-    QTest::newRow("sprites but no group") << 2 << 0 << true;
-    QTest::newRow("a sprite without a sheet") << 2 << 1 << false;
+    QTest::addColumn<QString>("sheet"); // the sheet of sprite 1
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("no sprite, groups present") << 0 << 2 << "s.bmp" << "no sprite to save";
+    QTest::newRow("sprites but no group") << 2 << 0 << "s.bmp" << "no sprite group";
+    QTest::newRow("a sprite without a sheet") << 2 << 1 << "" << "sprite 1 has no sheet";
+    QTest::newRow("a sheet outside the folder")
+        << 2 << 1 << "elsewhere.bmp" << "elsewhere.bmp of sprite 1 is not in the sprite folder";
+    QTest::newRow("a sheet that does not load")
+        << 2 << 1 << "junk.bmp" << "junk.bmp of sprite 1 could not be loaded";
 }
 
 void TestSpriteSet::writerRefusesWhatItCannotReadBack()
 {
     QFETCH(int, sprites);
     QFETCH(int, groups);
-    QFETCH(bool, sheets);
+    QFETCH(QString, sheet);
+    QFETCH(QString, problem);
     GameDir game;
+    game.writeSheet("s.bmp");
+    QFile junk(game.sheetDir() + "junk.bmp");
+    QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write("BM not a picture") > 0);
+    junk.close();
     const QByteArray previous = lines({"0", "\"s.bmp\"", "0", "1", "1", "0", "0", "0", "0", "0",
                                        "\"g\""});
     game.writeSet("keep.ssf", previous);
@@ -205,11 +231,11 @@ void TestSpriteSet::writerRefusesWhatItCannotReadBack()
     for (int g = 0; g < groups; ++g) lib.spriteGroups << QString("g%1").arg(g);
     for (int s = 0; s < sprites; ++s) {
         lib.appendSprite(0);
-        if (sheets || s == 0) lib.sprites[s].file = "s.bmp";
+        lib.sprites[s].file = s == 0 ? QString("s.bmp") : sheet;
     }
-    const Status st = writeSpriteSet(lib, game.setPath("keep.ssf"));
+    const Status st = writeSpriteSet(lib, game.setPath("keep.ssf"), game.sheetDir());
     QVERIFY(!st.ok());
-    QVERIFY(!st.message.isEmpty());
+    QVERIFY2(st.message.contains(problem), qPrintable(st.message));
     QCOMPARE(game.readSet("keep.ssf"), previous);
 }
 
@@ -239,7 +265,7 @@ void TestSpriteSet::sampleGameSetReadsAndWritesBack()
     QVERIFY(!lib.sprites.isEmpty());
     for (const QImage& sheet : lib.spritePics) QVERIFY(!sheet.isNull());
     QTemporaryDir dir;
-    QVERIFY(writeSpriteSet(lib, dir.filePath("again.ssf")).ok());
+    QVERIFY(writeSpriteSet(lib, dir.filePath("again.ssf"), sample + "/graph/sprites/standart/").ok());
     QFile original(path), again(dir.filePath("again.ssf"));
     QVERIFY(original.open(QIODevice::ReadOnly) && again.open(QIODevice::ReadOnly));
     QCOMPARE(again.readAll(), original.readAll());

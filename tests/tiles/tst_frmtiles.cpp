@@ -11,7 +11,10 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace varno;
@@ -37,6 +40,10 @@ struct Harness {
     }
     QLabel* lblName() const { return win->findChild<QLabel*>("lblName"); }
     PictureBox* box(int k) const { return win->findChild<PictureBox*>(QString("PBtile%1").arg(k)); }
+    // Where box k sits in the "All tiles" frame, with the grid not scrolled.
+    QPoint framePos(int k) const {
+        return box(k)->mapTo(win->findChild<QGroupBox*>("frameAllTiles"), QPoint(0, 0));
+    }
     QList<int> visibleBoxes() const {
         QList<int> out;
         for (int k = 0; k < win->boxCount(); ++k)
@@ -94,6 +101,8 @@ private slots:
     void seriesQuestionAnsweredNoOrNotZero();
     void singleBitmapAndCancelledDialog();
     void closingOnlyHides();
+    void noGroupChosenShowsNoTiles();
+    void seriesFromElsewhereIsCopiedIn();
 };
 
 void TestFrmTiles::startsWithOneBoxAndDefaultOptions() {
@@ -107,7 +116,8 @@ void TestFrmTiles::startsWithOneBoxAndDefaultOptions() {
     for (int i = 0; i < 9; ++i)
         QCOMPARE(h.op(i)->text(), expected[i]);
     QVERIFY(!h.chk(0)->isChecked() && !h.chk(1)->isChecked());
-    QCOMPARE(h.box(0)->geometry(), QRect(88, 16, 52, 52));
+    QCOMPARE(h.framePos(0), QPoint(88, 16));
+    QCOMPARE(h.box(0)->size(), QSize(52, 52));
 }
 
 void TestFrmTiles::addingTileNeedsAGroup() {
@@ -180,7 +190,7 @@ void TestFrmTiles::openedSetShowsGroupsInTileOrder() {
     const QList<int> tiles{0, 2, 3, 5, 6};
     for (int k = 0; k < 5; ++k) {
         QCOMPARE(h.box(k)->property("tag").toString(), QString::number(tiles[k]));
-        QCOMPARE(h.box(k)->geometry().topLeft(), QPoint(88 + 52 * (k % 3), 16 + 52 * (k / 3)));
+        QCOMPARE(h.framePos(k), QPoint(88 + 52 * (k % 3), 16 + 52 * (k / 3)));
         QCOMPARE(h.box(k)->image().pixelColor(0, 0), QColor(tiles[k] * 10, 100, 0));
     }
     h.clickGroup(2);
@@ -190,12 +200,44 @@ void TestFrmTiles::openedSetShowsGroupsInTileOrder() {
 
 void TestFrmTiles::groupWithMoreTilesThanBoxes() {
     Harness h;
-    const QString path = h.writeSet({"many"}, QList<int>(20, 0));
+    const QString path = h.writeSet({"many"}, QList<int>(40, 0));
     QVERIFY(h.win->openTileSet(path).ok());
     h.clickGroup(0);
-    QCOMPARE(h.visibleBoxes().size(), 18);
-    QCOMPARE(h.box(17)->property("tag").toString(), QString("17"));
-    QCOMPARE(h.box(17)->geometry().topLeft(), QPoint(88 + 104, 16 + 52 * 5));
+    // Every tile of the group has a box, in rows of three that scroll.
+    QCOMPARE(h.visibleBoxes().size(), 40);
+    QCOMPARE(h.framePos(17), QPoint(88 + 104, 16 + 52 * 5));
+    QCOMPARE(h.box(39)->property("tag").toString(), QString("39"));
+    QScrollArea* scroll = h.win->tileScroll();
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+
+    // Tile 39 can be scrolled to and picked; only its box is marked.
+    scroll->ensureWidgetVisible(h.box(39));
+    const QRect seen(QPoint(0, 0), scroll->viewport()->size());
+    QVERIFY(seen.contains(QRect(h.box(39)->mapTo(scroll->viewport(), QPoint(0, 0)),
+                                h.box(39)->size())));
+    h.clickBox(39);
+    QCOMPARE(h.state.selTile, int16_t(39));
+    for (int k = 0; k < 40; ++k)
+        QCOMPARE(h.box(k)->isMarked(), k == 39);
+    // The mark follows the chosen tile when the group is shown again.
+    h.clickGroup(0);
+    QVERIFY(h.box(39)->isMarked());
+}
+
+void TestFrmTiles::noGroupChosenShowsNoTiles() {
+    Harness h;
+    const QString path = h.writeSet({"a", "b"}, {0, 0, 1});
+    QVERIFY(h.win->openTileSet(path).ok());
+    // The list taking focus makes a row current, but nobody chose a group.
+    h.list()->setFocus();
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(h.list(), &focus);
+    QVERIFY(h.visibleBoxes().isEmpty());
+    h.win->addTile();
+    QCOMPARE(h.dialogs.messageTexts(), QStringList{"Please add tile group first!"});
+    QCOMPARE(h.state.tileLib.highestTile(), 2);
+    h.clickGroup(1);
+    QCOMPARE(h.visibleBoxes(), QList<int>{0});
 }
 
 void TestFrmTiles::selectingTileFillsOptionsAndChangeTileWritesOnlyIt() {
@@ -337,22 +379,71 @@ void TestFrmTiles::singleBitmapAndCancelledDialog() {
     h.win->addTileGroup(999);
     h.clickGroup(0);
     h.win->addTile();
-    // The file may come from anywhere; only its name is kept.
+    // A bitmap from elsewhere is offered for copying into the tile folder:
+    // No keeps the old picture, Yes copies it and names it.
     QTemporaryDir elsewhere;
     const QString full = elsewhere.filePath("rock.png");
     QVERIFY(TileFixture::tileImage(Qt::red).save(full));
     h.dialogs.answerFile(full);
+    h.dialogs.answerMessage(MsgResult::No);
+    h.win->giveBitmap(1);
+    QCOMPARE(h.dialogs.messages.size(), 1);
+    QCOMPARE(h.dialogs.messages[0].buttons, MsgButtons::YesNo);
+    QVERIFY(h.state.tileLib.tiles[1].file.isEmpty());
+    QVERIFY(!QFile::exists(QDir(h.fx.bitmapDir()).filePath("rock.png")));
+
+    h.dialogs.answerFile(full);
+    h.dialogs.answerMessage(MsgResult::Yes);
     h.win->giveBitmap(1);
     QCOMPARE(h.state.tileLib.tiles[1].file, QString("rock.png"));
+    QVERIFY(QFile::exists(QDir(h.fx.bitmapDir()).filePath("rock.png")));
     QCOMPARE(h.box(1)->image().pixelColor(0, 0), QColor(Qt::red));
     QVERIFY(h.state.tileLib.tiles[0].file.isEmpty());
 
+    // With tile 0 given a bitmap of the folder (no question), the set saves
+    // and reads back whole.
+    h.fx.addBitmap("ground.bmp", Qt::green);
+    h.dialogs.clearRecords();
+    h.dialogs.answerFile(QDir(h.fx.bitmapDir()).filePath("ground.bmp"));
+    h.win->giveBitmap(0);
+    QVERIFY(h.dialogs.messages.isEmpty());
+    const QString path = h.fx.setPath("picked.tsf");
+    QVERIFY(h.win->saveTileSet(path).ok());
+    TileLibrary back;
+    QVERIFY(back.read(path, h.fx.bitmapDir()).ok());
+    QCOMPARE(back.tiles, h.state.tileLib.tiles);
+    QCOMPARE(back.tilePics[1].pixelColor(0, 0), QColor(Qt::red));
+
+    // A cancelled dialog or a file that is not there changes nothing.
+    h.dialogs.clearRecords();
     h.dialogs.cancelFile();
     h.win->giveBitmap(0);
     h.dialogs.answerFile(elsewhere.filePath("missing.bmp"));
     h.win->giveBitmap(0);
-    QVERIFY(h.state.tileLib.tiles[0].file.isEmpty());
+    QCOMPARE(h.state.tileLib.tiles[0].file, QString("ground.bmp"));
     QVERIFY(h.dialogs.messages.isEmpty());
+}
+
+void TestFrmTiles::seriesFromElsewhereIsCopiedIn() {
+    Harness h;
+    QTemporaryDir elsewhere;
+    for (int v = 0; v <= 2; ++v)
+        QVERIFY(TileFixture::tileImage(QColor(0, 0, v * 50)).save(elsewhere.filePath(QString("wall%1.bmp").arg(v))));
+    h.dialogs.answerInput("walls");
+    h.win->addTileGroup(999);
+    h.clickGroup(0);
+    h.dialogs.answerFile(elsewhere.filePath("wall0.bmp"));
+    h.dialogs.answerMessage(MsgResult::Yes); // the whole series
+    h.dialogs.answerMessage(MsgResult::Yes); // copy it in
+    h.win->giveBitmap(0);
+    QCOMPARE(h.dialogs.messages.size(), 2);
+    const TileLibrary& lib = h.state.tileLib;
+    QCOMPARE(lib.highestTile(), 2);
+    for (int v = 0; v <= 2; ++v) {
+        QCOMPARE(lib.tiles[size_t(v)].file, QString("wall%1.bmp").arg(v));
+        QVERIFY(QFile::exists(QDir(h.fx.bitmapDir()).filePath(QString("wall%1.bmp").arg(v))));
+    }
+    QVERIFY(h.win->saveTileSet(h.fx.setPath("walls.tsf")).ok());
 }
 
 void TestFrmTiles::closingOnlyHides() {

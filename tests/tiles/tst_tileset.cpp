@@ -54,7 +54,9 @@ class TestTileSet : public QObject {
 private slots:
     void writesTileBlockInFileOrder();
     void roundTripKeepsIndicesOptionsAndGroups();
-    void setRightAfterStartSavesFifteenLinesAndFailsToRead();
+    void saveRefusesWhatCouldNotBeReadBack_data();
+    void saveRefusesWhatCouldNotBeReadBack();
+    void bitmapNamesFindFilesInAnyLetterCase();
     void missingBitmapKeepsTilesReadSoFar();
     void failuresBeforeFirstTileChangeNothing_data();
     void failuresBeforeFirstTileChangeNothing();
@@ -70,10 +72,11 @@ private slots:
 void TestTileSet::writesTileBlockInFileOrder() {
     TileFixture fx;
     TileLibrary lib;
+    QVERIFY(fx.addBitmap("a.bmp"));
     lib.tiles[0] = distinctTile("a.bmp", 0);
     lib.appendGroup("Grass");
     const QString path = fx.setPath("order.tsf");
-    QVERIFY(lib.write(path).ok());
+    QVERIFY(lib.write(path, fx.bitmapDir()).ok());
     const QByteArray expected =
         valueLines({"0", "\"a.bmp\"", "-1234", "0", "11", "22", "33", "1", "0", "555", "-666",
                     "200", "-32000", "31000", "0", "\"Grass\""});
@@ -95,7 +98,7 @@ void TestTileSet::roundTripKeepsIndicesOptionsAndGroups() {
     for (const char* g : {"Grass", "grass", "walls"})
         lib.appendGroup(g);
     const QString path = fx.setPath("set.tsf");
-    QVERIFY(lib.write(path).ok());
+    QVERIFY(lib.write(path, fx.bitmapDir()).ok());
 
     TileLibrary back;
     int replacedCalls = 0;
@@ -113,28 +116,66 @@ void TestTileSet::roundTripKeepsIndicesOptionsAndGroups() {
     QCOMPARE(back.tilesOfGroup(7), std::vector<int>({3}));
 }
 
-void TestTileSet::setRightAfterStartSavesFifteenLinesAndFailsToRead() {
+void TestTileSet::saveRefusesWhatCouldNotBeReadBack_data() {
+    QTest::addColumn<QString>("file");     // the bitmap named by tile 1
+    QTest::addColumn<bool>("grouped");     // whether the set has a group
+    QTest::addColumn<QString>("problem");  // a part of the refusal
+    QTest::newRow("no group") << "b.bmp" << false << "no group yet";
+    QTest::newRow("no bitmap") << "" << true << "tile 1 has no bitmap";
+    QTest::newRow("not bare") << "../b.bmp" << true << "tile 1 names \"../b.bmp\"";
+    QTest::newRow("outside the folder") << "elsewhere.bmp" << true << "elsewhere.bmp of tile 1 is not in";
+    QTest::newRow("not a picture") << "junk.bmp" << true << "junk.bmp of tile 1 could not be loaded";
+}
+
+void TestTileSet::saveRefusesWhatCouldNotBeReadBack() {
+    QFETCH(QString, file);
+    QFETCH(bool, grouped);
+    QFETCH(QString, problem);
     TileFixture fx;
+    QVERIFY(fx.addBitmap("a.bmp"));
+    QVERIFY(fx.addBitmap("b.bmp"));
+    QVERIFY(fx.writeFile(QDir(fx.bitmapDir()).filePath("junk.bmp"), "BM not really"));
     EditorState state;
     state.appDir = fx.appDir();
-    state.tileSet = "before.tsf";
+    state.tileLib.tiles[0].file = "a.bmp";
+    if (grouped) state.tileLib.appendGroup("g");
+    state.tileLib.tiles[size_t(state.tileLib.appendTile(0))].file = file;
+    const QString path = fx.setPath("kept.tsf");
+    QVERIFY(fx.writeFile(path, "old contents"));
     ScriptedDialogs dialogs;
-    const QString path = fx.setPath("empty.tsf");
-    QVERIFY(saveTileSet(state.tiles(), dialogs, path).ok());
-    QStringList lines{"0", "\"\""};
-    for (int i = 0; i < 12; ++i)
-        lines << "0";
-    lines << "-1";
-    QCOMPARE(TileFixture::readAll(path), valueLines(lines));
 
-    QVERIFY(!openTileSet(state.tiles(), dialogs, path).ok());
+    const Status st = saveTileSet(state.tiles(), dialogs, path);
+    QVERIFY(!st.ok());
+    QVERIFY2(st.message.contains(problem), qPrintable(st.message));
+    QCOMPARE(TileFixture::readAll(path), QByteArray("old contents"));
     QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages[0].text, QString(kTileSetReadFailed));
-    QCOMPARE(dialogs.messages[0].title, QString("Error apeared!"));
-    QCOMPARE(dialogs.messages[0].icon, MsgIcon::Critical);
-    QCOMPARE(state.tileSet, QString("before.tsf"));
-    QCOMPARE(state.tileLib.tileGroups, QStringList({"General"}));
-    QCOMPARE(state.tileLib.groupCount, 0);
+    QVERIFY(dialogs.messages[0].text.contains(problem));
+
+    // Mended, the same set saves and reads back whole.
+    state.tileLib.tiles[1].file = "b.bmp";
+    if (!grouped) state.tileLib.appendGroup("g");
+    dialogs.clearRecords();
+    QVERIFY(saveTileSet(state.tiles(), dialogs, path).ok());
+    TileLibrary back;
+    const Status read = back.read(path, fx.bitmapDir());
+    QVERIFY2(read.ok(), qPrintable(read.describe()));
+    QCOMPARE(back.tiles, state.tileLib.tiles);
+}
+
+void TestTileSet::bitmapNamesFindFilesInAnyLetterCase() {
+    TileFixture fx;
+    QVERIFY(fx.addBitmap("WALL0.BMP", Qt::red));
+    const QString path = fx.setPath("upper.tsf");
+    QVERIFY(fx.writeFile(
+        path, valueLines(QStringList{"0"} + tileBlock("wall0.bmp") + QStringList{"0", "\"g\""})));
+    TileLibrary lib;
+    const Status st = lib.read(path, fx.bitmapDir());
+    QVERIFY2(st.ok(), qPrintable(st.describe()));
+    QCOMPARE(lib.tiles[0].file, QString("wall0.bmp"));
+    QCOMPARE(lib.tilePics[0].pixelColor(1, 1), QColor(Qt::red));
+    // Saved, the name stays as the file wrote it.
+    QVERIFY(lib.write(path, fx.bitmapDir()).ok());
+    QVERIFY(TileFixture::readAll(path).contains("\"wall0.bmp\""));
 }
 
 void TestTileSet::missingBitmapKeepsTilesReadSoFar() {
@@ -297,6 +338,8 @@ void TestTileSet::failedSaveTellsUserAndKeepsOldFile() {
     TileFixture fx;
     EditorState state;
     state.appDir = fx.appDir();
+    QVERIFY(fx.addBitmap("a.bmp"));
+    state.tileLib.tiles[0].file = "a.bmp";
     state.tileLib.appendGroup("say\"hi");
     const QString path = fx.setPath("old.tsf");
     QVERIFY(fx.writeFile(path, "old contents"));

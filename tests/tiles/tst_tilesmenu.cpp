@@ -21,6 +21,9 @@ void TestTilesMenu::commandsReachTheTileWindow() {
     TileFixture fx;
     EditorState state;
     state.appDir = fx.appDir();
+    // Tile 0 names a bitmap of the folder, so that the set can be saved.
+    QVERIFY(fx.addBitmap("ground.bmp"));
+    state.tileLib.tiles[0].file = "ground.bmp";
     ScriptedDialogs dialogs;
     FrmMapEdit frame(state, dialogs);
     frame.show();
@@ -53,14 +56,12 @@ void TestTilesMenu::commandsReachTheTileWindow() {
     QVERIFY(dialogs.messages.isEmpty());
     QVERIFY(state.tileSet.isEmpty());
     dialogs.answerFile(path);
-    trigger("t", 3); // the saved set has tile 0 without a bitmap
+    trigger("t", 3); // what was saved opens again
     QCOMPARE(dialogs.openDialogs.size(), 2);
     QCOMPARE(dialogs.openDialogs[1].filter, QString("Tile set files (*.tsf)|*.tsf"));
     QCOMPARE(dialogs.openDialogs[1].fileName, QString("standart"));
-    QCOMPARE(
-        dialogs.messageTexts(),
-        QStringList{
-            "You maybe havn't got needed tiles or tileset file or there are error in tileset!"});
+    QVERIFY(dialogs.messages.isEmpty());
+    QCOMPARE(state.tileSet, QString("mine.tsf"));
 
     trigger("t", 0); // Tile window
     FrmTiles* tiles = frame.frmTiles();

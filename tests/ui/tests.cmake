@@ -1,1 +1,3 @@
 varno_add_test(test_dialogs SOURCES ui/tst_dialogs.cpp)
+varno_add_test(test_pictureimport SOURCES ui/tst_pictureimport.cpp)
+varno_add_test(test_framepace SOURCES ui/tst_framepace.cpp)
