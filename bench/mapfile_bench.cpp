@@ -162,7 +162,9 @@ bool writeGame(const QString& dir) {
                 dataPath(dir, sub::sprites, state.spriteLib.sprites[s].file), "BMP"))
             return false;
     return writeEntieSet(state.entieLib, dataPath(dir, sub::enties, state.entiesSet)).ok() &&
-           writeSpriteSet(state.spriteLib, dataPath(dir, sub::spriteSets, state.spriteSet)).ok() &&
+           writeSpriteSet(state.spriteLib, dataPath(dir, sub::spriteSets, state.spriteSet),
+                          dataPath(dir, sub::sprites))
+               .ok() &&
            savemap(generatedMap(state.entieLib), state, mapPathIn(dir)).ok();
 }
 

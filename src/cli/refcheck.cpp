@@ -49,10 +49,16 @@ void checkEntieSet(LoadedFile& file)
     }
 }
 
-// Whether the sets the map names were loaded: a set that was not has been
-// reported already, and checking against another one would only add noise.
-bool tileSetLoaded(const LoadedFile& file) { return file.doc.unloadedTileSet.name.isEmpty(); }
-bool spriteSetLoaded(const LoadedFile& file) { return file.doc.unloadedSpriteSet.name.isEmpty(); }
+// Whether the map names a set and it loaded: a set that did not has been
+// reported already, and a map naming none has nothing to be checked against.
+bool tileSetLoaded(const LoadedFile& file)
+{
+    return !file.state.tileSet.isEmpty() && file.doc.unloadedTileSet.name.isEmpty();
+}
+bool spriteSetLoaded(const LoadedFile& file)
+{
+    return !file.state.spriteSet.isEmpty() && file.doc.unloadedSpriteSet.name.isEmpty();
+}
 
 // True when the map holds a cell or an object that its sets lack; checked in
 // memory, so that a sound map is not read a second time.
