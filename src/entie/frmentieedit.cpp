@@ -146,11 +146,13 @@ void FrmEntieEdit::buildControls() {
         box->setStretch(true);
 
     QGroupBox* frame1 = frame(frame4, "Frame1", QStringLiteral("Discriptions"), 8, 200, 305, 125);
-    m_lstDiscrip = place(new QListWidget(frame1), "lstDiscrip", 8, 18, 161, 99);
-    m_CBaEnum = place(new QComboBox(frame1), "CBaEnum", 176, 18, 121, 21);
+    // The right column is a little wider than the design's 121 pixels, so
+    // that "Add new discription" reads whole at the default font.
+    m_lstDiscrip = place(new QListWidget(frame1), "lstDiscrip", 8, 18, 155, 99);
+    m_CBaEnum = place(new QComboBox(frame1), "CBaEnum", 170, 18, 128, 21);
     auto* cmdNew =
-        button(frame1, "cmdNew", QStringLiteral("Add new discription"), 176, 46, 121, 25);
-    auto* cmdDel = button(frame1, "cmdDel", QStringLiteral("Delete discription"), 176, 76, 121, 25);
+        button(frame1, "cmdNew", QStringLiteral("Add new discription"), 170, 46, 128, 25);
+    auto* cmdDel = button(frame1, "cmdDel", QStringLiteral("Delete discription"), 170, 76, 128, 25);
 
     auto* cmdAdd = button(frame4, "cmdAdd", QStringLiteral("Add new entie"), 8, 332, 149, 25);
     auto* cmdRename =

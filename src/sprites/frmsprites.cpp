@@ -11,6 +11,7 @@
 #include "ui/pictureimport.h"
 #include "ui/colors.h"
 #include "ui/placement.h"
+#include "ui/textfit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -43,9 +44,7 @@ FrmSprites::FrmSprites(SpriteCatalogue cat, Dialogs& dialogs, QWidget* parent)
     setWindowTitle(QStringLiteral("Varno sprite library"));
     setFixedSize(430, 206);
     // The layout is made for a small dialog font; larger ones would cut the labels.
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+    useDialogFont(this);
     buildControls();
     refillGroupList();
     m_cat.spriteLib.setChanged = [this](bool groupsReplaced) { setChanged(groupsReplaced); };
@@ -74,6 +73,8 @@ void FrmSprites::buildControls()
                      16);
     m_TxTCol = place(new QLineEdit(QStringLiteral("1"), m_Frame1), "TxTCol", 8, 32, 33, 19);
     m_TxTRow = place(new QLineEdit(QStringLiteral("1"), m_Frame1), "TxTRow", 48, 32, 33, 19);
+    holdsValues(m_TxTCol, QStringLiteral("255"));
+    holdsValues(m_TxTRow, QStringLiteral("255"));
     m_Label4 = place(new QLabel(QStringLiteral("ROP:"), m_Frame1), "Label4", 8, 56, 73, 16);
     m_CBrops = place(new QComboBox(m_Frame1), "CBrops", 8, 72, 73, 21);
     m_CBrops->addItems(ropNames());

@@ -6,6 +6,7 @@
 #include "ui/picturebox.h"
 #include "ui/pictureimport.h"
 #include "ui/placement.h"
+#include "ui/textfit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -28,20 +29,24 @@ namespace {
 // Box 0's place and size inside the frame; box k sits in a 3-column grid.
 constexpr int kBoxLeft = 88, kBoxTop = 16, kBoxSize = 52;
 
-// Where each option box sits in the options frame, with its label.
+// Where each option box sits in the options frame, with its label. The
+// boxes are wide enough for the widest value they hold ("-32768" for the
+// 16-bit options, "255" for the bytes), the labels for their captions, at
+// the dialog font.
 struct OptionPlace {
-    int x, y, labelX, labelWidth;
+    int x, y, width, labelX, labelWidth;
+    const char* widest;
 };
 constexpr std::array<OptionPlace, kTileOptionBoxes> kOptionPlaces{{
-    {128, 88, 94, 34},  // 0 Row
-    {40, 88, 8, 32},    // 1 Col
-    {128, 64, 70, 58},  // 2 Anim style
-    {40, 64, 8, 32},    // 3 Value
-    {120, 136, 8, 112}, // 4 Bullet explosion place
-    {120, 160, 8, 112}, // 5 Sprite on walk
-    {120, 184, 8, 112}, // 6 Sprite quantity
-    {120, 208, 8, 112}, // 7 Sprite under obj
-    {120, 232, 8, 112}, // 8 Walk road
+    {164, 88, 34, 100, 62, "255"},    // 0 Row
+    {52, 88, 34, 8, 42, "255"},       // 1 Col
+    {164, 64, 34, 100, 62, "255"},    // 2 Anim style
+    {52, 64, 48, 8, 42, "-32768"},    // 3 Value
+    {150, 136, 48, 8, 140, "-32768"}, // 4 Bullet explosion place
+    {150, 160, 48, 8, 140, "-32768"}, // 5 Sprite on walk
+    {150, 184, 48, 8, 140, "255"},    // 6 Sprite quantity
+    {150, 208, 48, 8, 140, "-32768"}, // 7 Sprite under obj
+    {150, 232, 48, 8, 140, "-32768"}, // 8 Walk road
 }};
 
 } // namespace
@@ -51,7 +56,8 @@ FrmTiles::FrmTiles(TileCatalogue cat, Dialogs& dialogs, QWidget* parent)
     setObjectName(QStringLiteral("frmTiles"));
     setWindowTitle(QStringLiteral("Tiles"));
     setProperty("tag", QString::fromLatin1(kTag));
-    setFixedSize(444, 350);
+    useDialogFont(this);
+    setFixedSize(488, 350);
     buildControls();
     refillGroupList();
     // A set read before the window existed has its boxes laid out, all hidden.
@@ -85,9 +91,9 @@ void FrmTiles::buildControls() {
     placeBox(0);
 
     m_Frame1 = place(new QGroupBox(QStringLiteral("Tile options"), this), QStringLiteral("Frame1"),
-                     280, 0, 161, 281);
+                     280, 0, 205, 281);
     m_lblName = place(new QLabel(QStringLiteral("TrnTile "), m_Frame1), QStringLiteral("lblName"),
-                      8, 16, 145, 41);
+                      8, 16, 189, 41);
     m_lblName->setWordWrap(true);
     m_lblName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const TileOptionTexts defaults = defaultTileOptions();
@@ -96,14 +102,15 @@ void FrmTiles::buildControls() {
         place(new QLabel(tileOptionLabel(i), m_Frame1), QStringLiteral("lblTileOp%1").arg(i),
               p.labelX, p.y + 2, p.labelWidth, 16);
         m_TxtTileOp[size_t(i)] = place(new QLineEdit(defaults.op[size_t(i)], m_Frame1),
-                                       QStringLiteral("TxtTileOp%1").arg(i), p.x, p.y, 25, 19);
+                                       QStringLiteral("TxtTileOp%1").arg(i), p.x, p.y, p.width, 19);
+        holdsValues(m_TxtTileOp[size_t(i)], QString::fromLatin1(p.widest));
     }
     m_ChkTileOp[0] = place(new QCheckBox(QStringLiteral("Walkable"), m_Frame1),
-                           QStringLiteral("ChkTileOp0"), 8, 116, 72, 17);
+                           QStringLiteral("ChkTileOp0"), 8, 114, 90, 19);
     m_ChkTileOp[1] = place(new QCheckBox(QStringLiteral("Shootable"), m_Frame1),
-                           QStringLiteral("ChkTileOp1"), 80, 116, 76, 17);
+                           QStringLiteral("ChkTileOp1"), 104, 114, 94, 19);
     m_cmdChangeTile = place(new QPushButton(QStringLiteral("change tile"), m_Frame1),
-                            QStringLiteral("cmdChangeTile"), 72, 256, 81, 17);
+                            QStringLiteral("cmdChangeTile"), 110, 256, 88, 21);
 
     connect(m_LstGroup, &QListWidget::itemSelectionChanged, this, [this] { showGroup(); });
     connect(m_LstGroup, &QListWidget::itemClicked, this, [this] { showGroup(); });

@@ -9,4 +9,5 @@ target_sources(varno_widgets PRIVATE
   src/ui/qtdialogs.h src/ui/qtdialogs.cpp)
 target_sources(varno_widgets PRIVATE
   src/ui/picturebox.h src/ui/picturebox.cpp
+  src/ui/textfit.h src/ui/textfit.cpp
   src/ui/placement.h)
