@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <unistd.h>
 #include <vector>
@@ -42,17 +43,35 @@ namespace {
 constexpr int kSide = 1000; // the last row and column
 constexpr int kObjects = 30000;
 
-// Median of `runs` timings of `op`, in milliseconds.
-double medianMs(int runs, const std::function<void()>& op) {
-    std::vector<double> times;
+// Processor time of this thread in milliseconds: on a machine that others
+// share, it leaves out the time the thread waited for a processor.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Medians of `runs` timings of `op`, in milliseconds: wall and processor time.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+Timing timed(int runs, const std::function<void()>& op) {
+    std::vector<double> walls, cpus;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
+        const double cpu = cpuMs();
         timer.start();
         op();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        walls.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpus.push_back(cpuMs() - cpu);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
+}
+double medianMs(int runs, const std::function<void()>& op) {
+    return timed(runs, op).wall;
 }
 
 // Median wall time of running a program to its end, in milliseconds; -1
@@ -168,10 +187,10 @@ bool writeGame(const QString& dir) {
            savemap(generatedMap(state.entieLib), state, mapPathIn(dir)).ok();
 }
 
-bool openOnce(EditorState& state, const QString& path) {
+bool openOnce(EditorState& state, const QString& path, MapReading how = MapReading::Fast) {
     ScriptedDialogs dialogs;
     MapDoc doc;
-    const OpenMapResult r = openmap(doc, state, dialogs, path);
+    const OpenMapResult r = openmap(doc, state, dialogs, path, how);
     return r.complete && doc.objCount == kObjects;
 }
 
@@ -217,13 +236,14 @@ int figures() {
 
     const int runs = 9;
     qint64 lines = 0;
-    const double readFloor = medianMs(runs, [&] {
+    const Timing readFloor = timed(runs, [&] {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) return;
         const QByteArray bytes = f.readAll();
         lines = std::count(bytes.begin(), bytes.end(), '\n');
     });
-    const double openMs = medianMs(runs, [&] { openOnce(state, path); });
+    const Timing open = timed(runs, [&] { openOnce(state, path); });
+    const Timing generic = timed(runs, [&] { openOnce(state, path, MapReading::Generic); });
 
     MapDoc loaded;
     {
@@ -253,10 +273,19 @@ int figures() {
 
     std::printf("map file: %d x %d cells, %d objects, %.1f MB, %lld lines\n", kSide + 1, kSide + 1,
                 kObjects, double(fileBytes.size()) / 1e6, qint64(lines));
-    std::printf("in one process, median of %d runs:\n", runs);
-    std::printf("  read the bytes, count the lines   %8.2f ms  (floor)\n", readFloor);
-    std::printf("  openmap                           %8.2f ms  %5.2f x floor (goal 4)\n", openMs,
-                openMs / readFloor);
+    std::printf("in one process, median of %d runs (processor time of the thread beside it):\n",
+                runs);
+    std::printf(
+        "  read the bytes, count the lines   %8.2f ms  (floor)                  cpu %7.2f ms\n",
+        readFloor.wall, readFloor.cpu);
+    std::printf(
+        "  openmap                           %8.2f ms  %5.2f x floor (goal 4)   cpu %7.2f ms  "
+        "%5.2f x\n",
+        open.wall, open.wall / readFloor.wall, open.cpu, open.cpu / readFloor.cpu);
+    std::printf(
+        "  openmap, every value generic      %8.2f ms  %5.2f x floor (before)   cpu %7.2f ms  "
+        "%5.2f x\n",
+        generic.wall, generic.wall / readFloor.wall, generic.cpu, generic.cpu / readFloor.cpu);
     std::printf("  durable write of the bytes        %8.2f ms  (floor)\n", writeFloor);
     std::printf("  savemap                           %8.2f ms  %5.2f x floor (goal 2)\n", saveMs,
                 saveMs / writeFloor);
