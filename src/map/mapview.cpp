@@ -22,8 +22,12 @@ void MapView::drawgrid(QImage& back, const MapDoc& doc, const QColor& gridColor,
     back.fill(backColor);
     const qint64 zoom = doc.zoom;
     if (zoom <= 0) return;
-    const qint64 h = (qint64(doc.maph) + 1) * zoom;
-    const qint64 w = (qint64(doc.mapW) + 1) * zoom;
+    // The map's top-left corner lies camx, camy cells left of and above the
+    // buffer's; lines are drawn from the first one inside the buffer.
+    const qint64 ox = -qint64(doc.camx) * zoom, oy = -qint64(doc.camy) * zoom;
+    const qint64 h = oy + (qint64(doc.maph) + 1) * zoom;
+    const qint64 w = ox + (qint64(doc.mapW) + 1) * zoom;
+    if (w < 0 || h < 0) return;
     QPainter p(&back);
     p.setPen(QPen(gridColor, 1));
     // Lines past the buffer's edge cannot show; the red last line is drawn
@@ -31,24 +35,76 @@ void MapView::drawgrid(QImage& back, const MapDoc& doc, const QColor& gridColor,
     const qint64 lastY = std::min<qint64>(h, back.height());
     // A line ends just before its end point, so the vertical lines leave
     // the red bottom line whole.
+    const int left = int(std::max<qint64>(ox, 0)), top = int(std::max<qint64>(oy, 0));
     const int right = int(std::min<qint64>(w - 1, back.width()));
-    for (qint64 y = 0; y <= lastY; y += zoom) {
+    for (qint64 y = oy < 0 ? oy + (-oy) / zoom * zoom : oy; y <= lastY; y += zoom) {
         if (y == h) p.setPen(QPen(QColor(255, 0, 0), 1));
-        p.drawLine(0, int(y), right, int(y));
+        p.drawLine(left, int(y), right, int(y));
     }
     p.setPen(QPen(gridColor, 1));
     const qint64 lastX = std::min<qint64>(w, back.width());
     const int bottom = int(std::min<qint64>(h - 1, back.height()));
-    for (qint64 x = 0; x <= lastX; x += zoom) {
+    for (qint64 x = ox < 0 ? ox + (-ox) / zoom * zoom : ox; x <= lastX; x += zoom) {
         if (x == w) p.setPen(QPen(QColor(255, 0, 0), 1));
-        p.drawLine(int(x), 0, int(x), bottom);
+        p.drawLine(int(x), top, int(x), bottom);
+    }
+}
+
+void MapView::setColors(const QColor& gridColor, const QColor& backColor) {
+    if (gridColor == m_grid && backColor == m_back) return;
+    m_grid = gridColor;
+    m_back = backColor;
+    m_placeholder = Scaled();
+    // Pictures with see-through pixels were laid on the old colours.
+    m_scaled.clear();
+}
+
+QImage MapView::placeholder(int zoom) const {
+    QImage img(std::max(zoom, 1), std::max(zoom, 1), QImage::Format_ARGB32_Premultiplied);
+    img.fill(m_back.rgb());
+    // Grid lines in the background colour hide nothing, but a placeholder
+    // must show that the cell holds a tile without a picture.
+    QColor line = m_grid;
+    if (line.rgb() == m_back.rgb())
+        line = m_back.lightness() < 128 ? QColor(160, 160, 160) : QColor(96, 96, 96);
+    QPainter p(&img);
+    p.setPen(QPen(line, 1));
+    const int last = img.width() - 1;
+    p.drawRect(0, 0, last, last);
+    p.drawLine(0, 0, last, last);
+    p.drawLine(last, 0, 0, last);
+    return img;
+}
+
+void MapView::drawBeyondMap(QImage& back, const MapDoc& doc) const {
+    const qint64 zoom = doc.zoom;
+    const qint64 w = (qint64(doc.mapW) + 1 - doc.camx) * zoom;
+    const qint64 h = (qint64(doc.maph) + 1 - doc.camy) * zoom;
+    if (w < 0 || h < 0 || (w >= back.width() && h >= back.height())) return;
+    // The same fills and lines as drawgrid gives these parts of the buffer.
+    QPainter p(&back);
+    p.setPen(QPen(QColor(255, 0, 0), 1));
+    if (w < back.width()) {
+        p.fillRect(QRect(int(w), 0, back.width() - int(w), back.height()), m_back);
+        p.drawLine(int(w), 0, int(w), int(std::min<qint64>(h - 1, back.height())));
+    }
+    if (h < back.height()) {
+        p.fillRect(QRect(0, int(h), int(std::min<qint64>(w, back.width())), back.height() - int(h)),
+                   m_back);
+        p.drawLine(0, int(h), int(std::min<qint64>(w - 1, back.width())), int(h));
     }
 }
 
 const MapView::Scaled* MapView::scaled(const std::vector<QImage>& tilePics, int tile, int zoom) {
-    if (tile < 0 || size_t(tile) >= tilePics.size()) return nullptr;
+    if (tile < 0 || size_t(tile) >= tilePics.size() || tilePics[size_t(tile)].isNull()) {
+        if (m_placeholder.zoom != zoom || m_placeholder.image.isNull()) {
+            m_placeholder.image = placeholder(zoom);
+            m_placeholder.zoom = zoom;
+            m_placeholder.opaque = true;
+        }
+        return &m_placeholder;
+    }
     const QImage& pic = tilePics[size_t(tile)];
-    if (pic.isNull()) return nullptr;
     if (m_scaled.size() <= size_t(tile)) m_scaled.resize(size_t(tile) + 1);
     Scaled& s = m_scaled[size_t(tile)];
     if (s.zoom == zoom && s.key == pic.cacheKey() && !s.image.isNull()) return &s;
@@ -68,9 +124,29 @@ const MapView::Scaled* MapView::scaled(const std::vector<QImage>& tilePics, int 
                 break;
             }
     }
+    if (!s.opaque) {
+        // Where the picture lets light through, the cell's own background
+        // and grid lines show, never what the cell showed before.
+        QImage cell(zoom, zoom, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&cell);
+        drawCellBackground(p, 0, 0, zoom);
+        p.drawImage(0, 0, s.image);
+        p.end();
+        s.image = cell;
+        s.opaque = true;
+    }
     s.zoom = zoom;
     s.key = pic.cacheKey();
     return &s;
+}
+
+void MapView::drawCellBackground(QPainter& p, int x, int y, int zoom) const {
+    // What drawgrid leaves in every cell: the background, and the grid
+    // lines along its top and left edges.
+    p.fillRect(QRect(x, y, zoom, zoom), m_back);
+    p.setPen(QPen(m_grid, 1));
+    p.drawLine(x, y, x + zoom - 1, y);
+    p.drawLine(x, y, x, y + zoom - 1);
 }
 
 void MapView::copyRows(uchar* bits, qsizetype bpl, int width, int height, int x, int y,
@@ -91,12 +167,18 @@ void MapView::copyRows(uchar* bits, qsizetype bpl, int width, int height, int x,
 
 bool MapView::drawTile(QImage& back, int x, int y, int zoom, const std::vector<QImage>& tilePics,
                        int tile) {
-    if (zoom <= 0 || tile < 0 || size_t(tile) >= tilePics.size() || tilePics[size_t(tile)].isNull())
-        return false;
+    if (zoom <= 0) return false;
+    const bool hasPicture =
+        tile >= 0 && size_t(tile) < tilePics.size() && !tilePics[size_t(tile)].isNull();
     if (!m_useCache) {
         QPainter p(&back);
-        p.drawImage(QRect(x, y, zoom, zoom), tilePics[size_t(tile)]);
-        return true;
+        if (hasPicture) {
+            drawCellBackground(p, x, y, zoom);
+            p.drawImage(QRect(x, y, zoom, zoom), tilePics[size_t(tile)]);
+        } else {
+            p.drawImage(x, y, placeholder(zoom));
+        }
+        return hasPicture;
     }
     const Scaled* s = scaled(tilePics, tile, zoom);
     if (s->opaque && fastFormat(back)) {
@@ -105,12 +187,18 @@ bool MapView::drawTile(QImage& back, int x, int y, int zoom, const std::vector<Q
         QPainter p(&back);
         p.drawImage(x, y, s->image);
     }
-    return true;
+    return hasPicture;
 }
 
 void MapView::drawmap(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics) {
     const int zoom = doc.zoom;
     if (zoom <= 0 || back.isNull()) return;
+    drawCells(back, doc, tilePics);
+    drawBeyondMap(back, doc);
+}
+
+void MapView::drawCells(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics) {
+    const int zoom = doc.zoom;
     const int rows = int(roundHalfEven(double(back.height()) / zoom));
     const int cols = int(roundHalfEven(double(back.width()) / zoom));
     const TileGrid& grid = doc.tileMap;
@@ -137,90 +225,113 @@ void MapView::drawmap(QImage& back, const MapDoc& doc, const std::vector<QImage>
         return;
     }
 
-    // Resolved once per call for each tile value met: its scaled picture's
-    // pixels. The table is sized first, so the pointers into it stay valid.
+    // Every tile value's scaled picture, resolved once per call. The table
+    // is sized first, so the pointers into it stay valid.
     if (m_scaled.size() < 256) m_scaled.resize(256);
     struct Resolved {
-        bool done = false;
         const Scaled* scaled = nullptr;
-        const quint32* pixels = nullptr;
+        const quint32* pixels = nullptr; // null: not opaque, drawn with QPainter
         qsizetype stride = 0;
+        quint64 top = 0, bottom = 0; // at zoom 2: the cell's two rows of two pixels
     };
     Resolved tiles[256];
+    auto resolve = [&](uint8_t t) -> const Resolved& {
+        Resolved& r = tiles[t];
+        if (r.scaled) return r;
+        r.scaled = scaled(tilePics, t, zoom);
+        if (r.scaled->opaque) {
+            r.pixels = reinterpret_cast<const quint32*>(r.scaled->image.constBits());
+            r.stride = r.scaled->image.bytesPerLine() / 4;
+            if (zoom == 2) {
+                std::memcpy(&r.top, r.pixels, 8);
+                std::memcpy(&r.bottom, r.pixels + r.stride, 8);
+            }
+        }
+        return r;
+    };
     uchar* bits = back.bits();
     const qsizetype bpl = back.bytesPerLine();
     const int width = back.width(), height = back.height();
+    // View columns whose cells lie wholly inside the buffer.
+    const int wholeCols = std::min(lastCol + 1, width / zoom);
 
     for (int i = 0; i <= rows; ++i) {
         const int row = i + doc.camy;
         if (doc.maph < row || !grid.contains(row, 0)) continue;
         const uint8_t* cur = cells + qsizetype(row) * gridCols + doc.camx;
         const int lrow = i + doc.lcamy;
-        const uint8_t* prev =
-            afterStep && grid.contains(lrow, 0) ? cells + qsizetype(lrow) * gridCols : nullptr;
+        // The cell that view column j showed before the step is prev[j],
+        // for j in [prevFrom, prevTo); the others are drawn.
+        const uint8_t* prev = nullptr;
+        int prevFrom = 0, prevTo = 0;
+        if (afterStep && grid.contains(lrow, 0)) {
+            prev = cells + qsizetype(lrow) * gridCols + doc.lcamx;
+            prevFrom = std::clamp(-doc.lcamx, 0, lastCol + 1);
+            prevTo = std::clamp(gridCols - doc.lcamx, prevFrom, lastCol + 1);
+        }
         const int y = i * zoom;
         const bool rowInside = y + zoom <= height;
-        // The view columns whose previous cell lies in the grid, where runs
-        // of eight unchanged cells are skipped at once.
-        const int wordFrom = std::max(0, -doc.lcamx);
-        const int wordTo = std::min(lastCol + 1, gridCols - doc.lcamx) - 8;
-        // Runs are looked for while cells keep being unchanged; where most
-        // cells change, cell by cell is faster.
-        bool inRun = true;
+        const int inside = rowInside ? wholeCols : 0;
+        auto changed = [&](int j) {
+            return !prev || j < prevFrom || j >= prevTo || prev[j] != cur[j];
+        };
+        uchar* line = bits + qsizetype(y) * bpl;
+
+        if (zoom == 2 && rowInside) {
+            // The most cells per pixel: two 8-byte stores a cell.
+            uchar* bottomLine = line + bpl;
+            auto put = [&](int j) {
+                const Resolved& r = resolve(cur[j]);
+                if (r.pixels) {
+                    std::memcpy(line + j * 8, &r.top, 8);
+                    std::memcpy(bottomLine + j * 8, &r.bottom, 8);
+                } else {
+                    QPainter p(&back);
+                    p.drawImage(j * 2, y, r.scaled->image);
+                }
+            };
+            const int from = prev ? std::min(prevFrom, inside) : inside;
+            const int to = prev ? std::min(prevTo, inside) : inside;
+            int j = 0;
+            for (; j < from; ++j)
+                put(j);
+            for (; j < to; ++j)
+                if (prev[j] != cur[j]) put(j);
+            for (; j < inside; ++j)
+                put(j);
+            for (; j <= lastCol; ++j)
+                if (changed(j)) drawTile(back, j * zoom, y, zoom, tilePics, cur[j]);
+            continue;
+        }
+
         for (int j = 0; j <= lastCol; ++j) {
-            if (prev && inRun && j >= wordFrom) {
-                const uint8_t* before = prev + doc.lcamx;
-                for (; j <= wordTo; j += 8) {
+            // Runs of eight unchanged cells are passed over at once.
+            if (prev && j >= prevFrom) {
+                for (; j + 8 <= prevTo; j += 8) {
                     quint64 a, b;
                     std::memcpy(&a, cur + j, 8);
-                    std::memcpy(&b, before + j, 8);
+                    std::memcpy(&b, prev + j, 8);
                     if (a != b) break;
                 }
                 if (j > lastCol) break;
             }
-            const uint8_t t = cur[j];
-            if (prev) {
-                const unsigned lcol = unsigned(j + doc.lcamx);
-                inRun = lcol < unsigned(gridCols) && prev[lcol] == t;
-                if (inRun) continue;
-            }
-            Resolved& r = tiles[t];
-            if (!r.done) {
-                r.done = true;
-                r.scaled = scaled(tilePics, t, zoom);
-                if (r.scaled && r.scaled->opaque) {
-                    r.pixels = reinterpret_cast<const quint32*>(r.scaled->image.constBits());
-                    r.stride = r.scaled->image.bytesPerLine() / 4;
-                }
-            }
-            if (!r.scaled) continue;
+            if (!changed(j)) continue;
+            const Resolved& r = resolve(cur[j]);
             const int x = j * zoom;
             if (!r.pixels) {
                 QPainter p(&back);
                 p.drawImage(x, y, r.scaled->image);
                 continue;
             }
-            if (!rowInside || x + zoom > width) {
+            if (j >= inside) {
                 copyRows(bits, bpl, width, height, x, y, r.scaled->image);
                 continue;
             }
             // A whole cell inside the buffer: copy its rows straight.
             const quint32* src = r.pixels;
-            uchar* line = bits + qsizetype(y) * bpl + qsizetype(x) * 4;
-            if (zoom == 2) {
-                auto* top = reinterpret_cast<quint32*>(line);
-                auto* bottom = reinterpret_cast<quint32*>(line + bpl);
-                top[0] = src[0];
-                top[1] = src[1];
-                bottom[0] = src[r.stride];
-                bottom[1] = src[r.stride + 1];
-                continue;
-            }
-            for (int k = 0; k < zoom; ++k, line += bpl, src += r.stride) {
-                auto* dst = reinterpret_cast<quint32*>(line);
-                for (int c = 0; c < zoom; ++c)
-                    dst[c] = src[c];
-            }
+            uchar* dst = line + qsizetype(x) * 4;
+            for (int k = 0; k < zoom; ++k, dst += bpl, src += r.stride)
+                std::memcpy(dst, src, size_t(zoom) * 4);
         }
     }
 }

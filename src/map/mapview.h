@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <cstdint>
 #include <vector>
 
@@ -16,21 +17,36 @@ namespace varno {
 class MapView {
 public:
     // Fills `back` with the background colour and draws the grid lines of
-    // the map's cells; the last line of each direction is red.
+    // the map's cells as seen from the camera (camx, camy); the last line of
+    // each direction is red.
     static void drawgrid(QImage& back, const MapDoc& doc, const QColor& gridColor,
                          const QColor& backColor);
+
+    // The colours of the grid and the background, used for the placeholder
+    // of a tile without a picture and beyond the map's last column and row.
+    // Give the same colours as to drawgrid.
+    void setColors(const QColor& gridColor, const QColor& backColor);
 
     // Draws the visible cells of the map into `back`. After a camera step
     // (camera not at 0, 0) a cell whose tile equals the tile that the same
     // screen cell showed at the previous camera (lcamx, lcamy) is skipped.
-    // A tile without a picture leaves its cell as it was; cells outside the
-    // map are not touched.
+    // A tile without a picture shows a placeholder, a box crossed from corner
+    // to corner; a picture with see-through pixels shows the cell's own
+    // background and grid lines through them; beyond the map's last column and row the buffer shows
+    // the background and the red border lines, as drawgrid draws them.
     void drawmap(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics);
 
     // Draws picture `tile` scaled to zoom x zoom with its top-left corner at
-    // (x, y); false when the tile has no picture.
+    // (x, y); the placeholder when the tile has no picture. False when the
+    // placeholder was drawn.
     bool drawTile(QImage& back, int x, int y, int zoom, const std::vector<QImage>& tilePics,
                   int tile);
+
+    // The placeholder of a tile without a picture at `zoom`: the cell in the
+    // background colour with its outline and both diagonals in the grid
+    // colour (in a contrasting grey when both colours are the same, so that
+    // it shows).
+    QImage placeholder(int zoom) const;
 
     // Draws every cell through QPainter instead of the scaled copies (for
     // checking that both give the same pixels).
@@ -43,13 +59,23 @@ private:
         bool opaque = false;
         QImage image;
     };
-    // The picture of `tile` at `zoom`, made when missing or out of date.
+    // The picture of `tile` at `zoom`, made when missing or out of date;
+    // the placeholder for a tile without a picture.
     const Scaled* scaled(const std::vector<QImage>& tilePics, int tile, int zoom);
+    // The background and grid lines of the cell at (x, y).
+    void drawCellBackground(QPainter& p, int x, int y, int zoom) const;
+    // The cells of drawmap.
+    void drawCells(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics);
+    // Background and red border lines beyond the map's last column and row.
+    void drawBeyondMap(QImage& back, const MapDoc& doc) const;
     // Copies an opaque scaled tile into an RGB32 buffer, clipped.
     static void copyRows(uchar* bits, qsizetype bpl, int width, int height, int x, int y,
                          const QImage& tile);
 
     std::vector<Scaled> m_scaled;
+    Scaled m_placeholder;
+    QColor m_grid = Qt::black;
+    QColor m_back = Qt::black;
     bool m_useCache = true;
 };
 

@@ -1,7 +1,7 @@
 target_sources(varno_core PRIVATE
   src/map/mapdoc.h src/map/mapdoc.cpp)
 target_sources(varno_widgets PRIVATE
-  src/map/frmmap.h src/map/frmmap.cpp)
+  src/map/frmmap.h src/map/frmmap.cpp src/map/frmmapnav.cpp)
 target_sources(varno_core PRIVATE
   src/map/mapfile.h src/map/mapfile.cpp
   src/map/mapsettings.h src/map/mapsettings.cpp)
@@ -12,3 +12,5 @@ target_sources(varno_core PRIVATE
   src/map/tilepaint.h src/map/tilepaint.cpp)
 target_sources(varno_core PRIVATE
   src/map/mapvalues.h src/map/mapvalues.cpp)
+target_sources(varno_core PRIVATE
+  src/map/mapcamera.h src/map/mapcamera.cpp)

@@ -1,6 +1,7 @@
 #include "map/tilepaint.h"
 
 #include "io/textconv.h"
+#include "map/mapcamera.h"
 #include "map/mapview.h"
 
 #include <algorithm>
@@ -45,20 +46,21 @@ MoveOutcome movePaint(MapDoc& doc, MapView& view, QImage& back, const std::vecto
 }
 
 bool stepCamera(MapDoc& doc, int key, QSize canvas) {
-    const int zoom = doc.zoom > 0 ? doc.zoom : 1;
+    // The camera goes as far as showing the last column and row whole.
+    const QPoint limit = cameraLimit(doc, canvas);
     int camx = doc.camx, camy = doc.camy;
     switch (key) {
     case Qt::Key_Up:
         if (camy > 0) --camy;
         break;
     case Qt::Key_Down:
-        if (doc.maph > camy + canvas.height() / zoom) ++camy;
+        if (camy < limit.y()) ++camy;
         break;
     case Qt::Key_Left:
         if (camx > 0) --camx;
         break;
     case Qt::Key_Right:
-        if (doc.mapW > camx + canvas.width() / zoom) ++camx;
+        if (camx < limit.x()) ++camx;
         break;
     default:
         return false;
@@ -83,9 +85,8 @@ ZoomChange changeZoom(MapDoc& doc, const QString& zoomText, const QString& align
     if (!z.ok() || z.value < 2 || z.value > 100) return result;
     const Conv<uint8_t> zoom = toByte(zoomText);
     if (!zoom.ok()) return result;
-    const Conv<double> align = toReal(alignText);
-    if (align.ok() && align.value != 0)
-        result.alignText = textOf(double(doc.zoom) / align.value * z.value);
+    // The step stays the same part of a cell: scaled by new / old zoom.
+    result.alignText = scaleAlignText(alignText, doc.zoom, zoom.value);
     doc.zoom = zoom.value;
     doc.camx = doc.camy = doc.lcamx = doc.lcamy = 0;
     result.changed = true;

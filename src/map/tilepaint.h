@@ -44,7 +44,8 @@ MoveOutcome movePaint(MapDoc& doc, MapView& view, QImage& back, const std::vecto
                       int selTile, int buttons, double x, double y);
 
 // One camera step for an arrow key (Qt::Key_Up, Key_Down, Key_Left,
-// Key_Right) within the map's limits for a canvas of the given size; keeps
+// Key_Right) within the camera's limits for a canvas of the given size
+// (cameraLimit: as far as the last column and row are wholly shown); keeps
 // the previous camera in lcamx, lcamy. False (nothing changed) for any
 // other key and at a limit.
 bool stepCamera(MapDoc& doc, int key, QSize canvas);
@@ -54,7 +55,7 @@ QString cameraText(const MapDoc& doc);
 // A change of the zoom text. A text that is empty, not a number or outside
 // 2 to 100 changes nothing. Else the zoom takes the text as a byte, the
 // camera goes back to 0, 0, and the alignment step is scaled with the zoom:
-// `alignText` becomes old zoom / alignment x new zoom, as text. An
+// `alignText` becomes alignment x new zoom / old zoom, as text. An
 // alignment text that is empty, not a number or 0 is left as it is.
 struct ZoomChange {
     bool changed = false;

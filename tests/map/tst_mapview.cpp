@@ -1,3 +1,4 @@
+#include "map/mapcamera.h"
 #include "map/mapview.h"
 #include "map/tilepaint.h"
 
@@ -67,6 +68,7 @@ QImage reference(const MapDoc& doc, const std::vector<QImage>& pics) {
     QImage img = canvas();
     MapView::drawgrid(img, doc, kGrid, kBack);
     MapView view;
+    view.setColors(kGrid, kBack);
     view.setScaledCopies(false);
     MapDoc at = doc;
     at.lcamx = at.camx;
@@ -94,7 +96,8 @@ private slots:
     void scaledCopiesDrawSamePixels();
     void gridLinesAndRedBorders_data();
     void gridLinesAndRedBorders();
-    void cellsWithoutPictureShowGrid();
+    void cellsWithoutPictureShowPlaceholder();
+    void cameraMovesMatchFullRedraw();
     void cameraStepSkipsUnchangedCells();
     void changedPictureIsDrawnAnew();
     void dragPaintsExactlyCellsUnderMoves();
@@ -144,6 +147,8 @@ void TestMapView::scaledCopiesDrawSamePixels() {
     MapView::drawgrid(direct, doc, kGrid, kBack);
     MapView::drawgrid(cached, doc, kGrid, kBack);
     MapView slow, fast;
+    slow.setColors(kGrid, kBack);
+    fast.setColors(kGrid, kBack);
     slow.setScaledCopies(false);
     // Twice: the second pass draws from the scaled copies made by the first.
     for (int pass = 0; pass < 2; ++pass) {
@@ -199,23 +204,74 @@ void TestMapView::gridLinesAndRedBorders() {
     QCOMPARE(img.pixelColor(300, 300), kBack);
 }
 
-void TestMapView::cellsWithoutPictureShowGrid() {
+void TestMapView::cellsWithoutPictureShowPlaceholder() {
     const std::vector<QImage> pics = testPictures();
     MapDoc doc = mapOf(4, 3, 50);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
             doc.tileMap.set(r, c, 1);
     doc.tileMap.set(1, 1, 0); // no picture
+    doc.tileMap.set(2, 3, 9); // beyond the picture table
     QImage img = canvas();
     img.fill(Qt::green);
     MapView view;
+    view.setColors(kGrid, kBack);
     MapView::drawgrid(img, doc, kGrid, kBack);
     view.drawmap(img, doc, pics);
-    QCOMPARE(img.pixelColor(50, 60), kGrid); // line inside the empty cell
-    QCOMPARE(img.pixelColor(70, 70), kBack);
+    // A box crossed from corner to corner, in the grid colour.
+    for (QPoint p : {QPoint(50, 60), QPoint(99, 70), QPoint(70, 50), QPoint(70, 99), QPoint(70, 70),
+                     QPoint(79, 70), QPoint(150, 100), QPoint(199, 149)})
+        QCOMPARE(img.pixelColor(p), kGrid);
+    QCOMPARE(img.pixelColor(60, 80), kBack);
+    QCOMPARE(img.pixelColor(175, 110), kBack);
     QCOMPARE(img.pixelColor(0, 0), pics[1].pixelColor(0, 0));
-    QCOMPARE(img.pixelColor(199, 149), pics[1].pixelColor(7, 7));
-    QCOMPARE(img.pixelColor(260, 10), kBack); // beyond the map: untouched
+    QCOMPARE(img.pixelColor(199, 99), pics[1].pixelColor(7, 7));
+    QCOMPARE(img.pixelColor(260, 10), kBack); // beyond the map
+    // Painting such a tile shows it too.
+    QVERIFY(!view.drawTile(img, 0, 0, 50, pics, 0));
+    QCOMPARE(img.pixelColor(25, 25), kGrid);
+    QCOMPARE(img.pixelColor(25, 10), kBack);
+    // With grid and background alike (both black at start) it still shows.
+    MapView dark;
+    dark.setColors(Qt::black, Qt::black);
+    const QImage mark = dark.placeholder(20);
+    QVERIFY(mark.pixelColor(10, 10) != QColor(Qt::black));
+    QCOMPARE(mark.pixelColor(10, 3), QColor(Qt::black));
+}
+
+void TestMapView::cameraMovesMatchFullRedraw() {
+    // Whatever way the camera goes, what drawmap leaves in the buffer is a
+    // fresh full redraw: skipped cells, placeholders and the area beyond
+    // the map's last column and row included.
+    const std::vector<QImage> pics = testPictures();
+    MapDoc doc = mapOf(60, 45, 15);
+    fillRandom(doc, 7, 5); // 0, 5 and 6 without a picture
+    for (int r = 10; r < 30; ++r)
+        for (int c = 0; c < 60; ++c)
+            doc.tileMap.set(r, c, uint8_t(c / 10 % 5));
+    QImage img = canvas();
+    MapView view;
+    view.setColors(kGrid, kBack);
+    MapView::drawgrid(img, doc, kGrid, kBack);
+    view.drawmap(img, doc, pics);
+    const QPoint limit = cameraLimit(doc, img.size());
+    QCOMPARE(limit, QPoint(37, 22)); // 23 whole cells of 15 pixels shown
+    const int lx = limit.x(), ly = limit.y();
+    const QList<QPoint> path{{1, 0},  {2, 1}, {5, 1},  {lx, ly}, {lx - 1, ly}, {lx, ly - 1},
+                             {0, ly}, {3, 3}, {lx, 0}, {10, 2},  {0, 0}};
+    for (const QPoint& to : path) {
+        QVERIFY(moveCamera(doc, to.x(), to.y(), img.size()));
+        view.drawmap(img, doc, pics);
+        QVERIFY2(img == reference(doc, pics),
+                 qPrintable(QString("camera %1, %2").arg(to.x()).arg(to.y())));
+    }
+    // At the limit the red border lines close the map inside the canvas.
+    QVERIFY(moveCamera(doc, limit.x(), limit.y(), img.size()));
+    view.drawmap(img, doc, pics);
+    const int right = (doc.mapW + 1 - doc.camx) * 15, bottom = (doc.maph + 1 - doc.camy) * 15;
+    QCOMPARE(img.pixelColor(right, 5), QColor(255, 0, 0));
+    QCOMPARE(img.pixelColor(5, bottom), QColor(255, 0, 0));
+    QCOMPARE(img.pixelColor(right + 1, 5), kBack);
 }
 
 void TestMapView::cameraStepSkipsUnchangedCells() {
@@ -226,6 +282,7 @@ void TestMapView::cameraStepSkipsUnchangedCells() {
     doc.tileMap.set(0, 3, 2);
     QImage img = canvas();
     MapView view;
+    view.setColors(kGrid, kBack);
     MapView::drawgrid(img, doc, kGrid, kBack);
     view.drawmap(img, doc, pics);
     // Mark screen cells (0,0) and (0,2) so that a redraw shows.
@@ -254,6 +311,7 @@ void TestMapView::changedPictureIsDrawnAnew() {
     doc.tileMap.set(0, 0, 1);
     QImage img = canvas();
     MapView view;
+    view.setColors(kGrid, kBack);
     view.drawmap(img, doc, pics);
     QImage green(8, 8, QImage::Format_RGB32);
     green.fill(Qt::green);
@@ -267,6 +325,7 @@ void TestMapView::dragPaintsExactlyCellsUnderMoves() {
     MapDoc doc = mapOf(10, 10, 50);
     QImage img = canvas();
     MapView view;
+    view.setColors(kGrid, kBack);
     MapView::drawgrid(img, doc, kGrid, kBack);
     view.drawmap(img, doc, pics);
     const QList<QPointF> moves{{10, 10}, {60, 10}, {210, 20}, {210, 120}, {260, 349}};
@@ -325,6 +384,7 @@ void TestMapView::pressPaintsCellUnderLastPointer() {
     QImage img = canvas();
     img.fill(Qt::black);
     MapView view;
+    view.setColors(kGrid, kBack);
     QCOMPARE(pressPaint(doc, view, img, pics, selTile, button), painted);
     int changed = 0;
     for (uint8_t v : doc.tileMap.cells())
@@ -344,6 +404,7 @@ void TestMapView::paintedCellMatchesFullRedraw() {
     doc.lcamx = 2;
     QImage img = reference(doc, pics);
     MapView view;
+    view.setColors(kGrid, kBack);
     QVERIFY(paintTileAt(doc, view, img, pics, 1, 100, 100)); // opaque tiles
     QVERIFY(paintTileAt(doc, view, img, pics, 3, 150, 199));
     QCOMPARE(img, reference(doc, pics));
@@ -360,13 +421,14 @@ void TestMapView::cameraKeysStayWithinLimits_data() {
     QTest::newRow("left at 0") << 46 << 50 << o << int(Qt::Key_Left) << o;
     QTest::newRow("up") << 46 << 50 << QPoint(2, 3) << int(Qt::Key_Up) << QPoint(2, 2);
     QTest::newRow("left") << 46 << 50 << QPoint(2, 3) << int(Qt::Key_Left) << QPoint(1, 3);
-    // 352 / 50 = 7 whole cells: down while maph (45) > camy + 7.
-    QTest::newRow("down") << 46 << 50 << QPoint(0, 37) << int(Qt::Key_Down) << QPoint(0, 38);
+    // 352 / 50 = 7 whole cells: down until the last row (45) is the 7th
+    // shown, at camy 39.
+    QTest::newRow("down") << 46 << 50 << QPoint(0, 38) << int(Qt::Key_Down) << QPoint(0, 39);
     QTest::newRow("down at limit")
-        << 46 << 50 << QPoint(0, 38) << int(Qt::Key_Down) << QPoint(0, 38);
+        << 46 << 50 << QPoint(0, 39) << int(Qt::Key_Down) << QPoint(0, 39);
     QTest::newRow("right at limit")
-        << 46 << 50 << QPoint(38, 0) << int(Qt::Key_Right) << QPoint(38, 0);
-    QTest::newRow("right") << 46 << 50 << QPoint(37, 0) << int(Qt::Key_Right) << QPoint(38, 0);
+        << 46 << 50 << QPoint(39, 0) << int(Qt::Key_Right) << QPoint(39, 0);
+    QTest::newRow("right") << 46 << 50 << QPoint(38, 0) << int(Qt::Key_Right) << QPoint(39, 0);
     QTest::newRow("whole map visible") << 46 << 5 << o << int(Qt::Key_Right) << o;
     QTest::newRow("other key") << 46 << 50 << QPoint(2, 3) << int(Qt::Key_A) << QPoint(2, 3);
 }
@@ -421,8 +483,9 @@ void TestMapView::zoomTexts() {
 
 void TestMapView::alignmentFollowsZoom() {
     MapDoc doc = mapOf(46, 46, 50);
+    // The step stays the same part of a cell: scaled by new / old zoom.
     ZoomChange c = changeZoom(doc, "100", "25");
-    QCOMPARE(c.alignText, QString("200"));
+    QCOMPARE(c.alignText, QString("50"));
     c = changeZoom(doc, "50", c.alignText);
     QCOMPARE(c.alignText, QString("25"));
     // An alignment that is no usable step stays as typed; the zoom changes.
