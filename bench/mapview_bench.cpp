@@ -10,11 +10,20 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 using namespace varno;
 
 namespace {
+
+// The processor time this thread has used, in nanoseconds: other work on
+// a shared machine takes turns with it, and that time is not counted.
+qint64 cpuNow() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
 
 // Nanoseconds per call: the best of several batches of about 20 ms, so
 // that other work on the machine disturbs the figure less.
@@ -22,14 +31,13 @@ double timePerCall(const std::function<void()>& op) {
     op(); // warm up
     double best = 1e18;
     for (int batch = 0; batch < 15; ++batch) {
-        QElapsedTimer timer;
-        timer.start();
-        qint64 calls = 0;
-        while (timer.nsecsElapsed() < 20'000'000) {
+        const qint64 start = cpuNow();
+        qint64 calls = 0, spent = 0;
+        while ((spent = cpuNow() - start) < 20'000'000) {
             op();
             ++calls;
         }
-        best = std::min(best, double(timer.nsecsElapsed()) / double(calls));
+        best = std::min(best, double(spent) / double(calls));
     }
     return best;
 }
@@ -112,10 +120,9 @@ int main(int argc, char** argv) {
             double first = 1e18;
             for (int run = 0; run < 10; ++run) {
                 MapView cold;
-                QElapsedTimer t;
-                t.start();
+                const qint64 start = cpuNow();
                 cold.drawmap(back, doc, pics);
-                first = std::min(first, double(t.nsecsElapsed()));
+                first = std::min(first, double(cpuNow() - start));
             }
             std::snprintf(label, sizeof label, "full drawmap, zoom %d, first call", zoom);
             report(label, first, floor);

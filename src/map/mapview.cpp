@@ -15,6 +15,45 @@ bool fastFormat(const QImage& image) {
            image.format() == QImage::Format_ARGB32_Premultiplied;
 }
 
+// A cell at zoom 2: its four pixels, once its tile is resolved.
+struct Zoom2Cell {
+    quint64 top;    // its top row of two pixels
+    quint64 bottom; // its bottom row
+    bool ready;
+};
+
+// Draws view columns from..end-1 of one row at zoom 2 into the rows `top`
+// and `bottom`, skipping a column whose tile equals `before`'s (when given).
+// Stops at the first tile not resolved yet and returns its column; returns
+// `end` when done. Plain pointers and no calls keep the loop tight.
+int copyZoom2(quint32* top, quint32* bottom, const uint8_t* cur, const uint8_t* before, int from,
+              int end, const Zoom2Cell* cells) {
+    if (!before) {
+        for (int j = from; j < end; ++j) {
+            const Zoom2Cell& c = cells[cur[j]];
+            if (!c.ready) return j;
+            std::memcpy(top + 2 * j, &c.top, 8);
+            std::memcpy(bottom + 2 * j, &c.bottom, 8);
+        }
+        return end;
+    }
+    // A skipped cell is written to a sink instead of the buffer: where
+    // cells change at random, a choice of address costs less than a
+    // mispredicted jump.
+    quint64 sink[2];
+    for (int j = from; j < end; ++j) {
+        const uint8_t t = cur[j];
+        const Zoom2Cell& c = cells[t];
+        if (!c.ready) return j;
+        const bool same = before[j] == t;
+        void* dt = same ? static_cast<void*>(&sink[0]) : static_cast<void*>(top + 2 * j);
+        void* db = same ? static_cast<void*>(&sink[1]) : static_cast<void*>(bottom + 2 * j);
+        std::memcpy(dt, &c.top, 8);
+        std::memcpy(db, &c.bottom, 8);
+    }
+    return end;
+}
+
 } // namespace
 
 void MapView::drawgrid(QImage& back, const MapDoc& doc, const QColor& gridColor,
@@ -232,9 +271,9 @@ void MapView::drawCells(QImage& back, const MapDoc& doc, const std::vector<QImag
         const Scaled* scaled = nullptr;
         const quint32* pixels = nullptr; // null: not opaque, drawn with QPainter
         qsizetype stride = 0;
-        quint64 top = 0, bottom = 0; // at zoom 2: the cell's two rows of two pixels
     };
     Resolved tiles[256];
+    Zoom2Cell zoom2[256]{};
     auto resolve = [&](uint8_t t) -> const Resolved& {
         Resolved& r = tiles[t];
         if (r.scaled) return r;
@@ -243,8 +282,10 @@ void MapView::drawCells(QImage& back, const MapDoc& doc, const std::vector<QImag
             r.pixels = reinterpret_cast<const quint32*>(r.scaled->image.constBits());
             r.stride = r.scaled->image.bytesPerLine() / 4;
             if (zoom == 2) {
-                std::memcpy(&r.top, r.pixels, 8);
-                std::memcpy(&r.bottom, r.pixels + r.stride, 8);
+                Zoom2Cell& cell = zoom2[t];
+                std::memcpy(&cell.top, r.pixels, 8);
+                std::memcpy(&cell.bottom, r.pixels + r.stride, 8);
+                cell.ready = true;
             }
         }
         return r;
@@ -278,28 +319,26 @@ void MapView::drawCells(QImage& back, const MapDoc& doc, const std::vector<QImag
         uchar* line = bits + qsizetype(y) * bpl;
 
         if (zoom == 2 && rowInside) {
-            // The most cells per pixel: two 8-byte stores a cell.
-            uchar* bottomLine = line + bpl;
-            auto put = [&](int j) {
-                const Resolved& r = resolve(cur[j]);
-                if (r.pixels) {
-                    std::memcpy(line + j * 8, &r.top, 8);
-                    std::memcpy(bottomLine + j * 8, &r.bottom, 8);
-                } else {
-                    QPainter p(&back);
-                    p.drawImage(j * 2, y, r.scaled->image);
-                }
-            };
+            auto* top = reinterpret_cast<quint32*>(line);
+            auto* bottom = reinterpret_cast<quint32*>(line + bpl);
             const int from = prev ? std::min(prevFrom, inside) : inside;
             const int to = prev ? std::min(prevTo, inside) : inside;
-            int j = 0;
-            for (; j < from; ++j)
-                put(j);
-            for (; j < to; ++j)
-                if (prev[j] != cur[j]) put(j);
-            for (; j < inside; ++j)
-                put(j);
-            for (; j <= lastCol; ++j)
+            // Each range is drawn until a tile not resolved yet turns up;
+            // it is resolved and the range goes on from there.
+            auto run = [&](int j, int end, const uint8_t* before) {
+                while ((j = copyZoom2(top, bottom, cur, before, j, end, zoom2)) < end) {
+                    const Resolved& r = resolve(cur[j]);
+                    if (!r.pixels) {
+                        QPainter p(&back);
+                        p.drawImage(j * 2, y, r.scaled->image);
+                        ++j;
+                    }
+                }
+            };
+            run(0, from, nullptr);
+            run(from, to, prev);
+            run(to, inside, nullptr);
+            for (int j = inside; j <= lastCol; ++j)
                 if (changed(j)) drawTile(back, j * zoom, y, zoom, tilePics, cur[j]);
             continue;
         }
