@@ -39,10 +39,10 @@ FrmMap::FrmMap(EditorState& state, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), m_state(state), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("frmMap"));
-    setFixedSize(510, 398);
     buildControls();
     buildObjectPanel();
     wireMapView();
+    buildNavigation();
 
     // A new map: 46 x 46 cells of tile 0, zoom 50, camera at 0, 0.
     m_doc = MapDoc();
@@ -124,14 +124,17 @@ void FrmMap::buildObjectPanel()
 void FrmMap::drawgrid()
 {
     if (m_back->image().size() != m_cad->size()) m_back->clear(Qt::black);
-    MapView::drawgrid(m_back->image(), m_doc, colorFromStored(m_state.gridcolor),
-                      colorFromStored(m_state.gridbackcolor));
+    const QColor grid = colorFromStored(m_state.gridcolor);
+    const QColor background = colorFromStored(m_state.gridbackcolor);
+    m_view.setColors(grid, background);
+    MapView::drawgrid(m_back->image(), m_doc, grid, background);
 }
 
 void FrmMap::drawmap()
 {
     m_view.drawmap(m_back->image(), m_doc, m_state.tileLib.tilePics);
     drawObjects();
+    syncNavigation();
 }
 
 void FrmMap::redrawAll()
@@ -183,6 +186,7 @@ void FrmMap::zoomChanged(const QString& text)
 void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y)
 {
     m_cad->setFocus(Qt::MouseFocusReason);
+    if (panPress(button, x, y)) return;
     m_doc.downX = int16_t(x);
     m_doc.downY = int16_t(y);
     // Tile painting takes the cell under the last pointer position.
@@ -193,6 +197,8 @@ void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
 
 void FrmMap::canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers, int x, int y)
 {
+    showPointerCell(x, y);
+    if (panMove(buttons, x, y)) return;
     const MoveOutcome outcome = movePaint(m_doc, m_view, m_back->image(),
                                           m_state.tileLib.tilePics, m_state.selTile,
                                           int(buttons), x, y);

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollBar;
 class QTimer;
 
 namespace varno {
@@ -65,6 +66,10 @@ public:
 
     PictureBox* canvas() const { return m_cad; }
     PictureBox* backBuffer() const { return m_back; }
+    QSize canvasSize() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildControls();
@@ -75,6 +80,29 @@ private:
     void canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
     void canvasKey(int key, Qt::KeyboardModifiers modifiers);
     void zoomChanged(const QString& text);
+
+    // The canvas that fits the window, its scroll bars, the wheel, the
+    // middle-button drag and the pointer's cell (frmmapnav.cpp).
+    void buildNavigation();
+    // Places the controls for the window's size: the canvas and its scroll
+    // bars take what the window has beyond its first size, the object panel
+    // stays at the right and the boxes below the canvas at the bottom.
+    void layoutControls();
+    // Moves the camera within its limits and shows it.
+    void scrollTo(int camx, int camy);
+    // The scroll bars and the status bar follow the camera and the zoom.
+    void syncNavigation();
+    void canvasWheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers, int x, int y);
+    // Ctrl+wheel: the zoom `zoom`, the cell under canvas point `at` kept
+    // there; the zoom box shows it without running its change rules.
+    void zoomTo(int zoom, QPointF at);
+    // A press, move or release of the middle button: it drags the view and
+    // does nothing else. True when the event was taken for that.
+    bool panPress(Qt::MouseButton button, int x, int y);
+    bool panMove(Qt::MouseButtons buttons, int x, int y);
+    bool panRelease(Qt::MouseButton button);
+    // "Pos: column | row" of the cell under the pointer in the status bar.
+    void showPointerCell(int x, int y);
 
     EditorState& m_state;
     Dialogs& m_dialogs;
@@ -103,6 +131,24 @@ private:
     QTimer* m_tmrAnimate = nullptr;
     QPushButton* m_cmdRefresh = nullptr;
     QPushButton* m_cmdCRobj = nullptr;
+
+    // Navigation (frmmapnav.cpp).
+    struct Anchored {
+        QWidget* widget;
+        QRect first; // the place at the window's first size
+        bool right;  // follows the right edge
+        bool bottom; // follows the bottom edge
+    };
+    std::vector<Anchored> m_anchored;
+    QScrollBar* m_hScroll = nullptr;
+    QScrollBar* m_vScroll = nullptr;
+    bool m_panning = false;
+    QPoint m_panFrom;
+    QPoint m_panCamera;
+    QPoint m_wheelRest;
+    int m_zoomRest = 0;
+    QPoint m_shownCamera{-1, -1};
+    QPoint m_shownCell{-1, -1};
 };
 
 } // namespace varno

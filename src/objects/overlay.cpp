@@ -10,8 +10,7 @@
 
 namespace varno {
 
-OverlayToggles OverlayToggles::from(const EditorState& state)
-{
+OverlayToggles OverlayToggles::from(const EditorState& state) {
     OverlayToggles t;
     t.drawName = state.toolbarState(toolbar::DrawEntieName) == 1;
     t.drawFrame = state.toolbarState(toolbar::DrawObjectsFrame) == 1;
@@ -23,13 +22,33 @@ OverlayToggles OverlayToggles::from(const EditorState& state)
 
 namespace {
 
-int rounded(double v) { return int(roundHalfEven(v)); }
+int rounded(double v) {
+    return int(roundHalfEven(v));
+}
+
+// Whether the label or the filled box of an object at canvas point (px, py)
+// reaches right of or below the canvas's top-left corner. Generous by a
+// line's height: a mark drawn in vain is clipped, one left out is missing.
+bool marksReachView(double px, double py, const MapObj& obj, const Entie& e, const QString& label,
+                    const OverlayToggles& toggles, const QFontMetrics& metrics, double zoom) {
+    const double slack = metrics.height();
+    double right = px + std::max(0.0, obj.w / 100.0 * zoom);
+    double bottom = py + std::max(0.0, obj.h / 100.0 * zoom);
+    if (toggles.drawName || (toggles.fillRect && !toggles.sameSize)) {
+        right = std::max(right, px + 10 + metrics.horizontalAdvance(label) + slack);
+        bottom = std::max(bottom, py + 10 + metrics.height() + slack);
+    }
+    if (toggles.fillRect && toggles.sameSize && e.width >= 1001) {
+        right = std::max(right, px + 0.5 * zoom + 1);
+        bottom = std::max(bottom, py + 0.5 * zoom + 1);
+    }
+    return right >= 0 && bottom >= 0;
+}
 
 } // namespace
 
 void drawObjects(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
-                 const OverlayToggles& toggles, const QFont& font)
-{
+                 const OverlayToggles& toggles, const QFont& font) {
     if (doc.objCount <= 0 || canvas.isNull()) return;
     const double zoom = doc.zoom > 0 ? doc.zoom : 1;
     const int camX = doc.camx * 100;
@@ -43,8 +62,11 @@ void drawObjects(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
     const int count = std::min<int>(doc.objCount, int(doc.objs.size()));
     for (int i = 0; i < count; ++i) {
         const MapObj& obj = doc.objs[i];
-        if (obj.x + obj.w < camX || obj.y + obj.h < camY || viewRight < obj.x || viewBottom < obj.y)
-            continue;
+        if (viewRight < obj.x || viewBottom < obj.y) continue;
+        // An object left of or above the view may still reach into it with
+        // its label or its filled box: those are measured before it is
+        // skipped, so that the view shows what a whole-map picture shows.
+        const bool reaches = obj.x + obj.w >= camX && obj.y + obj.h >= camY;
         const bool known = enties.hasEntie(obj.entie);
         Entie fallback;
         if (!known) fallback.name = QStringLiteral("#%1").arg(obj.entie);
@@ -53,6 +75,7 @@ void drawObjects(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
         const double px = (obj.x - camX) / 100.0 * zoom;
         const double py = (obj.y - camY) / 100.0 * zoom;
         const QString label = toggles.drawId ? e.name + QStringLiteral(" | ") + obj.id : e.name;
+        if (!reaches && !marksReachView(px, py, obj, e, label, toggles, metrics, zoom)) continue;
 
         if (toggles.fillRect) {
             const int left = rounded(px);
@@ -93,8 +116,8 @@ void drawObjects(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
             const QPointF at(px + 5, py + 5);
             p.setPen(color);
             p.drawPoint(QPoint(int(at.x()), int(at.y())));
-            p.drawText(QRectF(at, QSizeF(4096, 4096)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                       label);
+            p.drawText(QRectF(at, QSizeF(4096, 4096)),
+                       Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, label);
         }
     }
 }

@@ -54,7 +54,7 @@ public:
 
     // Each catalogue as its windows and loaders see it: the set with its file
     // name (and chosen entry), bound to the members above.
-    TileCatalogue tiles() { return {tileLib, tileSet, selTile, appDir}; }
+    TileCatalogue tiles() { return {tileLib, tileSet, selTile, appDir, tileSetChanged}; }
     SpriteCatalogue sprites() { return {spriteLib, spriteSet, selSprite, appDir}; }
     EntieCatalogue enties() { return {entieLib, entiesSet, appDir, entieSetChanged}; }
     InoCatalogue inos() { return {inoLib, inoSet, appDir}; }
@@ -75,6 +75,9 @@ public:
     // Called after a set loader replaced the entie set, so that every map
     // window refills its entie list.
     std::function<void()> entieSetChanged;
+    // Called after a tile set was loaded or a tile took another picture, so
+    // that every map window draws every cell anew.
+    std::function<void()> tileSetChanged;
 
 private:
     std::array<int, toolbar::Count + 1> m_toolbar{};

@@ -54,6 +54,9 @@ FrmMapEdit::FrmMapEdit(EditorState& state, Dialogs& dialogs, QWidget* parent)
     m_state.entieSetChanged = [this] {
         for (FrmMap* map : mapWindows()) map->refreshEntieList();
     };
+    m_state.tileSetChanged = [this] {
+        for (FrmMap* map : mapWindows()) map->redrawAll();
+    };
 }
 
 FrmMapEdit::~FrmMapEdit()
@@ -62,6 +65,7 @@ FrmMapEdit::~FrmMapEdit()
     m_state.toolbarChanged = nullptr;
     m_state.statusChanged = nullptr;
     m_state.entieSetChanged = nullptr;
+    m_state.tileSetChanged = nullptr;
     // Map windows going away with the frame must not call back into it.
     for (FrmMap* map : mapWindows()) disconnect(map, nullptr, this, nullptr);
 }
@@ -295,6 +299,7 @@ FrmMap* FrmMapEdit::newMapWindow()
     QMdiSubWindow* sub = m_mdi->addSubWindow(map, Qt::Window | Qt::WindowTitleHint |
                                                       Qt::WindowSystemMenuHint |
                                                       Qt::WindowMinimizeButtonHint |
+                                                      Qt::WindowMaximizeButtonHint |
                                                       Qt::WindowCloseButtonHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setObjectName(QStringLiteral("mapWindow%1").arg(m_state.mapcount));

@@ -345,6 +345,8 @@ void FrmTiles::giveBitmap(int box) {
         break;
     }
     }
+    // Maps showing the tile show its new picture.
+    if (m_cat.tileSetChanged) m_cat.tileSetChanged();
     // Show the tile's group again, with its new picture.
     const int group = lib.tiles[size_t(t)].group;
     if (group >= 0 && group < m_LstGroup->count()) {

@@ -14,6 +14,7 @@ Status openTileSet(TileCatalogue cat, Dialogs& dialogs, const QString& path) {
         return st;
     }
     cat.tileSet = fileNamePart(path);
+    if (cat.tileSetChanged) cat.tileSetChanged();
     return st;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace varno {
 
@@ -18,6 +19,9 @@ struct TileCatalogue {
     QString& tileSet;
     int16_t& selTile;
     const QString& appDir;
+    // Called after a set was loaded or a tile took another picture, so that
+    // every map shows it; may be empty.
+    const std::function<void()>& tileSetChanged;
 };
 
 // The message shown when a tile set cannot be read.
@@ -25,7 +29,7 @@ inline constexpr const char* kTileSetReadFailed =
     "You maybe havn't got needed tiles or tileset file or there are error in tileset!";
 
 // Replaces the loaded tile set by the .tsf file at `path` (bitmaps from the
-// game's tile folder) and names it in `tileSet`. A failure shows the read
+// game's tile folder), names it in `tileSet` and calls tileSetChanged. A failure shows the read
 // failure message and leaves the group list and `tileSet` as they were.
 Status openTileSet(TileCatalogue cat, Dialogs& dialogs, const QString& path);
 

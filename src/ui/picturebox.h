@@ -7,7 +7,7 @@ namespace varno {
 
 // A picture box: shows an image that code draws into and keeps it (no
 // redraw by the owner is needed after the window was covered), and hands
-// pointer, double-click and key events to its owner as signals with the
+// pointer, wheel, double-click and key events to its owner as signals with the
 // button, modifiers and position in pixels.
 class PictureBox : public QWidget {
     Q_OBJECT
@@ -33,6 +33,8 @@ signals:
     void released(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     void doubleClicked();
     void keyPressed(int key, Qt::KeyboardModifiers modifiers);
+    // A turn of the wheel, in eighths of a degree (120 a notch).
+    void wheeled(QPoint angleDelta, Qt::KeyboardModifiers modifiers, int x, int y);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,6 +43,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     QImage m_image;
