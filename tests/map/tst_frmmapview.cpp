@@ -1,12 +1,17 @@
 #include "map/frmmap.h"
+#include "map/mapcamera.h"
 #include "shell/editorstate.h"
+#include "shell/frmmapedit.h"
+#include "tiles/tileops.h"
 #include "ui/picturebox.h"
 #include "ui/scripteddialogs.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace varno;
@@ -40,7 +45,24 @@ struct Harness {
         QApplication::sendEvent(cad(), &e);
     }
     QColor shown(QPoint p) const { return cad()->image().pixelColor(p); }
+    void wheel(QPoint at, QPoint angle, Qt::KeyboardModifiers modifiers) const {
+        QWheelEvent e(at, cad()->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(cad(), &e);
+    }
 };
+
+// A fresh full redraw of a map window's buffer: grid, then every cell.
+QImage fullRedraw(const MapDoc& doc, const EditorState& state, QSize size) {
+    QImage img(size, QImage::Format_RGB32);
+    MapView::drawgrid(img, doc, Qt::black, Qt::black);
+    MapView view;
+    view.setColors(Qt::black, Qt::black);
+    MapDoc fresh = doc;
+    fresh.lcamx = fresh.lcamy = -20000; // nothing to skip
+    view.drawmap(img, fresh, state.tileLib.tilePics);
+    return img;
+}
 
 } // namespace
 
@@ -52,6 +74,11 @@ private slots:
     void arrowKeysMoveCameraAndStatus();
     void zoomAndAlignmentBoxes();
     void refreshShowsObjectCount();
+    void canvasFollowsWindowSize();
+    void wheelScrollsAndCtrlWheelZoomsAroundPointer();
+    void middleButtonOnlyPans();
+    void statusShowsPointerCell();
+    void tileSetChangeRedrawsEveryMap();
 };
 
 void TestFrmMapView::pressPaintsCellUnderPointerAndTakesFocus() {
@@ -115,9 +142,10 @@ void TestFrmMapView::zoomAndAlignmentBoxes() {
     QCOMPARE(align->text(), QString("25"));
     zoom->setText("100");
     QCOMPARE(int(h.win->doc().zoom), 100);
-    QCOMPARE(align->text(), QString("200"));
+    QCOMPARE(align->text(), QString("50")); // half a cell still
     QCOMPARE(h.win->doc().camx, int16_t(0));
-    QCOMPARE(h.state.statusText(4), QString("kept"));
+    // The camera went back to 0, 0, and the status bar says so.
+    QCOMPARE(h.state.statusText(4), QString("Cam.Pos: 0 | 0"));
     zoom->setText("2.4");
     QCOMPARE(int(h.win->doc().zoom), 2);
     // 46 x 46 cells of 2 pixels: the red border at 92, background beyond.
@@ -141,6 +169,134 @@ void TestFrmMapView::refreshShowsObjectCount() {
     doc.objCount = 3;
     QTest::mouseClick(h.win->findChild<QPushButton*>("cmdRefresh"), Qt::LeftButton);
     QCOMPARE(h.win->windowTitle(), QString("3"));
+}
+
+void TestFrmMapView::canvasFollowsWindowSize() {
+    Harness h;
+    // The first size is the design's; the scroll bars share the canvas's place.
+    QCOMPARE(h.win->size(), QSize(510, 398));
+    auto* hs = h.win->findChild<QScrollBar*>("hScroll");
+    auto* vs = h.win->findChild<QScrollBar*>("vScroll");
+    QCOMPARE(h.cad()->geometry().right() + 1, vs->geometry().left());
+    QCOMPARE(vs->geometry().right(), 359);
+    QCOMPARE(hs->geometry().bottom(), 359);
+    auto* panel = h.win->findChild<QGroupBox*>("ObjCreation");
+    QCOMPARE(panel->pos(), QPoint(368, 2));
+    // The camera at its limit for the first canvas.
+    MapDoc& doc = h.win->doc();
+    for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(h.cad(), Qt::Key_Right);
+        QTest::keyClick(h.cad(), Qt::Key_Down);
+    }
+    QCOMPARE(QPoint(doc.camx, doc.camy), cameraLimit(doc, h.cad()->size()));
+    QCOMPARE(hs->maximum(), int(doc.camx));
+    QCOMPARE(hs->value(), int(doc.camx));
+
+    h.win->resize(1000, 800);
+    QTRY_COMPARE(h.cad()->size(), QSize(352 + 490, 352 + 402) - QSize(vs->width(), hs->height()));
+    const QSize canvas = h.cad()->size();
+    QCOMPARE(h.win->backBuffer()->image().size(), canvas);
+    QCOMPARE(h.cad()->image().size(), canvas);
+    QCOMPARE(panel->pos(), QPoint(368 + 490, 2));
+    QCOMPARE(h.win->findChild<QLineEdit*>("txtzoom")->pos(), QPoint(8, 376 + 402));
+    // The camera keeps within the larger canvas's limit, and shows it.
+    const QPoint limit = cameraLimit(doc, canvas);
+    QCOMPARE(QPoint(doc.camx, doc.camy), limit);
+    QCOMPARE(hs->maximum(), limit.x());
+    QCOMPARE(h.state.statusText(4), QString("Cam.Pos: %1 | %2").arg(limit.x()).arg(limit.y()));
+    QCOMPARE(h.win->backBuffer()->image(), fullRedraw(doc, h.state, canvas));
+    // The scroll bars move the camera.
+    hs->setValue(3);
+    vs->setValue(4);
+    QCOMPARE(QPoint(doc.camx, doc.camy), QPoint(3, 4));
+    QCOMPARE(h.win->backBuffer()->image(), fullRedraw(doc, h.state, canvas));
+}
+
+void TestFrmMapView::wheelScrollsAndCtrlWheelZoomsAroundPointer() {
+    Harness h;
+    MapDoc& doc = h.win->doc();
+    h.wheel({100, 100}, {0, -120}, {});
+    QCOMPARE(QPoint(doc.camx, doc.camy), QPoint(0, 3));
+    h.wheel({100, 100}, {0, -120}, Qt::ShiftModifier);
+    QCOMPARE(QPoint(doc.camx, doc.camy), QPoint(3, 3));
+    h.wheel({100, 100}, {0, 120}, {});
+    QCOMPARE(QPoint(doc.camx, doc.camy), QPoint(3, 0));
+    QCOMPARE(h.state.statusText(4), QString("Cam.Pos: 3 | 0"));
+
+    // Ctrl+wheel: one zoom step, the cell under the pointer stays there.
+    const QPoint at(230, 60);
+    const QPoint cell = cellUnder(doc, at);
+    h.wheel(at, {0, 120}, Qt::ControlModifier);
+    QCOMPARE(int(doc.zoom), 64);
+    QCOMPARE(cellUnder(doc, at), cell);
+    QCOMPARE(h.edit("txtzoom")->text(), QString("64"));
+    QCOMPARE(h.edit("txtAlign")->text(), QString("32"));
+    QVERIFY(doc.camx != 0); // the box's own rules would have reset it
+    h.wheel(at, {0, -120}, Qt::ControlModifier);
+    h.wheel(at, {0, -120}, Qt::ControlModifier);
+    QCOMPARE(int(doc.zoom), 40);
+    QCOMPARE(cellUnder(doc, at), cell);
+    QCOMPARE(h.edit("txtAlign")->text(), QString("20"));
+    QCOMPARE(h.win->backBuffer()->image(), fullRedraw(doc, h.state, h.cad()->size()));
+}
+
+void TestFrmMapView::middleButtonOnlyPans() {
+    Harness h;
+    MapDoc& doc = h.win->doc();
+    doc.camx = doc.camy = 5;
+    h.win->redrawAll();
+    QTest::mousePress(h.cad(), Qt::MiddleButton, {}, {200, 200});
+    QMouseEvent drag(QEvent::MouseMove, QPointF(90, 140), h.cad()->mapToGlobal(QPointF(90, 140)),
+                     Qt::NoButton, Qt::MiddleButton, {});
+    QApplication::sendEvent(h.cad(), &drag);
+    QCOMPARE(QPoint(doc.camx, doc.camy), QPoint(7, 6));
+    QTest::mouseRelease(h.cad(), Qt::MiddleButton, {}, {90, 140});
+    for (uint8_t v : doc.tileMap.cells())
+        QCOMPARE(v, uint8_t(0));
+    QVERIFY(!doc.dragging);
+    QCOMPARE(QPoint(doc.downX, doc.downY), QPoint(0, 0));
+    QCOMPARE(h.win->backBuffer()->image(), fullRedraw(doc, h.state, h.cad()->size()));
+}
+
+void TestFrmMapView::statusShowsPointerCell() {
+    Harness h;
+    QCOMPARE(h.state.statusText(3), QString("Pos: 0 | 0"));
+    h.move({120, 70}, Qt::NoButton);
+    QCOMPARE(h.state.statusText(3), QString("Pos: 2 | 1"));
+    QTest::keyClick(h.cad(), Qt::Key_Right);
+    h.move({120, 120}, Qt::NoButton);
+    QCOMPARE(h.state.statusText(3), QString("Pos: 3 | 2"));
+}
+
+void TestFrmMapView::tileSetChangeRedrawsEveryMap() {
+    EditorState state;
+    state.appDir = QStringLiteral(VARNO_SAMPLE_GAME);
+    ScriptedDialogs dialogs;
+    FrmMapEdit frame(state, dialogs);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QList<FrmMap*> maps{frame.newMapWindow(), frame.newMapWindow()};
+    for (FrmMap* map : maps) {
+        MapDoc& doc = map->doc();
+        for (int r = 0; r <= doc.maph; ++r)
+            for (int c = 0; c <= doc.mapW; ++c)
+                doc.tileMap.set(r, c, uint8_t((r * 7 + c * 3) % 17));
+        map->redrawAll();
+        // A camera step, so that the next step would skip cells.
+        QTest::keyClick(map->canvas(), Qt::Key_Right);
+        QTest::keyClick(map->canvas(), Qt::Key_Down);
+    }
+    QVERIFY(
+        openTileSet(state.tiles(), dialogs, state.appDir + "/graph/tilesets/standart.tsf").ok());
+    QVERIFY(dialogs.messages.isEmpty());
+    for (FrmMap* map : maps) {
+        const QImage fresh = fullRedraw(map->doc(), state, map->canvas()->size());
+        QCOMPARE(map->backBuffer()->image(), fresh);
+        QCOMPARE(map->canvas()->image(), fresh);
+        // And a camera step afterwards still matches a full redraw.
+        QTest::keyClick(map->canvas(), Qt::Key_Right);
+        QCOMPARE(map->backBuffer()->image(), fullRedraw(map->doc(), state, map->canvas()->size()));
+    }
 }
 
 QTEST_MAIN(TestFrmMapView)
