@@ -1,6 +1,7 @@
 // Times the map view on a 1001 x 1001 map and prints each figure beside the
 // time of one full copy of the back buffer to the canvas (the floor).
 
+#include "map/mapcamera.h"
 #include "map/mapview.h"
 #include "map/tilepaint.h"
 
@@ -76,6 +77,76 @@ void fillRandom(MapDoc& doc, int tiles) {
 
 void report(const char* what, double ns, double floor) {
     std::printf("%-46s %10.1f us  %6.2f x floor\n", what, ns / 1000.0, ns / floor);
+}
+
+void reportMs(const char* what, double ns, double goalMs) {
+    std::printf("%-46s %10.3f ms  (goal under %.0f ms)\n", what, ns / 1e6, goalMs);
+}
+
+// A maximised map window: a canvas of 1600 x 1000 pixels on the random map.
+void maximised(const std::vector<QImage>& pics) {
+    QImage back(1600, 1000, QImage::Format_RGB32);
+    QImage canvas(1600, 1000, QImage::Format_RGB32);
+    back.fill(Qt::black);
+    auto show = [&] {
+        QPainter p(&canvas);
+        p.drawImage(0, 0, back);
+    };
+    std::printf("\nmaximised canvas 1600 x 1000, random map 1001 x 1001\n");
+    const double floor = timePerCall(show);
+    std::printf("%-46s %10.3f ms\n", "floor: one copy of the back buffer", floor / 1e6);
+    MapDoc doc;
+    doc.resize(1000, 1000);
+    fillRandom(doc, 16);
+    MapView view;
+
+    // Everything drawn anew, as after a zoom change or another tile set.
+    doc.zoom = 2;
+    doc.camx = doc.camy = 100;
+    const double full = timePerCall([&] {
+        MapView::drawgrid(back, doc, Qt::black, Qt::black);
+        doc.lcamx = doc.lcamy = -20000; // nothing to skip
+        view.drawmap(back, doc, pics);
+        show();
+    });
+    reportMs("full redraw, zoom 2, shown", full, 8);
+
+    // A notch of the wheel: three cells down, then back up.
+    doc.lcamx = doc.camx;
+    doc.lcamy = doc.camy;
+    view.drawmap(back, doc, pics);
+    for (int zoom : {2, 16}) {
+        doc.zoom = uint8_t(zoom);
+        int k = 0;
+        const double wheel = timePerCall([&] {
+            moveCamera(doc, doc.camx, doc.camy + (k++ % 2 ? -3 : 3), back.size());
+            view.drawmap(back, doc, pics);
+            show();
+        });
+        char label[80];
+        std::snprintf(label, sizeof label, "wheel scroll of three cells, zoom %d, shown", zoom);
+        reportMs(label, wheel, 8);
+    }
+
+    // One move of a stroke across 100 cells, painted and shown.
+    doc.zoom = 16;
+    doc.camx = doc.camy = 0;
+    MapView::drawgrid(back, doc, Qt::black, Qt::black);
+    view.drawmap(back, doc, pics);
+    int n = 0;
+    const double stroke = timePerCall([&] {
+        const uint8_t tile = uint8_t(1 + (n++ & 1));
+        for (const QPoint& cell :
+             strokeCells(doc, QPointF(8, 500), QPointF(1592, 510), back.size())) {
+            doc.tileMap.set(cell.y(), cell.x(), tile);
+            view.drawTile(back, (cell.x() - doc.camx) * doc.zoom, (cell.y() - doc.camy) * doc.zoom,
+                          doc.zoom, pics, tile);
+        }
+        show();
+    });
+    std::printf("%-46s %zu cells\n", "stroke across the canvas, zoom 16",
+                strokeCells(doc, QPointF(8, 500), QPointF(1592, 510), back.size()).size());
+    reportMs("stroke of those cells, painted and shown", stroke, 2);
 }
 
 } // namespace
@@ -155,5 +226,7 @@ int main(int argc, char** argv) {
     }
     std::printf(
         "\ngoals: camera step and paint within 3 x floor, full redraw at zoom 2 within 20 x\n");
+
+    maximised(pics);
     return 0;
 }

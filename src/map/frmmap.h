@@ -67,6 +67,8 @@ public:
     PictureBox* canvas() const { return m_cad; }
     PictureBox* backBuffer() const { return m_back; }
     QSize canvasSize() const;
+    // The design's size, at which a map window opens.
+    QSize sizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

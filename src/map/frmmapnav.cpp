@@ -59,6 +59,10 @@ QSize FrmMap::canvasSize() const {
     return m_cad->size();
 }
 
+QSize FrmMap::sizeHint() const {
+    return kFirstSize;
+}
+
 void FrmMap::layoutControls() {
     const int dw = width() - kFirstSize.width(), dh = height() - kFirstSize.height();
     for (const Anchored& a : m_anchored)

@@ -303,6 +303,8 @@ FrmMap* FrmMapEdit::newMapWindow()
                                                       Qt::WindowCloseButtonHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setObjectName(QStringLiteral("mapWindow%1").arg(m_state.mapcount));
+    // Map windows open at their design size, however small the workspace.
+    sub->resize(sub->sizeHint());
     sub->show();
     m_mdi->setActiveSubWindow(sub);
     map->canvas()->setFocus();

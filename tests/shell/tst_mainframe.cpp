@@ -16,8 +16,8 @@
 #include <QSignalSpy>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 #include <QTextEdit>
+#include <QTimer>
 
 using namespace varno;
 
@@ -25,19 +25,18 @@ class TestMainFrame : public QObject {
     Q_OBJECT
 
 private:
-    static void closeWindow(FrmMap* map)
-    {
+    static void closeWindow(FrmMap* map) {
         map->parentWidget()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
 private slots:
-    void loadingOpensOnThe51stTick()
-    {
+    void loadingOpensOnThe51stTick() {
         FrmLoading loading;
         QSignalSpy finished(&loading, &FrmLoading::finished);
         loading.show();
-        for (int tick = 1; tick <= 50; ++tick) loading.tick();
+        for (int tick = 1; tick <= 50; ++tick)
+            loading.tick();
         QCOMPARE(loading.bar()->value(), 50);
         QCOMPARE(finished.count(), 0);
         QVERIFY(loading.isVisible());
@@ -47,38 +46,58 @@ private slots:
         QCOMPARE(loading.timer()->interval(), 1);
     }
 
-    void menuTree_data()
-    {
+    void menuTree_data() {
         QTest::addColumn<QString>("array");
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("shortcut");
-        QTest::newRow("f0") << "f" << 0 << "New" << "Ctrl+N";
-        QTest::newRow("f1") << "f" << 1 << "Open" << "Ctrl+O";
-        QTest::newRow("f2") << "f" << 2 << "Save..." << "Ctrl+S";
-        QTest::newRow("f3") << "f" << 3 << "Save As..." << "Ctrl+A";
-        QTest::newRow("f4") << "f" << 4 << "Exit" << "Ctrl+E";
-        QTest::newRow("e0") << "e" << 0 << "Cut object" << "";
-        QTest::newRow("e1") << "e" << 1 << "Copy" << "";
-        QTest::newRow("c2") << "c" << 2 << "Tile & spec. maps" << "";
-        QTest::newRow("c3") << "c" << 3 << "Object" << "Ctrl+C";
-        QTest::newRow("e2") << "e" << 2 << "Paste" << "Ctrl+V";
-        QTest::newRow("d1") << "d" << 1 << "Object" << "";
-        QTest::newRow("v0") << "v" << 0 << "Grid options" << "";
-        QTest::newRow("s0") << "s" << 0 << "Settings" << "";
-        QTest::newRow("t1") << "t" << 1 << "Add " << "";
-        QTest::newRow("a1") << "a" << 1 << "Tile group" << "";
-        QTest::newRow("sp1") << "sp" << 1 << "Add" << "";
-        QTest::newRow("as0") << "as" << 0 << "Sprite" << "";
-        QTest::newRow("ee2") << "ee" << 2 << "Prefab factory" << "";
-        QTest::newRow("w0") << "w" << 0 << "Tile Horizontally" << "";
-        QTest::newRow("h0") << "h" << 0 << "Help on Help" << "";
-        QTest::newRow("h1") << "h" << 1 << "About..." << "";
-        QTest::newRow("m7") << "m" << 7 << "Objects" << "";
+        QTest::newRow("f0") << "f" << 0 << "New"
+                            << "Ctrl+N";
+        QTest::newRow("f1") << "f" << 1 << "Open"
+                            << "Ctrl+O";
+        QTest::newRow("f2") << "f" << 2 << "Save..."
+                            << "Ctrl+S";
+        QTest::newRow("f3") << "f" << 3 << "Save As..."
+                            << "Ctrl+A";
+        QTest::newRow("f4") << "f" << 4 << "Exit"
+                            << "Ctrl+E";
+        QTest::newRow("e0") << "e" << 0 << "Cut object"
+                            << "";
+        QTest::newRow("e1") << "e" << 1 << "Copy"
+                            << "";
+        QTest::newRow("c2") << "c" << 2 << "Tile & spec. maps"
+                            << "";
+        QTest::newRow("c3") << "c" << 3 << "Object"
+                            << "Ctrl+C";
+        QTest::newRow("e2") << "e" << 2 << "Paste"
+                            << "Ctrl+V";
+        QTest::newRow("d1") << "d" << 1 << "Object"
+                            << "";
+        QTest::newRow("v0") << "v" << 0 << "Grid options"
+                            << "";
+        QTest::newRow("s0") << "s" << 0 << "Settings"
+                            << "";
+        QTest::newRow("t1") << "t" << 1 << "Add "
+                            << "";
+        QTest::newRow("a1") << "a" << 1 << "Tile group"
+                            << "";
+        QTest::newRow("sp1") << "sp" << 1 << "Add"
+                             << "";
+        QTest::newRow("as0") << "as" << 0 << "Sprite"
+                             << "";
+        QTest::newRow("ee2") << "ee" << 2 << "Prefab factory"
+                             << "";
+        QTest::newRow("w0") << "w" << 0 << "Tile Horizontally"
+                            << "";
+        QTest::newRow("h0") << "h" << 0 << "Help on Help"
+                            << "";
+        QTest::newRow("h1") << "h" << 1 << "About..."
+                            << "";
+        QTest::newRow("m7") << "m" << 7 << "Objects"
+                            << "";
     }
 
-    void menuTree()
-    {
+    void menuTree() {
         QFETCH(QString, array);
         QFETCH(int, index);
         QFETCH(QString, caption);
@@ -93,8 +112,7 @@ private slots:
         QVERIFY(!frame.menuEntry("m", 6));
     }
 
-    void editAndMapFollowMapWindows()
-    {
+    void editAndMapFollowMapWindows() {
         EditorState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
@@ -115,8 +133,7 @@ private slots:
         QVERIFY(!enabled(3));
     }
 
-    void windowNumbersFollowTheCount()
-    {
+    void windowNumbersFollowTheCount() {
         EditorState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
@@ -134,8 +151,7 @@ private slots:
         QCOMPARE(frame.activeMapWindow(), third);
     }
 
-    void newMapWindowStartsBlank()
-    {
+    void newMapWindowStartsBlank() {
         EditorState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
@@ -151,17 +167,21 @@ private slots:
         QCOMPARE(doc.OBJselected, int16_t(-1));
         QCOMPARE(map->tag(), QString("321"));
         QCOMPARE(map->size(), QSize(510, 398));
-        for (const char* name : {"cad", "back", "txtzoom", "txtAlign", "lblGroup", "cmdPrefabs",
-                                 "cmdGroup", "cmdInsert", "cmbPrefabs", "txtMask", "ObjCreation",
-                                 "CBobj", "TxTobjname", "TxTstate", "TxTtarget", "TxTaction",
-                                 "LSTdiscr", "cbEnumVal", "TxTcustom", "PBsprite", "PBhide",
-                                 "lblSprite", "cmdRefresh", "cmdCRobj"})
+        for (const char* name :
+             {"cad",        "back",      "txtzoom",    "txtAlign",  "lblGroup",    "cmdPrefabs",
+              "cmdGroup",   "cmdInsert", "cmbPrefabs", "txtMask",   "ObjCreation", "CBobj",
+              "TxTobjname", "TxTstate",  "TxTtarget",  "TxTaction", "LSTdiscr",    "cbEnumVal",
+              "TxTcustom",  "PBsprite",  "PBhide",     "lblSprite", "cmdRefresh",  "cmdCRobj"})
             QVERIFY2(map->findChild<QWidget*>(name), name);
-        QCOMPARE(map->findChild<QWidget*>("cad")->geometry(), QRect(8, 8, 352, 352));
+        // The canvas and its scroll bars take the design's canvas place.
+        const QRect canvas = map->findChild<QWidget*>("cad")->geometry();
+        QCOMPARE(canvas.topLeft(), QPoint(8, 8));
+        QCOMPARE(canvas.united(map->findChild<QWidget*>("hScroll")->geometry())
+                     .united(map->findChild<QWidget*>("vScroll")->geometry()),
+                 QRect(8, 8, 352, 352));
     }
 
-    void toolbarStartsAsDesigned()
-    {
+    void toolbarStartsAsDesigned() {
         EditorState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
@@ -181,8 +201,7 @@ private slots:
         QVERIFY(!frame.toolbarButton(12)->isChecked());
     }
 
-    void statusBarPanels()
-    {
+    void statusBarPanels() {
         EditorState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
@@ -195,8 +214,7 @@ private slots:
         QCOMPARE(frame.statusPanel(4)->text(), QString("Cam.Pos: 3 | 1"));
     }
 
-    void copyAndPasteNeedAMapWindow()
-    {
+    void copyAndPasteNeedAMapWindow() {
         EditorState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
@@ -227,8 +245,7 @@ private slots:
         QCOMPARE(doc.objCount, int16_t(3));
     }
 
-    void deleteObjectRemovesMarked()
-    {
+    void deleteObjectRemovesMarked() {
         EditorState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
@@ -236,7 +253,8 @@ private slots:
         MapDoc& doc = map->doc();
         doc.objs.resize(4);
         doc.objCount = 4;
-        for (int i = 0; i < 4; ++i) doc.objs[i].id = QString::number(i);
+        for (int i = 0; i < 4; ++i)
+            doc.objs[i].id = QString::number(i);
         doc.objs[1].marked = doc.objs[3].marked = true;
         frame.menuEntry("d", 1)->trigger();
         QCOMPARE(doc.objCount, int16_t(2));
@@ -244,8 +262,7 @@ private slots:
         QCOMPARE(doc.objs[1].id, QString("2"));
     }
 
-    void clearingTilesRedrawsEveryCell()
-    {
+    void clearingTilesRedrawsEveryCell() {
         EditorState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
@@ -256,7 +273,8 @@ private slots:
         FrmMap* map = frame.newMapWindow();
         MapDoc& doc = map->doc();
         for (int r = 0; r <= doc.maph; ++r)
-            for (int c = 0; c <= doc.mapW; ++c) doc.tileMap.set(r, c, 1);
+            for (int c = 0; c <= doc.mapW; ++c)
+                doc.tileMap.set(r, c, 1);
         // After a camera step, drawmap only draws cells that changed.
         doc.camx = 2;
         doc.lcamx = 1;
@@ -270,8 +288,7 @@ private slots:
         QCOMPARE(map->canvas()->image().pixelColor(60, 60), QColor(Qt::red));
     }
 
-    void helpAndAbout()
-    {
+    void helpAndAbout() {
         EditorState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
@@ -300,8 +317,7 @@ private slots:
         about->hide();
     }
 
-    void windowArrangements()
-    {
+    void windowArrangements() {
         EditorState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
