@@ -214,12 +214,25 @@ int main(int argc, char** argv) {
 
         doc.zoom = 50;
         doc.camx = doc.camy = 0;
+        // Painting goes through a map document, which draws the changed
+        // cell as the window does; each cell is its own step.
+        MapDocument document;
+        document.viewState() = doc;
+        QObject::connect(&document, &MapDocument::cellsChanged, [&](const QRect& cells) {
+            view.drawCells(back, document.map(), pics, cells);
+        });
         int n = 0;
-        const double paint =
-            timePerCall([&] { paintTileAt(doc, view, back, pics, 1 + (n++ & 1), 120, 120); });
+        // The history is dropped now and then, so the figure is the paint,
+        // not a history of millions of steps.
+        auto paintStep = [&] {
+            paintTileAt(document, 1 + (n++ & 1), 120, 120);
+            document.endStroke();
+            if (document.undoStack().count() >= 10000) document.undoStack().clear();
+        };
+        const double paint = timePerCall(paintStep);
         report("paint one cell, zoom 50", paint, floor);
         const double paintShown = timePerCall([&] {
-            paintTileAt(doc, view, back, pics, 1 + (n++ & 1), 120, 120);
+            paintStep();
             show();
         });
         report("paint one cell, zoom 50, shown on the canvas", paintShown, floor);

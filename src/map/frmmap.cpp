@@ -11,6 +11,7 @@
 #include "ui/picturebox.h"
 #include "ui/placement.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -45,9 +46,14 @@ FrmMap::FrmMap(EditorState& state, Dialogs& dialogs, QWidget* parent)
     buildNavigation();
 
     // A new map: 46 x 46 cells of tile 0, zoom 50, camera at 0, 0.
-    m_doc = MapDoc();
-    m_doc.zoom = 50;
-    m_doc.OBJselected = -1;
+    doc().zoom = 50;
+    doc().OBJselected = -1;
+    connect(&m_document, &MapDocument::cellsChanged, this, &FrmMap::cellsChanged);
+    connect(&m_document, &MapDocument::sizeChanged, this, &FrmMap::redrawAll);
+    connect(&m_document, &MapDocument::objectsChanged, this, &FrmMap::drawObjects);
+    connect(&m_document, &MapDocument::nameChanged, this,
+            [this] { setCaption(mapCaption(m_document.map())); });
+    connect(&m_document, &MapDocument::modifiedChanged, this, &FrmMap::showCaption);
     m_back->clear(colorFromStored(m_state.gridbackcolor));
     m_cad->clear(Qt::white);
     drawgrid();
@@ -56,7 +62,11 @@ FrmMap::FrmMap(EditorState& state, Dialogs& dialogs, QWidget* parent)
     prefabsRefresh();
 }
 
-FrmMap::~FrmMap() = default;
+FrmMap::~FrmMap()
+{
+    // The document outlives the window's other members by a little.
+    disconnect(&m_document, nullptr, this, nullptr);
+}
 
 void FrmMap::buildControls()
 {
@@ -84,8 +94,15 @@ void FrmMap::buildControls()
     connect(cmdGroup, &QPushButton::clicked, this, [this] {
         const QString name =
             m_dialogs.input(QStringLiteral("Enter group name:"), QStringLiteral("Group objects"));
-        for (int i = 0; i < m_doc.objCount; ++i)
-            if (m_doc.objs[i].marked) m_doc.objs[i].group = name;
+        std::vector<std::pair<int, MapObj>> changes;
+        const MapDoc& map = m_document.map();
+        for (int i = 0; i < map.objCount; ++i) {
+            if (!map.objs[i].marked) continue;
+            MapObj obj = map.objs[i];
+            obj.group = name;
+            changes.emplace_back(i, std::move(obj));
+        }
+        m_document.modifyObjects(QStringLiteral("group objects"), std::move(changes));
     });
 }
 
@@ -127,12 +144,12 @@ void FrmMap::drawgrid()
     const QColor grid = colorFromStored(m_state.gridcolor);
     const QColor background = colorFromStored(m_state.gridbackcolor);
     m_view.setColors(grid, background);
-    MapView::drawgrid(m_back->image(), m_doc, grid, background);
+    MapView::drawgrid(m_back->image(), doc(), grid, background);
 }
 
 void FrmMap::drawmap()
 {
-    m_view.drawmap(m_back->image(), m_doc, m_state.tileLib.tilePics);
+    m_view.drawmap(m_back->image(), doc(), m_state.tileLib.tilePics);
     drawObjects();
     syncNavigation();
 }
@@ -143,17 +160,17 @@ void FrmMap::redrawAll()
     // drawmap skips cells that show the tile they showed before the last
     // camera step; a previous view far outside the map has none, so every
     // visible cell is drawn anew.
-    const int16_t lastX = m_doc.lcamx, lastY = m_doc.lcamy;
-    m_doc.lcamx = m_doc.lcamy = std::numeric_limits<int16_t>::min() / 2;
+    const int16_t lastX = doc().lcamx, lastY = doc().lcamy;
+    doc().lcamx = doc().lcamy = std::numeric_limits<int16_t>::min() / 2;
     drawmap();
-    m_doc.lcamx = lastX;
-    m_doc.lcamy = lastY;
+    doc().lcamx = lastX;
+    doc().lcamy = lastY;
 }
 
 void FrmMap::drawObjects()
 {
     QImage canvas = m_back->image().copy();
-    varno::drawObjects(canvas, m_doc, m_state.entieLib, OverlayToggles::from(m_state), m_cad->font());
+    varno::drawObjects(canvas, doc(), m_state.entieLib, OverlayToggles::from(m_state), m_cad->font());
     m_cad->setImage(canvas);
 }
 
@@ -163,6 +180,8 @@ void FrmMap::wireMapView()
     m_cad->setMouseTracking(true);
     connect(m_cad, &PictureBox::pressed, this, &FrmMap::canvasPressed);
     connect(m_cad, &PictureBox::moved, this, &FrmMap::canvasMoved);
+    // A release ends the paint stroke: press to release is one undo step.
+    connect(m_cad, &PictureBox::released, this, [this] { m_document.endStroke(); });
     connect(m_cad, &PictureBox::keyPressed, this, &FrmMap::canvasKey);
     connect(m_txtzoom, &QLineEdit::textChanged, this, &FrmMap::zoomChanged);
     connect(m_txtAlign, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -170,13 +189,13 @@ void FrmMap::wireMapView()
     });
     connect(m_cmdRefresh, &QPushButton::clicked, this, [this] {
         refreshEntieList();
-        setWindowTitle(QString::number(m_doc.objCount));
+        setCaption(QString::number(doc().objCount));
     });
 }
 
 void FrmMap::zoomChanged(const QString& text)
 {
-    const ZoomChange change = changeZoom(m_doc, text, m_txtAlign->text());
+    const ZoomChange change = changeZoom(doc(), text, m_txtAlign->text());
     if (!change.changed) return;
     if (change.alignText != m_txtAlign->text()) m_txtAlign->setText(change.alignText);
     drawgrid();
@@ -187,32 +206,33 @@ void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
 {
     m_cad->setFocus(Qt::MouseFocusReason);
     if (panPress(button, x, y)) return;
-    m_doc.downX = int16_t(x);
-    m_doc.downY = int16_t(y);
+    doc().downX = int16_t(x);
+    doc().downY = int16_t(y);
     // Tile painting takes the cell under the last pointer position.
-    if (pressPaint(m_doc, m_view, m_back->image(), m_state.tileLib.tilePics, m_state.selTile,
-                   int(button)))
-        drawObjects();
+    pressPaint(m_document, m_state.selTile, int(button));
+}
+
+void FrmMap::cellsChanged(const QRect& cells)
+{
+    m_view.drawCells(m_back->image(), m_document.map(), m_state.tileLib.tilePics, cells);
+    drawObjects();
 }
 
 void FrmMap::canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers, int x, int y)
 {
     showPointerCell(x, y);
     if (panMove(buttons, x, y)) return;
-    const MoveOutcome outcome = movePaint(m_doc, m_view, m_back->image(),
-                                          m_state.tileLib.tilePics, m_state.selTile,
-                                          int(buttons), x, y);
+    const MoveOutcome outcome = movePaint(m_document, m_state.selTile, int(buttons), x, y);
     if (outcome == MoveOutcome::OutsideGrid) return;
-    if (outcome == MoveOutcome::Painted) drawObjects();
-    m_doc.lastX = x;
-    m_doc.lastY = y;
+    doc().lastX = x;
+    doc().lastY = y;
 }
 
 void FrmMap::canvasKey(int key, Qt::KeyboardModifiers)
 {
-    if (!stepCamera(m_doc, key, m_cad->size())) return;
+    if (!stepCamera(doc(), key, m_cad->size())) return;
     drawmap();
-    m_state.setStatusText(4, cameraText(m_doc));
+    m_state.setStatusText(4, cameraText(doc()));
 }
 
 // Lists fed by the catalogues ------------------------------------------------
@@ -244,8 +264,11 @@ void FrmMap::prefabsRefresh()
 
 void FrmMap::openmap(const QString& path)
 {
-    const OpenMapResult result = varno::openmap(m_doc, m_state, m_dialogs, path);
-    if (!result.caption.isEmpty()) setWindowTitle(result.caption);
+    const QString before = m_caption;
+    const OpenMapResult result = varno::openmap(doc(), m_state, m_dialogs, path);
+    // Reading is no edit: the history starts at what was read.
+    m_document.contentReplaced();
+    setCaption(result.caption.isEmpty() ? before : result.caption);
     if (result.entieSetReloaded) refreshEntieList();
     if (result.hidden) {
         // Hidden, not closed: the window still counts as open, but commands
@@ -273,35 +296,87 @@ void FrmMap::openmap(const QString& path)
 
 bool FrmMap::savemap(const QString& path)
 {
-    const Status st = varno::savemap(m_doc, m_state, path);
+    const Status st = varno::savemap(doc(), m_state, path);
     if (!st) {
         m_dialogs.message(mapSaveFailedText(st), QString::fromLatin1(kMapSaveFailedTitle),
                           st.kind == ErrorKind::WriteFailed ? MsgIcon::Critical : MsgIcon::Exclamation);
         return false;
     }
-    m_doc.filePath = path;
-    setWindowTitle(mapCaption(m_doc));
+    doc().filePath = path;
+    m_document.markSaved();
+    setCaption(mapCaption(doc()));
     return true;
 }
 
 // Object clipboard ---------------------------------------------------------
 
-void FrmMap::copy_obj() { varno::copy_obj(m_doc); }
+void FrmMap::copy_obj() { varno::copy_obj(doc()); }
 
-void FrmMap::paste_obj() { varno::paste_obj(m_doc); }
+void FrmMap::paste_obj()
+{
+    std::vector<MapObj> objs = pastedObjects(doc());
+    // An empty clipboard record pastes nothing and keeps the marks.
+    if (!doc().objClipboard.empty() && !doc().objClipboard.front().marked) return;
+    clearMarks(doc());
+    if (objs.empty()) {
+        drawObjects();
+        return;
+    }
+    m_document.appendObjects(QStringLiteral("paste objects"), std::move(objs));
+}
 
 void FrmMap::delete_Obj(int16_t index)
 {
-    varno::delete_Obj(m_doc, index);
+    m_document.removeObjects(QStringLiteral("delete object"), {int(index)});
+    doc().OBJselected = -1;
     // Nothing is selected any more: the panel is ready for a new object.
     m_CBobj->setEnabled(true);
 }
 
 void FrmMap::deleteMarkedObjects()
 {
-    for (int i = m_doc.objCount - 1; i >= 0; --i)
-        if (m_doc.objs[i].marked) delete_Obj(int16_t(i));
-    drawmap();
+    std::vector<int> marked;
+    for (int i = 0; i < doc().objCount; ++i)
+        if (doc().objs[i].marked) marked.push_back(i);
+    if (marked.empty()) return;
+    // All of them are one step.
+    m_document.removeObjects(QStringLiteral("delete objects"), std::move(marked));
+    doc().OBJselected = -1;
+    m_CBobj->setEnabled(true);
+}
+
+// Caption and closing ---------------------------------------------------------
+
+void FrmMap::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    showCaption();
+}
+
+void FrmMap::showCaption()
+{
+    setWindowTitle(m_document.isModified() ? m_caption + QLatin1Char('*') : m_caption);
+}
+
+bool FrmMap::maybeSave()
+{
+    if (!m_document.isModified()) return true;
+    const MsgResult answer =
+        m_dialogs.message(QStringLiteral("Save changes to %1?").arg(m_caption),
+                          QStringLiteral("Varno Map Editor"), MsgIcon::Question,
+                          MsgButtons::YesNoCancel);
+    if (answer == MsgResult::No) return true;
+    if (answer != MsgResult::Yes) return false;
+    return saveRequested && saveRequested(this);
+}
+
+void FrmMap::closeEvent(QCloseEvent* event)
+{
+    if (m_closeConfirmed || maybeSave()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
 }
 
 } // namespace varno

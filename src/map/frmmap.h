@@ -1,9 +1,11 @@
 #pragma once
 
 #include "map/mapdoc.h"
+#include "map/mapdocument.h"
 #include "map/mapview.h"
 
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QGroupBox;
@@ -33,8 +35,29 @@ public:
     ~FrmMap() override;
 
     QString tag() const { return QString::fromLatin1(kTag); }
-    MapDoc& doc() { return m_doc; }
-    const MapDoc& doc() const { return m_doc; }
+    // The map and its history; every change of the map's content goes
+    // through it.
+    MapDocument& document() { return m_document; }
+    // The map with the window's view state (camera, zoom, pointer, marks,
+    // selection), which the window changes directly.
+    MapDoc& doc() { return m_document.viewState(); }
+    const MapDoc& doc() const { return m_document.map(); }
+
+    // The caption without the modified mark; the window shows it followed
+    // by "*" while the map is modified.
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+
+    // Asks "Save changes to <caption>?" when the map is modified: Yes saves
+    // through `saveRequested`. False when the window must stay open (Cancel,
+    // or a save that failed or was cancelled).
+    bool maybeSave();
+    // The user already chose what becomes of the changes (Exit asked for
+    // every map): closing asks no more.
+    void setCloseConfirmed() { m_closeConfirmed = true; }
+    // Saves this map as File > Save does; set by the main frame. True when
+    // the map was written.
+    std::function<bool(FrmMap*)> saveRequested;
 
     // Draws the grid lines into the back buffer.
     void drawgrid();
@@ -73,8 +96,14 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildControls();
+    void showCaption();
+    // Redraws after the document changed cells, size or objects.
+    void cellsChanged(const QRect& cells);
     void buildObjectPanel();
     // The canvas events and the zoom, alignment and refresh controls.
     void wireMapView();
@@ -108,8 +137,10 @@ private:
 
     EditorState& m_state;
     Dialogs& m_dialogs;
-    MapDoc m_doc;
+    MapDocument m_document;
     MapView m_view;
+    QString m_caption;
+    bool m_closeConfirmed = false;
 
     PictureBox* m_cad = nullptr;
     PictureBox* m_back = nullptr;

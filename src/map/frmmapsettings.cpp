@@ -88,9 +88,9 @@ void FrmMapSettings::okClicked()
     // Without its map window the dialog has nothing to apply to and stays open.
     if (isNumeric(texts.mapW) && isNumeric(texts.mapH) && !m_map) return;
     if (m_map) {
-        const MapSettingsResult result = applyMapSettings(m_map->doc(), texts);
-        if (result.applied) m_map->setWindowTitle(mapCaption(m_map->doc()));
-        if (result.resized) m_map->drawmap();
+        // One undo step; the window redraws and renames itself from the
+        // document's signals.
+        m_map->document().applySettings(texts);
     }
     hide();
 }

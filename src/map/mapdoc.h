@@ -45,7 +45,10 @@ public:
     }
     uint8_t at(int row, int col) const { return m_cells[size_t(row) * m_columns + col]; }
     void set(int row, int col, uint8_t tile) { m_cells[size_t(row) * m_columns + col] = tile; }
+    // The cell at index row x columns + col.
+    void setAt(int32_t index, uint8_t tile) { m_cells[size_t(index)] = tile; }
     const std::vector<uint8_t>& cells() const { return m_cells; }
+    bool operator==(const TileGrid&) const = default;
 
 private:
     int m_columns = 0;

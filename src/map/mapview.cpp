@@ -375,4 +375,21 @@ void MapView::drawCells(QImage& back, const MapDoc& doc, const std::vector<QImag
     }
 }
 
+void MapView::drawCells(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics,
+                        const QRect& cells) {
+    const int zoom = doc.zoom;
+    if (zoom <= 0 || back.isNull() || cells.isEmpty()) return;
+    // The cells the view shows, clipped to the map.
+    const int firstCol = std::max({cells.left(), int(doc.camx), 0});
+    const int firstRow = std::max({cells.top(), int(doc.camy), 0});
+    const int lastCol = std::min({cells.right(), doc.camx + back.width() / zoom, int(doc.mapW),
+                                  doc.tileMap.columns() - 1});
+    const int lastRow = std::min({cells.bottom(), doc.camy + back.height() / zoom, int(doc.maph),
+                                  doc.tileMap.rows() - 1});
+    for (int row = firstRow; row <= lastRow; ++row)
+        for (int col = firstCol; col <= lastCol; ++col)
+            drawTile(back, (col - doc.camx) * zoom, (row - doc.camy) * zoom, zoom, tilePics,
+                     doc.tileMap.at(row, col));
+}
+
 } // namespace varno

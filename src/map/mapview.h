@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +36,11 @@ public:
     // background and grid lines through them; beyond the map's last column and row the buffer shows
     // the background and the red border lines, as drawgrid draws them.
     void drawmap(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics);
+
+    // Draws the cells of `cells` (x = column, y = row) that the view shows,
+    // after a change of just those cells.
+    void drawCells(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics,
+                   const QRect& cells);
 
     // Draws picture `tile` scaled to zoom x zoom with its top-left corner at
     // (x, y); the placeholder when the tile has no picture. False when the

@@ -1,5 +1,6 @@
 target_sources(varno_core PRIVATE
-  src/map/mapdoc.h src/map/mapdoc.cpp)
+  src/map/mapdoc.h src/map/mapdoc.cpp
+  src/map/mapdocument.h src/map/mapdocument.cpp)
 target_sources(varno_widgets PRIVATE
   src/map/frmmap.h src/map/frmmap.cpp src/map/frmmapnav.cpp)
 target_sources(varno_core PRIVATE

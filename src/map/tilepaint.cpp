@@ -2,7 +2,6 @@
 
 #include "io/textconv.h"
 #include "map/mapcamera.h"
-#include "map/mapview.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,35 +13,28 @@ CellPos cellAt(const MapDoc& doc, double x, double y) {
     return {int(std::floor(y / zoom)) + doc.camy, int(std::floor(x / zoom)) + doc.camx};
 }
 
-bool paintTileAt(MapDoc& doc, MapView& view, QImage& back, const std::vector<QImage>& tilePics,
-                 int tile, double x, double y) {
+bool paintTileAt(MapDocument& document, int tile, double x, double y) {
+    const MapDoc& doc = document.map();
     if (tile < 0 || tile > 255 || doc.zoom == 0) return false;
     const CellPos cell = cellAt(doc, x, y);
-    if (cell.col > doc.mapW || cell.row > doc.maph || !doc.tileMap.contains(cell.row, cell.col))
-        return false;
-    if (doc.tileMap.at(cell.row, cell.col) == tile) return false;
-    doc.tileMap.set(cell.row, cell.col, uint8_t(tile));
-    const int zoom = doc.zoom;
-    view.drawTile(back, int(std::floor(x / zoom)) * zoom, int(std::floor(y / zoom)) * zoom, zoom,
-                  tilePics, tile);
-    return true;
+    if (cell.col > doc.mapW || cell.row > doc.maph) return false;
+    return document.paintCell(cell.row, cell.col, uint8_t(tile));
 }
 
-bool pressPaint(MapDoc& doc, MapView& view, QImage& back, const std::vector<QImage>& tilePics,
-                int selTile, int button) {
+bool pressPaint(MapDocument& document, int selTile, int button) {
+    const MapDoc& doc = document.map();
     if (button != 1 || doc.OBJcontrol != MapDoc::kNoObject) return false;
-    return paintTileAt(doc, view, back, tilePics, selTile, doc.lastX, doc.lastY);
+    return paintTileAt(document, selTile, doc.lastX, doc.lastY);
 }
 
-MoveOutcome movePaint(MapDoc& doc, MapView& view, QImage& back, const std::vector<QImage>& tilePics,
-                      int selTile, int buttons, double x, double y) {
+MoveOutcome movePaint(MapDocument& document, int selTile, int buttons, double x, double y) {
+    MapDoc& doc = document.viewState();
     doc.mouseX = int16_t(std::clamp(roundHalfEven(x), -32768.0, 32767.0));
     doc.mouseY = int16_t(std::clamp(roundHalfEven(y), -32768.0, 32767.0));
     const CellPos cell = cellAt(doc, x, y);
     if (!doc.tileMap.contains(cell.row, cell.col)) return MoveOutcome::OutsideGrid;
     if (buttons != 1 || doc.OBJcontrol != MapDoc::kNoObject) return MoveOutcome::NotPainted;
-    return paintTileAt(doc, view, back, tilePics, selTile, x, y) ? MoveOutcome::Painted
-                                                                 : MoveOutcome::NotPainted;
+    return paintTileAt(document, selTile, x, y) ? MoveOutcome::Painted : MoveOutcome::NotPainted;
 }
 
 bool stepCamera(MapDoc& doc, int key, QSize canvas) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/mapdoc.h"
+#include "map/mapdocument.h"
 
 #include <QImage>
 #include <QSize>
@@ -9,11 +10,9 @@
 
 namespace varno {
 
-class MapView;
-
 // Tile painting with the pointer and the camera keys of a map canvas. The
-// window calls these from its event handlers and shows the back buffer on
-// the canvas when they report a change.
+// window calls these from its event handlers; painting goes through the map
+// document, whose cellsChanged signal tells the window what to redraw.
 
 // The map cell under a canvas point: column Int(x / zoom) + camx, row
 // Int(y / zoom) + camy.
@@ -24,24 +23,21 @@ struct CellPos {
 CellPos cellAt(const MapDoc& doc, double x, double y);
 
 // Paints `tile` into the cell under canvas point (x, y) when the cell lies
-// in the map and holds another tile: stores it and draws just that cell
-// into `back`. Only tiles 0 to 255 fit a cell; others paint nothing.
-// Returns true when the cell changed.
-bool paintTileAt(MapDoc& doc, MapView& view, QImage& back, const std::vector<QImage>& tilePics,
-                 int tile, double x, double y);
+// in the map and holds another tile, as part of the document's open stroke.
+// Only tiles 0 to 255 fit a cell; others paint nothing. Returns true when
+// the cell changed.
+bool paintTileAt(MapDocument& doc, int tile, double x, double y);
 
 // The tile part of a button press: a left press (button 1) in tile-painting
 // state paints the cell under the last pointer position (lastX, lastY).
-bool pressPaint(MapDoc& doc, MapView& view, QImage& back, const std::vector<QImage>& tilePics,
-                int selTile, int button);
+bool pressPaint(MapDocument& doc, int selTile, int button);
 
 // The tile part of a pointer move: records mouseX, mouseY; when the point
 // lies outside the tile grid the move ends there (OutsideGrid) and nothing
 // else happens; else a left drag (buttons exactly 1) in tile-painting state
 // paints the cell under the point. The caller stores lastX, lastY at the end.
 enum class MoveOutcome { OutsideGrid, Painted, NotPainted };
-MoveOutcome movePaint(MapDoc& doc, MapView& view, QImage& back, const std::vector<QImage>& tilePics,
-                      int selTile, int buttons, double x, double y);
+MoveOutcome movePaint(MapDocument& doc, int selTile, int buttons, double x, double y);
 
 // One camera step for an arrow key (Qt::Key_Up, Key_Down, Key_Left,
 // Key_Right) within the camera's limits for a canvas of the given size

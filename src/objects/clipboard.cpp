@@ -27,13 +27,9 @@ void copy_obj(MapDoc& doc)
     }
 }
 
-void paste_obj(MapDoc& doc)
+std::vector<MapObj> pastedObjects(const MapDoc& doc)
 {
-    if (doc.objClipboard.empty()) {
-        clearMarks(doc);
-        return;
-    }
-    if (!doc.objClipboard.front().marked) return;
+    if (doc.objClipboard.empty() || !doc.objClipboard.front().marked) return {};
     const int n = doc.objCount;
     const int m = int(doc.objClipboard.size());
     auto fits = [](int v) {
@@ -42,18 +38,27 @@ void paste_obj(MapDoc& doc)
     bool ok = n + m <= std::numeric_limits<int16_t>::max();
     for (const MapObj& rec : doc.objClipboard)
         ok = ok && fits(rec.x + doc.camx * 100) && fits(rec.y + doc.camy * 100);
-    if (!ok) {
-        clearMarks(doc);
-        return;
-    }
-    doc.objs.resize(size_t(n + m));
-    for (int r = 0; r < m; ++r) {
-        MapObj obj = doc.objClipboard[r];
+    if (!ok) return {};
+    std::vector<MapObj> objs;
+    objs.reserve(size_t(m));
+    for (MapObj obj : doc.objClipboard) {
         obj.x = int16_t(obj.x + doc.camx * 100);
         obj.y = int16_t(obj.y + doc.camy * 100);
-        doc.objs[n + r] = obj;
+        obj.marked = false;
+        objs.push_back(std::move(obj));
     }
-    doc.objCount = int16_t(n + m);
+    return objs;
+}
+
+void paste_obj(MapDoc& doc)
+{
+    // An empty clipboard record (a copy with nothing marked) pastes nothing
+    // and leaves the marks.
+    if (!doc.objClipboard.empty() && !doc.objClipboard.front().marked) return;
+    std::vector<MapObj> objs = pastedObjects(doc);
+    doc.objs.resize(size_t(doc.objCount));
+    doc.objs.insert(doc.objs.end(), objs.begin(), objs.end());
+    doc.objCount = int16_t(doc.objs.size());
     clearMarks(doc);
 }
 

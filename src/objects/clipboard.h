@@ -12,6 +12,11 @@ void clearMarks(MapDoc& doc);
 // the clipboard becomes one empty record.
 void copy_obj(MapDoc& doc);
 
+// The objects a paste adds: copies of the clipboard at the view's current
+// corner, unmarked. Empty when the paste adds nothing (a clipboard never
+// filled or empty, or a paste that would leave the 16-bit range).
+std::vector<MapObj> pastedObjects(const MapDoc& doc);
+
 // Appends copies of the clipboard at the view's current corner and clears
 // the marks. A clipboard never filled only clears the marks; an empty one
 // does nothing; a paste that would leave the 16-bit range adds nothing.

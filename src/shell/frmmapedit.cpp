@@ -16,6 +16,8 @@
 #include "ui/picturebox.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QUndoGroup>
 #include <QDateTime>
 #include <QEvent>
 #include <QLabel>
@@ -39,6 +41,10 @@ FrmMapEdit::FrmMapEdit(EditorState& state, Dialogs& dialogs, QWidget* parent)
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setBackground(kAppWorkspaceColor);
     setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        auto* map = sub ? qobject_cast<FrmMap*>(sub->widget()) : nullptr;
+        m_undoGroup->setActiveStack(map ? &map->document().undoStack() : nullptr);
+    });
 
     buildMenus();
     buildToolbar();
@@ -105,6 +111,19 @@ void FrmMapEdit::buildMenus()
     wire(addEntry(file, "f", 4, QStringLiteral("Exit"), QKeySequence(QStringLiteral("Ctrl+E"))), &FrmMapEdit::fClick, 4);
 
     QMenu* edit = top(1, QStringLiteral("Edit"));
+    // Undo and Redo act on the active map window's history; each names its
+    // step ("Undo paint tiles") and is enabled only when there is one.
+    m_undoGroup = new QUndoGroup(this);
+    QAction* undo = m_undoGroup->createUndoAction(edit, QStringLiteral("Undo"));
+    undo->setObjectName(QStringLiteral("editUndo"));
+    undo->setShortcut(QKeySequence::Undo);
+    edit->addAction(undo);
+    QAction* redo = m_undoGroup->createRedoAction(edit, QStringLiteral("Redo"));
+    redo->setObjectName(QStringLiteral("editRedo"));
+    redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")),
+                        QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
+    edit->addAction(redo);
+    edit->addSeparator();
     wire(addEntry(edit, "e", 0, QStringLiteral("Cut object")), &FrmMapEdit::eClick, 0);
     QMenu* copy = edit->addMenu(QStringLiteral("Copy"));
     copy->setObjectName(QStringLiteral("e1"));
@@ -293,8 +312,10 @@ FrmMap* FrmMapEdit::newMapWindow()
     }
     auto* map = new FrmMap(m_state, m_dialogs);
     map->setProperty("tag", QString::fromLatin1(FrmMap::kTag));
-    map->setWindowTitle(QStringLiteral("Unnamed%1").arg(m_state.mapcount));
+    map->setCaption(QStringLiteral("Unnamed%1").arg(m_state.mapcount));
     map->doc().winNum = m_state.mapcount;
+    map->saveRequested = [this](FrmMap* m) { return saveMap(m); };
+    m_undoGroup->addStack(&map->document().undoStack());
     connect(map, &QObject::destroyed, this, &FrmMapEdit::mapWindowDestroyed);
     QMdiSubWindow* sub = m_mdi->addSubWindow(map, Qt::Window | Qt::WindowTitleHint |
                                                       Qt::WindowSystemMenuHint |
@@ -394,25 +415,52 @@ void FrmMapEdit::fClick(int index)
         break;
     }
     case 2:  // Save: to the map's own file; a map without one is saved as
-        if (FrmMap* map = activeMapWindow(); map && !map->doc().filePath.isEmpty())
-            map->savemap(map->doc().filePath);
-        else
-            fClick(3);
+        if (FrmMap* map = activeMapWindow()) saveMap(map);
         break;
-    case 3: {  // Save As...: asks every time, the name used as given
-        FrmMap* map = activeMapWindow();
-        if (!map) break;
-        const FileChoice choice = m_dialogs.saveFile(mapFileDialog(m_state.appDir));
-        if (choice.cancelled) break;
-        map->savemap(choice.path);
+    case 3:  // Save As...: asks every time, the name used as given
+        if (FrmMap* map = activeMapWindow()) saveMapAs(map);
         break;
-    }
-    case 4:  // Exit: at once, nothing saved, nothing asked
-        QCoreApplication::exit(0);
+    case 4:  // Exit, after asking about every modified map
+        if (confirmCloseMaps()) QCoreApplication::exit(0);
         break;
     default:
         break;
     }
+}
+
+bool FrmMapEdit::saveMap(FrmMap* map)
+{
+    if (map->doc().filePath.isEmpty()) return saveMapAs(map);
+    return map->savemap(map->doc().filePath);
+}
+
+bool FrmMapEdit::saveMapAs(FrmMap* map)
+{
+    const FileChoice choice = m_dialogs.saveFile(mapFileDialog(m_state.appDir));
+    if (choice.cancelled) return false;
+    return map->savemap(choice.path);
+}
+
+bool FrmMapEdit::confirmCloseMaps()
+{
+    const QList<FrmMap*> maps = mapWindows();
+    for (FrmMap* map : maps) {
+        if (!map->document().isModified()) continue;
+        // The map asked about is the one in front.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(map->parentWidget()); sub && sub->isVisible())
+            m_mdi->setActiveSubWindow(sub);
+        if (!map->maybeSave()) return false;
+    }
+    for (FrmMap* map : maps) map->setCloseConfirmed();
+    return true;
+}
+
+void FrmMapEdit::closeEvent(QCloseEvent* event)
+{
+    if (confirmCloseMaps())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void FrmMapEdit::eClick(int index)
@@ -449,9 +497,7 @@ void FrmMapEdit::dClick(int index)
                               QStringLiteral("Delete tile map"), MsgIcon::Question,
                               MsgButtons::YesNo) != MsgResult::Yes)
             return;
-        MapDoc& doc = map->doc();
-        doc.tileMap.reset(doc.mapW + 1, doc.maph + 1);
-        map->redrawAll();
+        map->document().clearTiles();
     } else if (index == 1) {
         map->deleteMarkedObjects();
     }

@@ -11,6 +11,7 @@ class QMdiSubWindow;
 class QMenu;
 class QTimer;
 class QToolBar;
+class QUndoGroup;
 
 namespace varno {
 
@@ -65,6 +66,15 @@ public:
     // Status bar panel by number from 1.
     QLabel* statusPanel(int number) const;
 
+    // Saves a map to its own file, or asks for one when it has none; false
+    // when nothing was written (cancelled or failed).
+    bool saveMap(FrmMap* map);
+    // Asks for a file and saves the map there; false when nothing was written.
+    bool saveMapAs(FrmMap* map);
+    // Asks about every modified map (Save, discard or Cancel); false when
+    // the user cancelled, and then nothing is closed.
+    bool confirmCloseMaps();
+
     // The click events of the menu arrays, with the entry's index.
     void fClick(int index);
     void eClick(int index);
@@ -84,6 +94,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildMenus();
@@ -107,6 +118,7 @@ private:
     QList<QLabel*> m_statusPanels;
     QTimer* m_clock = nullptr;
     QList<QMenu*> m_topMenus;
+    QUndoGroup* m_undoGroup = nullptr;
 
     FrmTiles* m_frmTiles = nullptr;
     FrmSprites* m_frmSprites = nullptr;

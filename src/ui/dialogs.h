@@ -10,8 +10,8 @@ namespace varno {
 inline constexpr const char* kAppTitle = "Varno Map Editor";
 
 enum class MsgIcon { None, Information, Exclamation, Critical, Question };
-enum class MsgButtons { Ok, YesNo };
-enum class MsgResult { Ok, Yes, No };
+enum class MsgButtons { Ok, YesNo, YesNoCancel };
+enum class MsgResult { Ok, Yes, No, Cancel };
 
 // Settings of an open or save file dialog.
 struct FileDialogSetup {

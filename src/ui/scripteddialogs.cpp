@@ -10,7 +10,7 @@ MsgResult ScriptedDialogs::showMessage(const ShownMessage& message)
         m_messageAnswers.pop_front();
         return answer;
     }
-    return message.buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
+    return message.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
 }
 
 QString ScriptedDialogs::input(const QString& prompt, const QString&, const QString&)

@@ -5,3 +5,5 @@ varno_add_test(test_filemenu SOURCES map/tst_filemenu.cpp map/mapfixture.h WIDGE
 varno_add_test(test_frmmapview SOURCES map/tst_frmmapview.cpp WIDGETS)
 varno_add_test(test_mapreading SOURCES map/tst_mapreading.cpp map/mapfixture.h)
 varno_add_test(test_mapcamera SOURCES map/tst_mapcamera.cpp)
+varno_add_test(test_mapdocument SOURCES map/tst_mapdocument.cpp)
+varno_add_test(test_unsaved SOURCES map/tst_unsaved.cpp map/mapfixture.h WIDGETS)

@@ -70,8 +70,9 @@ private slots:
         QCOMPARE(map->doc().mapW, int16_t(60));
         QCOMPARE(map->doc().tileMap.columns(), 61);
         QCOMPARE(map->doc().mapDiscription, QString("two\r\nlines"));
-        // No file yet: the caption is the name alone.
-        QCOMPARE(map->windowTitle(), QString("Level1"));
+        // No file yet: the caption is the name alone, marked as changed.
+        QCOMPARE(map->windowTitle(), QString("Level1*"));
+        QCOMPARE(map->caption(), QString("Level1"));
 
         // Map > Settings shows the map's values again; Cancel applies nothing.
         ed.frame.sClick(0);
@@ -114,7 +115,7 @@ private slots:
         ed.frame.sClick(0);
         ed.fillSettings("Level1", "45", "45", "");
         ed.click("cmdOk");
-        QCOMPARE(map->windowTitle(), QString("Level1 | ") + path);
+        QCOMPARE(map->windowTitle(), QString("Level1 | ") + path + "*");
         QCOMPARE(map->doc().tileMap.at(2, 2), uint8_t(5));
     }
 

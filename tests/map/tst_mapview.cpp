@@ -87,6 +87,22 @@ QColor cellColor(const QImage& img, int row, int col, int zoom) {
     return img.pixelColor(col * zoom + zoom / 2, row * zoom + zoom / 2);
 }
 
+// A map document whose changed cells are drawn into `img`, as the map
+// window does.
+struct Painted {
+    MapDocument document;
+    MapView view;
+    QImage img;
+    Painted(const MapDoc& map, const std::vector<QImage>& pics, QImage image) : img(std::move(image)) {
+        document.viewState() = map;
+        view.setColors(kGrid, kBack);
+        QObject::connect(&document, &MapDocument::cellsChanged, [this, &pics](const QRect& cells) {
+            view.drawCells(img, document.map(), pics, cells);
+        });
+    }
+    MapDoc& doc() { return document.viewState(); }
+};
+
 } // namespace
 
 class TestMapView : public QObject {
@@ -322,15 +338,19 @@ void TestMapView::changedPictureIsDrawnAnew() {
 
 void TestMapView::dragPaintsExactlyCellsUnderMoves() {
     const std::vector<QImage> pics = testPictures();
-    MapDoc doc = mapOf(10, 10, 50);
-    QImage img = canvas();
-    MapView view;
-    view.setColors(kGrid, kBack);
-    MapView::drawgrid(img, doc, kGrid, kBack);
-    view.drawmap(img, doc, pics);
+    QImage start = canvas();
+    {
+        MapDoc map = mapOf(10, 10, 50);
+        MapView view;
+        view.setColors(kGrid, kBack);
+        MapView::drawgrid(start, map, kGrid, kBack);
+        view.drawmap(start, map, pics);
+    }
+    Painted p(mapOf(10, 10, 50), pics, start);
+    MapDoc& doc = p.doc();
     const QList<QPointF> moves{{10, 10}, {60, 10}, {210, 20}, {210, 120}, {260, 349}};
-    for (const QPointF& p : moves)
-        QCOMPARE(movePaint(doc, view, img, pics, 2, 1, p.x(), p.y()), MoveOutcome::Painted);
+    for (const QPointF& pt : moves)
+        QCOMPARE(movePaint(p.document, 2, 1, pt.x(), pt.y()), MoveOutcome::Painted);
     QSet<QPair<int, int>> expected{{0, 0}, {0, 1}, {0, 4}, {2, 4}, {6, 5}};
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 10; ++c)
@@ -338,21 +358,23 @@ void TestMapView::dragPaintsExactlyCellsUnderMoves() {
     QCOMPARE(doc.mouseX, int16_t(260));
     QCOMPARE(doc.mouseY, int16_t(349));
     // A cell that already holds the tile: no change, nothing drawn.
-    const QImage before = img.copy();
-    QCOMPARE(movePaint(doc, view, img, pics, 2, 1, 30, 30), MoveOutcome::NotPainted);
-    QCOMPARE(img, before);
+    const QImage before = p.img.copy();
+    QCOMPARE(movePaint(p.document, 2, 1, 30, 30), MoveOutcome::NotPainted);
+    QCOMPARE(p.img, before);
     // Other buttons, or an object being handled, do not paint.
-    QCOMPARE(movePaint(doc, view, img, pics, 2, 3, 330, 330), MoveOutcome::NotPainted);
-    QCOMPARE(movePaint(doc, view, img, pics, 2, 2, 330, 330), MoveOutcome::NotPainted);
+    QCOMPARE(movePaint(p.document, 2, 3, 330, 330), MoveOutcome::NotPainted);
+    QCOMPARE(movePaint(p.document, 2, 2, 330, 330), MoveOutcome::NotPainted);
     doc.OBJcontrol = MapDoc::kMoving;
-    QCOMPARE(movePaint(doc, view, img, pics, 2, 1, 330, 330), MoveOutcome::NotPainted);
+    QCOMPARE(movePaint(p.document, 2, 1, 330, 330), MoveOutcome::NotPainted);
     QCOMPARE(doc.tileMap.at(6, 6), uint8_t(0));
     // Beyond the grid the move ends before anything else.
     doc.OBJcontrol = MapDoc::kNoObject;
-    MapDoc small = mapOf(3, 3, 50);
-    QCOMPARE(movePaint(small, view, img, pics, 2, 1, 160, 10), MoveOutcome::OutsideGrid);
-    QCOMPARE(movePaint(small, view, img, pics, 2, 1, -1, 10), MoveOutcome::OutsideGrid);
-    QCOMPARE(img, before);
+    Painted small(mapOf(3, 3, 50), pics, p.img);
+    QCOMPARE(movePaint(small.document, 2, 1, 160, 10), MoveOutcome::OutsideGrid);
+    QCOMPARE(movePaint(small.document, 2, 1, -1, 10), MoveOutcome::OutsideGrid);
+    QCOMPARE(small.img, before);
+    // The whole drag is one step of the history.
+    QCOMPARE(p.document.undoStack().count(), 1);
 }
 
 void TestMapView::pressPaintsCellUnderLastPointer_data() {
@@ -376,16 +398,16 @@ void TestMapView::pressPaintsCellUnderLastPointer() {
     QFETCH(QPointF, last);
     QFETCH(bool, painted);
     const std::vector<QImage> pics = testPictures();
-    MapDoc doc = mapOf(6, 6, 50);
+    QImage black = canvas();
+    black.fill(Qt::black);
+    Painted p(mapOf(6, 6, 50), pics, black);
+    MapDoc& doc = p.doc();
+    const QImage& img = p.img;
     doc.camx = 1;
     doc.OBJcontrol = int16_t(control);
     doc.lastX = last.x();
     doc.lastY = last.y();
-    QImage img = canvas();
-    img.fill(Qt::black);
-    MapView view;
-    view.setColors(kGrid, kBack);
-    QCOMPARE(pressPaint(doc, view, img, pics, selTile, button), painted);
+    QCOMPARE(pressPaint(p.document, selTile, button), painted);
     int changed = 0;
     for (uint8_t v : doc.tileMap.cells())
         changed += v != 0;
@@ -402,12 +424,10 @@ void TestMapView::paintedCellMatchesFullRedraw() {
     fillRandom(doc, 5, 3);
     doc.camx = 2;
     doc.lcamx = 2;
-    QImage img = reference(doc, pics);
-    MapView view;
-    view.setColors(kGrid, kBack);
-    QVERIFY(paintTileAt(doc, view, img, pics, 1, 100, 100)); // opaque tiles
-    QVERIFY(paintTileAt(doc, view, img, pics, 3, 150, 199));
-    QCOMPARE(img, reference(doc, pics));
+    Painted p(doc, pics, reference(doc, pics));
+    QVERIFY(paintTileAt(p.document, 1, 100, 100)); // opaque tiles
+    QVERIFY(paintTileAt(p.document, 3, 150, 199));
+    QCOMPARE(p.img, reference(p.document.map(), pics));
 }
 
 void TestMapView::cameraKeysStayWithinLimits_data() {

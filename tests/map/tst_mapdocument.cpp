@@ -1,0 +1,286 @@
+#include "map/mapdocument.h"
+#include "map/tilepaint.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace varno;
+
+namespace {
+
+MapObj object(int x, const QString& id)
+{
+    MapObj obj;
+    obj.x = int16_t(x);
+    obj.id = id;
+    return obj;
+}
+
+QStringList ids(const MapDoc& doc)
+{
+    QStringList list;
+    for (int i = 0; i < doc.objCount; ++i) list << doc.objs[i].id;
+    return list;
+}
+
+} // namespace
+
+class TestMapDocument : public QObject {
+    Q_OBJECT
+private slots:
+    void strokeIsOneStepAndRedoesExactly();
+    void strokeEndsAtReleaseAndAtOtherSteps();
+    void undoOfResizeBringsBackEveryCell();
+    void settingsThatChangeNothingPushNothing();
+    void modifiedFollowsSaveUndoAndRedo();
+    void objectStepsUndoAndKeepMarks();
+    void panelTypingMergesIntoOneStep();
+    void dragIsOneStep();
+    void clearTilesUndoes();
+};
+
+void TestMapDocument::strokeIsOneStepAndRedoesExactly()
+{
+    MapDocument doc;
+    doc.viewState().zoom = 10;
+    QSignalSpy cells(&doc, &MapDocument::cellsChanged);
+    // 20 moves with the left button held, zigzagging over two rows.
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(movePaint(doc, 3, 1, i * 10 + 5, (i % 2) * 10 + 5), MoveOutcome::Painted);
+    doc.endStroke();
+    const std::vector<uint8_t> painted = doc.map().tileMap.cells();
+    QCOMPARE(doc.undoStack().count(), 1);
+    QCOMPARE(doc.undoStack().undoText(), QString("paint tiles"));
+    QVERIFY(cells.count() >= 20);
+
+    doc.undoStack().undo();
+    for (uint8_t v : doc.map().tileMap.cells()) QCOMPARE(v, uint8_t(0));
+    // The view learns which cells to redraw: the stroke's bounding box.
+    QCOMPARE(cells.last().at(0).toRect(), QRect(0, 0, 20, 2));
+    doc.undoStack().redo();
+    QCOMPARE(doc.map().tileMap.cells(), painted);
+}
+
+void TestMapDocument::strokeEndsAtReleaseAndAtOtherSteps()
+{
+    MapDocument doc;
+    QVERIFY(doc.paintCell(0, 0, 1));
+    QVERIFY(doc.paintCell(0, 1, 1));
+    QVERIFY(!doc.paintCell(0, 1, 1));      // same tile: no change
+    QVERIFY(!doc.paintCell(-1, 0, 1));     // outside the map
+    QVERIFY(!doc.paintCell(0, 46, 1));
+    doc.endStroke();
+    QVERIFY(doc.paintCell(1, 0, 2));
+    QCOMPARE(doc.undoStack().count(), 2);
+    // An undo in the middle of a stroke closes it: the next cell is a new step.
+    doc.undoStack().undo();
+    QVERIFY(doc.paintCell(2, 0, 2));
+    QCOMPARE(doc.undoStack().count(), 2);
+    doc.undoStack().undo();
+    QCOMPARE(doc.map().tileMap.at(2, 0), uint8_t(0));
+    QCOMPARE(doc.map().tileMap.at(0, 1), uint8_t(1));
+}
+
+void TestMapDocument::undoOfResizeBringsBackEveryCell()
+{
+    MapDocument doc;
+    for (int r = 0; r <= 45; ++r)
+        for (int c = 0; c <= 45; ++c) doc.paintCell(r, c, uint8_t((r * 7 + c) % 5 + 1));
+    doc.endStroke();
+    const TileGrid before = doc.map().tileMap;
+    QSignalSpy size(&doc, &MapDocument::sizeChanged);
+    const MapSettingsResult result = doc.applySettings({"Caves", "20", "30", "deep"});
+    QVERIFY(result.resized);
+    QCOMPARE(doc.map().tileMap.columns(), 21);
+    QCOMPARE(doc.undoStack().undoText(), QString("map settings"));
+    QCOMPARE(size.count(), 1);
+
+    doc.undoStack().undo();
+    QCOMPARE(doc.map().mapW, int16_t(45));
+    QCOMPARE(doc.map().maph, int16_t(45));
+    QCOMPARE(doc.map().mapName, QString());
+    QVERIFY(doc.map().tileMap == before);
+    QCOMPARE(size.count(), 2);
+    doc.undoStack().redo();
+    QCOMPARE(doc.map().mapW, int16_t(20));
+    QCOMPARE(doc.map().maph, int16_t(30));
+    QCOMPARE(doc.map().mapName, QString("Caves"));
+    QCOMPARE(doc.map().mapDiscription, QString("deep"));
+}
+
+void TestMapDocument::settingsThatChangeNothingPushNothing()
+{
+    MapDocument doc;
+    doc.applySettings({"", "45", "45", ""});
+    doc.applySettings({"x", "12a", "45", ""});  // not applied at all
+    QCOMPARE(doc.undoStack().count(), 0);
+    QVERIFY(!doc.isModified());
+    doc.applySettings({"Level1", "45", "45", ""});  // name only: no cells kept
+    QCOMPARE(doc.undoStack().count(), 1);
+    QVERIFY(doc.isModified());
+}
+
+void TestMapDocument::modifiedFollowsSaveUndoAndRedo()
+{
+    MapDocument doc;
+    QSignalSpy modified(&doc, &MapDocument::modifiedChanged);
+    QVERIFY(!doc.isModified());
+    doc.paintCell(0, 0, 1);
+    doc.endStroke();
+    QVERIFY(doc.isModified());
+    doc.markSaved();
+    QVERIFY(!doc.isModified());
+    doc.paintCell(0, 1, 1);
+    doc.endStroke();
+    QVERIFY(doc.isModified());
+    doc.undoStack().undo();  // back at the saved state
+    QVERIFY(!doc.isModified());
+    doc.undoStack().undo();  // before it
+    QVERIFY(doc.isModified());
+    doc.undoStack().redo();
+    QVERIFY(!doc.isModified());
+    QCOMPARE(modified.count(), 6);
+    // A recovered copy counts as changed until it is saved.
+    doc.contentReplaced(true);
+    QVERIFY(doc.isModified());
+    QCOMPARE(doc.undoStack().count(), 0);
+    doc.markSaved();
+    QVERIFY(!doc.isModified());
+    // View state is no edit.
+    doc.viewState().camx = 3;
+    doc.viewState().zoom = 20;
+    QVERIFY(!doc.isModified());
+}
+
+void TestMapDocument::objectStepsUndoAndKeepMarks()
+{
+    MapDocument doc;
+    doc.appendObjects("create object", {object(0, "a"), object(100, "b"), object(200, "c"),
+                                        object(300, "d"), object(400, "e")});
+    QCOMPARE(ids(doc.map()), QStringList({"a", "b", "c", "d", "e"}));
+    for (int i : {1, 3}) doc.viewState().objs[i].marked = true;
+
+    // Deleting two of five is one step; the others keep their order.
+    doc.removeObjects("delete objects", {3, 1, 3, 9});
+    QCOMPARE(ids(doc.map()), QStringList({"a", "c", "e"}));
+    QCOMPARE(doc.map().markedCount, int16_t(0));
+    doc.undoStack().undo();
+    QCOMPARE(ids(doc.map()), QStringList({"a", "b", "c", "d", "e"}));
+    QCOMPARE(doc.map().markedCount, int16_t(2));
+
+    // A move of both marked objects is one step; undo keeps the marks as
+    // they are now (marks are view state).
+    std::vector<std::pair<int, MapObj>> moves;
+    for (int i : {1, 3}) {
+        MapObj obj = doc.map().objs[i];
+        obj.x = int16_t(obj.x + 50);
+        moves.emplace_back(i, obj);
+    }
+    doc.modifyObjects("move objects", moves);
+    QCOMPARE(doc.map().objs[1].x, int16_t(150));
+    doc.viewState().objs[1].marked = false;
+    doc.undoStack().undo();
+    QCOMPARE(doc.map().objs[1].x, int16_t(100));
+    QCOMPARE(doc.map().objs[3].x, int16_t(300));
+    QVERIFY(!doc.map().objs[1].marked);
+    QVERIFY(doc.map().objs[3].marked);
+
+    // A change that changes nothing is no step.
+    const int steps = doc.undoStack().index();
+    doc.modifyObjects("move objects", {{0, doc.map().objs[0]}});
+    QCOMPARE(doc.undoStack().index(), steps);
+
+    // Undo of the creation takes the objects away, the selection with them.
+    doc.viewState().OBJselected = 4;
+    doc.undoStack().undo();
+    QCOMPARE(doc.map().objCount, int16_t(0));
+    QCOMPARE(doc.map().OBJselected, int16_t(-1));
+}
+
+void TestMapDocument::panelTypingMergesIntoOneStep()
+{
+    MapDocument doc;
+    doc.appendObjects("create object", {object(0, "a"), object(0, "b")});
+    const int base = doc.undoStack().count();
+    for (const char* text : {"s", "st", "sta"}) {
+        MapObj obj = doc.map().objs[0];
+        obj.id = text;
+        doc.modifyObjects("edit ID", {{0, obj}}, 1);
+    }
+    QCOMPARE(doc.undoStack().count(), base + 1);
+    // Another object or another box is another step.
+    MapObj other = doc.map().objs[1];
+    other.id = "x";
+    doc.modifyObjects("edit ID", {{1, other}}, 1);
+    MapObj state = doc.map().objs[1];
+    state.state = 7;
+    doc.modifyObjects("edit state", {{1, state}}, 2);
+    QCOMPARE(doc.undoStack().count(), base + 3);
+    doc.undoStack().undo();
+    doc.undoStack().undo();
+    doc.undoStack().undo();
+    QCOMPARE(doc.map().objs[0].id, QString("a"));
+    // Typed back to what it was: the step is gone, and the map is as opened.
+    doc.undoStack().redo();
+    MapObj back = doc.map().objs[0];
+    back.id = "a";
+    doc.modifyObjects("edit ID", {{0, back}}, 1);
+    QCOMPARE(doc.undoStack().count(), base);
+}
+
+void TestMapDocument::dragIsOneStep()
+{
+    MapDocument doc;
+    doc.appendObjects("create object", {object(0, "a"), object(100, "b"), object(200, "c")});
+    // Three move events of a drag of a and c, then one of b alone.
+    for (int step = 1; step <= 3; ++step) {
+        std::vector<std::pair<int, MapObj>> changes;
+        for (int i : {0, 2}) {
+            MapObj obj = doc.map().objs[i];
+            obj.x = int16_t(obj.x + 10);
+            changes.emplace_back(i, obj);
+        }
+        if (step == 3) {
+            MapObj b = doc.map().objs[1];
+            b.y = 5;
+            changes.emplace_back(1, b);
+        }
+        doc.dragObjects("move objects", changes);
+    }
+    QCOMPARE(doc.map().objs[0].x, int16_t(30));
+    QCOMPARE(doc.map().objs[2].x, int16_t(230));
+    QCOMPARE(doc.undoStack().count(), 2);
+    doc.endDrag();
+    MapObj a = doc.map().objs[0];
+    a.w = 40;
+    doc.dragObjects("resize object", {{0, a}});
+    QCOMPARE(doc.undoStack().count(), 3);
+    doc.undoStack().undo();
+    QCOMPARE(doc.map().objs[0].w, int16_t(0));
+    QCOMPARE(doc.map().objs[0].x, int16_t(30));
+    doc.undoStack().undo();
+    QCOMPARE(doc.map().objs[0].x, int16_t(0));
+    QCOMPARE(doc.map().objs[1].y, int16_t(0));
+    QCOMPARE(doc.map().objs[2].x, int16_t(200));
+    doc.undoStack().redo();
+    QCOMPARE(doc.map().objs[2].x, int16_t(230));
+    QCOMPARE(doc.map().objs[1].y, int16_t(5));
+}
+
+void TestMapDocument::clearTilesUndoes()
+{
+    MapDocument doc;
+    doc.clearTiles();  // nothing to clear: no step
+    QCOMPARE(doc.undoStack().count(), 0);
+    doc.paintCell(5, 6, 9);
+    doc.paintCell(45, 45, 4);
+    doc.clearTiles();
+    QCOMPARE(doc.undoStack().count(), 2);
+    QCOMPARE(doc.map().tileMap.at(5, 6), uint8_t(0));
+    doc.undoStack().undo();
+    QCOMPARE(doc.map().tileMap.at(5, 6), uint8_t(9));
+    QCOMPARE(doc.map().tileMap.at(45, 45), uint8_t(4));
+}
+
+QTEST_GUILESS_MAIN(TestMapDocument)
+#include "tst_mapdocument.moc"
