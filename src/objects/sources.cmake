@@ -1,3 +1,5 @@
 target_sources(varno_core PRIVATE
   src/objects/clipboard.h src/objects/clipboard.cpp
-  src/objects/overlay.h src/objects/overlay.cpp)
+  src/objects/overlay.h src/objects/overlay.cpp
+  src/objects/selection.h src/objects/selection.cpp
+  src/objects/canvasobjects.h src/objects/canvasobjects.cpp)

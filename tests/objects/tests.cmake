@@ -1,1 +1,2 @@
 varno_add_test(test_clipboard SOURCES objects/tst_clipboard.cpp)
+varno_add_test(test_canvasobjects SOURCES objects/tst_canvasobjects.cpp)

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "map/mapdocument.h"
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <functional>
+
+namespace varno {
+
+class EditorState;
+
+// The object half of the map canvas's pointer and key handling: picking,
+// marking, moving, resizing, the selection band and the Delete key. The
+// window forwards the canvas events with their arguments (buttons 1 left,
+// 2 right, 4 middle; modifiers 1 Shift, 2 Ctrl, 4 Alt) and paints tiles and
+// redraws around these calls. Moves and resizes are edits of the document,
+// one step a drag; selection and marks are view state.
+class CanvasObjects {
+public:
+    CanvasObjects(MapDocument& document, const EditorState& state);
+
+    // The font that labels are measured in.
+    void setFont(const QFont& font) { m_font = font; }
+    // The text of the alignment step box.
+    void setAlignText(const QString& text) { m_alignText = text; }
+
+    // Called when a pick selected an object, to load it into the panel.
+    std::function<void()> loadSelected;
+
+    // Press: records the corner and OBJadd; false when an object is still
+    // held by another button and the press does nothing else. Otherwise
+    // picks (selectObject) and applies the state transitions.
+    bool press(int button, int shift, double x, double y);
+
+    // Move, after the tile half ran and found the point inside the grid:
+    // aligns the point, moves or resizes, updates the band. False when the
+    // handler ends without a redraw (a bad alignment step, a position out of
+    // the 16-bit range).
+    bool move(int buttons, int shift, double x, double y);
+
+    // Release: the band marks by corners (right button), the drag ends.
+    void release(int button, int shift, double x, double y);
+
+    // Delete key: every marked object goes, as one step.
+    void deleteMarked();
+
+    // The selection band to draw over the overlay, or an empty rectangle.
+    bool bandVisible() const { return m_band; }
+    QRect band() const;
+
+    // The group line, when the last event changed it; cleared by reading.
+    QString takeGroupLine();
+
+private:
+    MapDocument& m_doc;
+    const EditorState& m_state;
+    QFont m_font;
+    QString m_alignText = QStringLiteral("25");
+    QString m_groupLine;
+    bool m_band = false;
+};
+
+} // namespace varno
