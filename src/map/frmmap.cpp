@@ -3,6 +3,7 @@
 #include "map/mapfile.h"
 #include "map/mapsettings.h"
 #include "map/tilepaint.h"
+#include "objects/canvasobjects.h"
 #include "objects/clipboard.h"
 #include "objects/overlay.h"
 #include "shell/editorstate.h"
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -56,6 +58,8 @@ FrmMap::FrmMap(EditorState& state, Dialogs& dialogs, QWidget* parent)
     connect(&m_document, &MapDocument::modifiedChanged, this, &FrmMap::showCaption);
     m_back->clear(colorFromStored(m_state.gridbackcolor));
     m_cad->clear(Qt::white);
+    m_objects.setFont(m_cad->font());
+    m_objects.loadSelected = [this] { loadSelectedObject(); };
     drawgrid();
     drawmap();
     refreshEntieList();
@@ -171,6 +175,7 @@ void FrmMap::drawObjects()
 {
     QImage canvas = m_back->image().copy();
     varno::drawObjects(canvas, doc(), m_state.entieLib, OverlayToggles::from(m_state), m_cad->font());
+    if (m_objects.bandVisible()) drawBand(canvas, m_objects.band());
     m_cad->setImage(canvas);
 }
 
@@ -180,11 +185,11 @@ void FrmMap::wireMapView()
     m_cad->setMouseTracking(true);
     connect(m_cad, &PictureBox::pressed, this, &FrmMap::canvasPressed);
     connect(m_cad, &PictureBox::moved, this, &FrmMap::canvasMoved);
-    // A release ends the paint stroke: press to release is one undo step.
-    connect(m_cad, &PictureBox::released, this, [this] { m_document.endStroke(); });
+    connect(m_cad, &PictureBox::released, this, &FrmMap::canvasReleased);
     connect(m_cad, &PictureBox::keyPressed, this, &FrmMap::canvasKey);
     connect(m_txtzoom, &QLineEdit::textChanged, this, &FrmMap::zoomChanged);
     connect(m_txtAlign, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_objects.setAlignText(text);
         if (!alignTextUsable(text)) m_state.setToolbarState(toolbar::AlignToGrid, 0);
     });
     connect(m_cmdRefresh, &QPushButton::clicked, this, [this] {
@@ -202,14 +207,21 @@ void FrmMap::zoomChanged(const QString& text)
     drawmap();
 }
 
-void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y)
+void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y)
 {
     m_cad->setFocus(Qt::MouseFocusReason);
     if (panPress(button, x, y)) return;
-    doc().downX = int16_t(x);
-    doc().downY = int16_t(y);
+    const int b = int(button);
+    // A press while another button holds an object does nothing more.
+    if (!m_objects.press(b, shiftCode(modifiers), x, y)) return;
+    showGroupLine();
     // Tile painting takes the cell under the last pointer position.
-    pressPaint(m_document, m_state.selTile, int(button));
+    pressPaint(m_document, m_state.selTile, b);
+    drawObjects();
+    if (doc().OBJselected == -1) {
+        m_PBsprite->clear(m_PBsprite->palette().color(QPalette::Window));
+        refreshObjectType();
+    }
 }
 
 void FrmMap::cellsChanged(const QRect& cells)
@@ -218,21 +230,86 @@ void FrmMap::cellsChanged(const QRect& cells)
     drawObjects();
 }
 
-void FrmMap::canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers, int x, int y)
+void FrmMap::canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y)
 {
     showPointerCell(x, y);
     if (panMove(buttons, x, y)) return;
     const MoveOutcome outcome = movePaint(m_document, m_state.selTile, int(buttons), x, y);
     if (outcome == MoveOutcome::OutsideGrid) return;
-    doc().lastX = x;
-    doc().lastY = y;
+    if (!m_objects.move(int(buttons), shiftCode(modifiers), x, y)) return;
+    drawObjects();
+}
+
+void FrmMap::canvasReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y)
+{
+    // The middle button only pans.
+    if (button == Qt::MiddleButton) return;
+    // Press to release is one step: the stroke or the drag ends here.
+    m_document.endStroke();
+    m_objects.release(int(button), shiftCode(modifiers), x, y);
+    showGroupLine();
+    if (doc().OBJselected == -1 && !m_CBobj->isEnabled()) resetPanelForNewObject();
+    drawObjects();
 }
 
 void FrmMap::canvasKey(int key, Qt::KeyboardModifiers)
 {
-    if (!stepCamera(doc(), key, m_cad->size())) return;
-    drawmap();
-    m_state.setStatusText(4, cameraText(doc()));
+    if (key == Qt::Key_Delete) {
+        deleteMarkedObjects();
+        return;
+    }
+    if (stepCamera(doc(), key, m_cad->size())) {
+        drawmap();
+        m_state.setStatusText(4, cameraText(doc()));
+    }
+    drawObjects();
+}
+
+int FrmMap::shiftCode(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+           (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+void FrmMap::showGroupLine()
+{
+    const QString line = m_objects.takeGroupLine();
+    if (!line.isEmpty()) m_lblGroup->setText(line);
+}
+
+void FrmMap::drawBand(QImage& canvas, const QRect& band)
+{
+    QPainter p(&canvas);
+    QPen pen(QColor(255, 255, 255), 0);
+    pen.setStyle(Qt::DotLine);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(band.normalized());
+}
+
+// The creation panel -----------------------------------------------------------
+
+void FrmMap::loadSelectedObject()
+{
+    const MapObj& obj = doc().objs[doc().OBJselected];
+    const QSignalBlocker quiet(m_CBobj);
+    m_CBobj->setEnabled(false);
+    m_CBobj->setCurrentIndex(obj.entie < m_CBobj->count() ? obj.entie : -1);
+    refreshObjectType();
+}
+
+void FrmMap::refreshObjectType()
+{
+}
+
+void FrmMap::resetPanelForNewObject()
+{
+    m_TxTobjname->setText(QStringLiteral("unnamed"));
+    m_TxTtarget->setText(QStringLiteral("vakuum"));
+    m_TxTstate->setText(QStringLiteral("5"));
+    m_TxTaction->setText(QStringLiteral("1"));
+    m_TxTcustom->setText(QStringLiteral("1"));
+    m_CBobj->setEnabled(true);
 }
 
 // Lists fed by the catalogues ------------------------------------------------
@@ -327,22 +404,20 @@ void FrmMap::paste_obj()
 
 void FrmMap::delete_Obj(int16_t index)
 {
+    if (index < 0) return;
     m_document.removeObjects(QStringLiteral("delete object"), {int(index)});
     doc().OBJselected = -1;
-    // Nothing is selected any more: the panel is ready for a new object.
-    m_CBobj->setEnabled(true);
+    refreshObjectType();
+    // As a release with no button: the panel is ready for a new object.
+    canvasReleased(Qt::NoButton, Qt::NoModifier, 0, 0);
 }
 
 void FrmMap::deleteMarkedObjects()
 {
-    std::vector<int> marked;
-    for (int i = 0; i < doc().objCount; ++i)
-        if (doc().objs[i].marked) marked.push_back(i);
-    if (marked.empty()) return;
-    // All of them are one step.
-    m_document.removeObjects(QStringLiteral("delete objects"), std::move(marked));
-    doc().OBJselected = -1;
-    m_CBobj->setEnabled(true);
+    // Every marked object goes, as one step.
+    m_objects.deleteMarked();
+    refreshObjectType();
+    canvasReleased(Qt::NoButton, Qt::NoModifier, 0, 0);
 }
 
 // Caption and closing ---------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "map/mapdoc.h"
 #include "map/mapdocument.h"
 #include "map/mapview.h"
+#include "objects/canvasobjects.h"
 
 #include <QWidget>
 #include <functional>
@@ -109,7 +110,17 @@ private:
     void wireMapView();
     void canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     void canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
+    void canvasReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     void canvasKey(int key, Qt::KeyboardModifiers modifiers);
+    // The modifier keys as a sum: 1 Shift, 2 Ctrl, 4 Alt.
+    static int shiftCode(Qt::KeyboardModifiers modifiers);
+    void showGroupLine();
+    static void drawBand(QImage& canvas, const QRect& band);
+    // The creation panel: loads the picked object, refreshes the boxes for
+    // the chosen object type, and resets the boxes for a new object.
+    void loadSelectedObject();
+    void refreshObjectType();
+    void resetPanelForNewObject();
     void zoomChanged(const QString& text);
 
     // The canvas that fits the window, its scroll bars, the wheel, the
@@ -139,6 +150,7 @@ private:
     Dialogs& m_dialogs;
     MapDocument m_document;
     MapView m_view;
+    CanvasObjects m_objects{m_document, m_state};
     QString m_caption;
     bool m_closeConfirmed = false;
 
