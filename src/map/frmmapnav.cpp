@@ -82,40 +82,40 @@ void FrmMap::resizeEvent(QResizeEvent* event) {
     layoutControls();
     if (m_back->image().size() == m_cad->size()) return;
     // A smaller canvas may show more than the camera's limit allows now.
-    moveCamera(m_doc, m_doc.camx, m_doc.camy, canvasSize());
+    moveCamera(doc(), doc().camx, doc().camy, canvasSize());
     redrawAll();
 }
 
 void FrmMap::scrollTo(int camx, int camy) {
-    if (moveCamera(m_doc, camx, camy, canvasSize())) drawmap();
+    if (moveCamera(doc(), camx, camy, canvasSize())) drawmap();
 }
 
 void FrmMap::syncNavigation() {
     const QSize canvas = canvasSize();
-    const QPoint limit = cameraLimit(m_doc, canvas);
+    const QPoint limit = cameraLimit(doc(), canvas);
     {
         const QSignalBlocker quiet(m_hScroll);
         m_hScroll->setRange(0, limit.x());
-        m_hScroll->setPageStep(wholeCells(canvas.width(), m_doc.zoom));
-        m_hScroll->setValue(m_doc.camx);
+        m_hScroll->setPageStep(wholeCells(canvas.width(), doc().zoom));
+        m_hScroll->setValue(doc().camx);
     }
     {
         const QSignalBlocker quiet(m_vScroll);
         m_vScroll->setRange(0, limit.y());
-        m_vScroll->setPageStep(wholeCells(canvas.height(), m_doc.zoom));
-        m_vScroll->setValue(m_doc.camy);
+        m_vScroll->setPageStep(wholeCells(canvas.height(), doc().zoom));
+        m_vScroll->setValue(doc().camy);
     }
-    const QPoint camera(m_doc.camx, m_doc.camy);
+    const QPoint camera(doc().camx, doc().camy);
     if (camera != m_shownCamera) {
         m_shownCamera = camera;
-        m_state.setStatusText(4, cameraText(m_doc));
+        m_state.setStatusText(4, cameraText(doc()));
     }
 }
 
 void FrmMap::canvasWheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers, int x, int y) {
     if (modifiers & Qt::ControlModifier) {
         m_zoomRest += angleDelta.y() != 0 ? angleDelta.y() : angleDelta.x();
-        int zoom = m_doc.zoom;
+        int zoom = doc().zoom;
         for (; m_zoomRest >= 120; m_zoomRest -= 120)
             zoom = nextZoomStep(zoom, 1);
         for (; m_zoomRest <= -120; m_zoomRest += 120)
@@ -131,12 +131,12 @@ void FrmMap::canvasWheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers, int
         dx = wheelCells(angleDelta.x(), m_wheelRest.rx());
         dy = wheelCells(angleDelta.y(), m_wheelRest.ry());
     }
-    if (dx != 0 || dy != 0) scrollTo(m_doc.camx + dx, m_doc.camy + dy);
+    if (dx != 0 || dy != 0) scrollTo(doc().camx + dx, doc().camy + dy);
 }
 
 void FrmMap::zoomTo(int zoom, QPointF at) {
-    const int old = m_doc.zoom;
-    if (!zoomAt(m_doc, zoom, at, canvasSize())) return;
+    const int old = doc().zoom;
+    if (!zoomAt(doc(), zoom, at, canvasSize())) return;
     {
         // The box shows the zoom; its change rules (camera back to 0, 0)
         // are for typing.
@@ -152,7 +152,7 @@ bool FrmMap::panPress(Qt::MouseButton button, int x, int y) {
     if (button != Qt::MiddleButton) return false;
     m_panning = true;
     m_panFrom = QPoint(x, y);
-    m_panCamera = QPoint(m_doc.camx, m_doc.camy);
+    m_panCamera = QPoint(doc().camx, doc().camy);
     m_cad->setCursor(Qt::ClosedHandCursor);
     return true;
 }
@@ -164,7 +164,7 @@ bool FrmMap::panMove(Qt::MouseButtons buttons, int x, int y) {
         panRelease(Qt::MiddleButton);
         return false;
     }
-    const QPoint to = panTarget(m_doc, m_panCamera, m_panFrom, QPoint(x, y));
+    const QPoint to = panTarget(doc(), m_panCamera, m_panFrom, QPoint(x, y));
     scrollTo(to.x(), to.y());
     return true;
 }
@@ -180,8 +180,8 @@ bool FrmMap::panRelease(Qt::MouseButton button) {
 
 void FrmMap::showPointerCell(int x, int y) {
     if (!QRect(QPoint(0, 0), canvasSize()).contains(x, y)) return;
-    const QPoint cell = cellUnder(m_doc, QPointF(x, y));
-    if (cell.x() < 0 || cell.y() < 0 || cell.x() > m_doc.mapW || cell.y() > m_doc.maph) return;
+    const QPoint cell = cellUnder(doc(), QPointF(x, y));
+    if (cell.x() < 0 || cell.y() < 0 || cell.x() > doc().mapW || cell.y() > doc().maph) return;
     if (cell == m_shownCell) return;
     m_shownCell = cell;
     m_state.setStatusText(3, positionText(cell));
