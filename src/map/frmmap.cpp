@@ -11,6 +11,7 @@
 #include "ui/dialogs.h"
 #include "ui/picturebox.h"
 #include "ui/placement.h"
+#include "ui/textfit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -92,8 +93,9 @@ void FrmMap::buildControls()
         place(new QPushButton(QStringLiteral("Insert prefab"), this), "cmdInsert", 368, 352, 81, 21);
     m_txtMask = place(new QLineEdit(QStringLiteral("1"), this), "txtMask", 456, 352, 49, 21);
     m_cmbPrefabs = place(new QComboBox(this), "cmbPrefabs", 368, 376, 137, 21);
-    Q_UNUSED(cmdPrefabs);
-    Q_UNUSED(cmdInsert);
+    // The prefab buttons and the panel are laid out for the dialog font.
+    useDialogFont(cmdPrefabs);
+    useDialogFont(cmdInsert);
 
     connect(cmdGroup, &QPushButton::clicked, this, [this] {
         const QString name =
@@ -113,6 +115,7 @@ void FrmMap::buildControls()
 void FrmMap::buildObjectPanel()
 {
     m_objCreation = place(new QGroupBox(this), "ObjCreation", 368, 2, 137, 321);
+    useDialogFont(m_objCreation);
     QWidget* p = m_objCreation;
     m_CBobj = place(new QComboBox(p), "CBobj", 8, 12, 121, 21);
     label(p, "lblObjName", QStringLiteral("ID:"), 8, 38, 40);

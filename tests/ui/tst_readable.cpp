@@ -109,9 +109,6 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         const QList<ClippedText> clipped = clippedTexts(window.get());
-        // The map window's control panel is laid out by the map canvas work;
-        // a few of its captions still need 1 to 3 pixels more.
-        QEXPECT_FAIL("frmMap", "map window captions a few pixels too wide", Continue);
         QVERIFY2(clipped.isEmpty(), qPrintable(describe(clipped)));
     }
 };
