@@ -2,6 +2,7 @@
 
 #include "entie/entieset.h"
 #include "ino/inoset.h"
+#include "io/atomicwrite.h"
 #include "io/paths.h"
 #include "map/mapdoc.h"
 #include "map/mapfile.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <cmath>
 
 namespace varno {
@@ -166,10 +166,7 @@ void drawCoin(QPainter& p, int frame)
 
 Status saveImage(const QImage& image, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "BMP") || !file.commit())
-        return Status::failure(ErrorKind::WriteFailed, path, 0, QStringLiteral("cannot write the bitmap"));
-    return Status::success();
+    return writeImageAtomically(image, path, "BMP");
 }
 
 // Tile indices of the sample set, by name.

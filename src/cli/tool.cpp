@@ -4,11 +4,11 @@
 #include "cli/refcheck.h"
 #include "cli/samplegame.h"
 #include "cli/toolfiles.h"
+#include "io/atomicwrite.h"
 #include "io/paths.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <memory>
 
 namespace varno {
@@ -163,11 +163,7 @@ int runTool(const QStringList& args, QTextStream& out, QTextStream& err)
         if (reportProblems(*file, err)) return 1;
         QImage image;
         Status st = renderMap(file->doc, file->state, opt.zoom, QGuiApplication::font(), image);
-        if (st) {
-            QSaveFile png(opt.rest[1]);
-            if (!png.open(QIODevice::WriteOnly) || !image.save(&png, "PNG") || !png.commit())
-                st = Status::failure(ErrorKind::WriteFailed, opt.rest[1], 0, QStringLiteral("cannot write the picture"));
-        }
+        if (st) st = writeImageAtomically(image, opt.rest[1], "PNG");
         if (!st) {
             err << "varno-tool: " << st.describe() << "\n";
             return 1;

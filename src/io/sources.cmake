@@ -3,5 +3,6 @@ target_sources(varno_core PRIVATE
   src/io/textconv.h src/io/textconv.cpp
   src/io/cp1252.h src/io/cp1252.cpp
   src/io/valuelinefile.h src/io/valuelinefile.cpp
+  src/io/atomicwrite.h src/io/atomicwrite.cpp
   src/io/paths.h src/io/paths.cpp
   src/io/imageload.h src/io/imageload.cpp)

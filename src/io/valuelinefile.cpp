@@ -1,11 +1,11 @@
 #include "io/valuelinefile.h"
 
+#include "io/atomicwrite.h"
 #include "io/cp1252.h"
 #include "io/textconv.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -265,17 +265,7 @@ void ValueLineWriter::writeByte(uint8_t value) { writeNumber(value); }
 Status ValueLineWriter::commit()
 {
     if (!m_error.ok()) return m_error;
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(ErrorKind::WriteFailed, m_path, 0, file.errorString());
-    if (file.write(m_data) != m_data.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return Status::failure(ErrorKind::WriteFailed, m_path, 0, why);
-    }
-    if (!file.commit())
-        return Status::failure(ErrorKind::WriteFailed, m_path, 0, file.errorString());
-    return Status::success();
+    return writeFileAtomically(m_path, m_data);
 }
 
 } // namespace varno

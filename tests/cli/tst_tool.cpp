@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,6 +101,26 @@ private slots:
             QVERIFY2(run.status == 0, qPrintable(rel + run.err));
             QVERIFY2(bytesOf(out) == bytesOf(kSample + "/" + rel), qPrintable(rel));
         }
+    }
+
+    // A save that meets a full disk (here a file-size limit, with SIGXFSZ
+    // ignored as a shell's trap does) exits 1 and names the file, and the
+    // old file stays as it was with nothing left beside it.
+    void resaveOntoAFullDisk()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("village.map");
+        const QByteArray old("old map\r\n");
+        writeFile(target, old);
+        QProcess sh;
+        sh.start("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", QStringLiteral(VARNO_TOOL),
+                             "resave", kSample + "/maps/village.map", target});
+        QVERIFY(sh.waitForFinished(60000));
+        QCOMPARE(sh.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(sh.exitCode(), 1);
+        QVERIFY(QString::fromLocal8Bit(sh.readAllStandardError()).contains(target));
+        QCOMPARE(bytesOf(target), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"village.map"});
     }
 
     void dump_data()

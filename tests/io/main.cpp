@@ -13,5 +13,9 @@ int main(int argc, char** argv)
         TestTextConv t;
         status |= QTest::qExec(&t, argc, argv);
     }
+    {
+        TestAtomicWrite t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
     return status;
 }

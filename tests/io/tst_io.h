@@ -31,3 +31,14 @@ private slots:
     void textOf();
     void rounding();
 };
+
+class TestAtomicWrite : public QObject {
+    Q_OBJECT
+private slots:
+    void replacesAndLeavesNothingBeside();
+    void staleTemporaryIsRemoved();
+    void failureNamesFileAndReason();
+    void keepsPermissionsAndFollowsLinks();
+    void fileSizeLimit_data();
+    void fileSizeLimit();
+};
