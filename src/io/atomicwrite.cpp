@@ -16,8 +16,7 @@ namespace varno {
 
 namespace {
 
-std::filesystem::path fsPath(const QString& path)
-{
+std::filesystem::path fsPath(const QString& path) {
 #ifdef Q_OS_WIN
     return std::filesystem::path(path.toStdWString());
 #else
@@ -27,8 +26,7 @@ std::filesystem::path fsPath(const QString& path)
 
 // The file a write of `path` lands in: the end of a chain of symbolic links,
 // so that saving through a link updates what it points at.
-QString resolveTarget(const QString& path)
-{
+QString resolveTarget(const QString& path) {
     QString target = path;
     for (int hops = 0; hops < 32; ++hops) {
         const QFileInfo info(target);
@@ -38,17 +36,17 @@ QString resolveTarget(const QString& path)
     return target;
 }
 
-Status writeFailed(const QString& path, const QString& why)
-{
+Status writeFailed(const QString& path, const QString& why) {
     return Status::failure(ErrorKind::WriteFailed, path, 0, why);
 }
 
 } // namespace
 
-QString savingFileName(const QString& path) { return path + QStringLiteral(".saving"); }
+QString savingFileName(const QString& path) {
+    return path + QStringLiteral(".saving");
+}
 
-Status writeFileAtomically(const QString& path, const QByteArray& data)
-{
+Status writeFileAtomically(const QString& path, const QByteArray& data) {
     const QString target = resolveTarget(path);
     const QString temp = savingFileName(target);
 
@@ -72,8 +70,9 @@ Status writeFileAtomically(const QString& path, const QByteArray& data)
     while (done < data.size()) {
         const qint64 n = file.write(data.constData() + done, data.size() - done);
         if (n <= 0)
-            return abandon(file.error() != QFileDevice::NoError ? file.errorString()
-                                                                : QStringLiteral("the disk took no more data"));
+            return abandon(file.error() != QFileDevice::NoError
+                               ? file.errorString()
+                               : QStringLiteral("the disk took no more data"));
         done += n;
     }
     if (!file.flush()) return abandon(file.errorString());
@@ -98,8 +97,7 @@ Status writeFileAtomically(const QString& path, const QByteArray& data)
     return Status::success();
 }
 
-Status writeImageAtomically(const QImage& image, const QString& path, const char* format)
-{
+Status writeImageAtomically(const QImage& image, const QString& path, const char* format) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -1,15 +1,44 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 
 namespace varno {
 
-// Loads a bitmap for a tile or sprite sheet: Windows bitmaps of every common
-// depth, PNG and the other formats Qt reads. A Windows bitmap shorter than
-// its header promises is a failure (Qt alone would fill the missing rows
-// with garbage). On failure `why` says what went wrong.
+// One picture may hold at most this many pixels (256 MB at 32 bits each).
+inline constexpr qint64 kMaxPicturePixels = 64ll * 1024 * 1024;
+// All pictures of one set may decode to at most this many bytes in all.
+inline constexpr qint64 kMaxSetPictureBytes = 512ll * 1024 * 1024;
+
+// Loads a bitmap for a tile or sprite sheet: a Windows bitmap of any common
+// depth or a PNG; any other format is refused. The size is read from the
+// header and checked before anything is decoded: more than kMaxPicturePixels
+// fails, and a Windows bitmap shorter than its header promises fails (Qt
+// alone would fill the missing rows with garbage). Qt's own allocation limit
+// per image stays as a second line. On failure `why` says what went wrong.
 bool loadImageFile(const QString& path, QImage& out, QString* why = nullptr);
+// The same for bytes already in memory; `name` stands for the file in `why`.
+bool loadImageBytes(const QByteArray& data, const QString& name, QImage& out,
+                    QString* why = nullptr);
+
+// The pictures of one set: each file is decoded once, however many entries
+// name it, and every entry shares that one image. The pictures together may
+// decode to at most `budget` bytes, checked from each header before decoding.
+class PictureCache {
+public:
+    explicit PictureCache(qint64 budget = kMaxSetPictureBytes) : m_budget(budget) {}
+
+    // Loads `path`, or gives the image already loaded from it.
+    bool load(const QString& path, QImage& out, QString* why = nullptr);
+    // Bytes the loaded pictures take.
+    qint64 bytesUsed() const { return m_used; }
+
+private:
+    qint64 m_budget;
+    qint64 m_used = 0;
+    QHash<QString, QImage> m_loaded;
+};
 
 // The size of an image in hundredths of a millimetre at 96 pixels per inch.
 int himetricWidth(const QImage& image);

@@ -24,4 +24,19 @@ QString Status::describe() const
     return QStringLiteral("%1: %2").arg(file, text);
 }
 
+void addProblem(QList<Status>& problems, const Status& problem)
+{
+    if (problems.size() < kMaxProblems) {
+        problems.append(problem);
+        return;
+    }
+    qint64 more = 1;
+    if (problems.size() > kMaxProblems) {
+        // The summary's count is its one number: "and N more".
+        more = problems.last().message.section(u' ', 1, 1).toLongLong() + 1;
+        problems.removeLast();
+    }
+    problems.append(Status::failure(problem.kind, problem.file, 0, QStringLiteral("and %1 more").arg(more)));
+}
+
 } // namespace varno

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace varno {
@@ -35,6 +36,15 @@ struct Status {
     // "file, line N: message", or "file: message" when no line applies.
     QString describe() const;
 };
+
+// A reader reports at most this many problems of one file; later ones are
+// only counted.
+inline constexpr int kMaxProblems = 100;
+
+// Adds `problem` to a file's `problems`, keeping at most kMaxProblems; past
+// that one last entry says "and N more" (N counting up), so a hostile file
+// costs a bounded list however many of its parts fail.
+void addProblem(QList<Status>& problems, const Status& problem);
 
 // Short name of an error kind ("input past end", "overflow", ...).
 QString errorKindText(ErrorKind kind);

@@ -17,11 +17,13 @@ Status ValueLineReader::open(const QString& path)
     m_name = path;
     m_data.clear();
     m_pos = 0;
+    m_contentEnd = 0;
     m_line = 1;
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return Status::failure(ErrorKind::FileNotFound, path, 0, QStringLiteral("file not found"));
     m_data = file.readAll();
+    findContentEnd();
     if (file.error() != QFileDevice::NoError)
         return Status::failure(ErrorKind::FileNotFound, path, 0, file.errorString());
     return Status::success();
@@ -33,6 +35,7 @@ void ValueLineReader::openBytes(const QByteArray& bytes, const QString& name)
     m_pos = 0;
     m_line = 1;
     m_name = name;
+    findContentEnd();
 }
 
 Status ValueLineReader::fail(ErrorKind kind, const QString& message) const
@@ -40,13 +43,15 @@ Status ValueLineReader::fail(ErrorKind kind, const QString& message) const
     return Status::failure(kind, m_name, m_line, message);
 }
 
-bool ValueLineReader::atEnd() const
+void ValueLineReader::findContentEnd()
 {
-    for (qsizetype i = m_pos; i < m_data.size(); ++i) {
-        const char c = m_data[i];
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    qsizetype end = m_data.size();
+    while (end > 0) {
+        const char c = m_data[end - 1];
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') break;
+        --end;
     }
-    return true;
+    m_contentEnd = end;
 }
 
 Status ValueLineReader::next(const char*& begin, qsizetype& size, bool& quoted, int& startLine)

@@ -59,11 +59,12 @@ public:
     // names the value in errors, which point at the value's own line.
     Status readCount(const QString& what, const CountRule& rule, qint64& out);
 
-    // True when only blanks and line ends are left.
-    bool atEnd() const;
+    // True when only blanks and line ends are left; takes constant time.
+    bool atEnd() const { return m_pos >= m_contentEnd; }
     // An upper bound on the values still in the file: every value takes at
-    // least one byte. Readers check counts against it before sizing tables.
-    qint64 maxValuesLeft() const { return m_data.size() - m_pos; }
+    // least one byte before the blank tail of the file, which holds none.
+    // Readers check counts against it before sizing tables.
+    qint64 maxValuesLeft() const { return m_pos < m_contentEnd ? m_contentEnd - m_pos : 0; }
     // The line (from 1) where the next value starts.
     int line() const { return m_line; }
     // The path or name given to open.
@@ -75,9 +76,13 @@ private:
     // Finds the next value's raw bytes; `quoted` tells whether it was a string.
     Status next(const char*& begin, qsizetype& size, bool& quoted, int& startLine);
     template <typename T> Status readInteger(T& out);
+    // Finds where the blank tail of the data starts, once per file.
+    void findContentEnd();
 
     QByteArray m_data;
     qsizetype m_pos = 0;
+    // Everything from here on is spaces, tabs and line ends.
+    qsizetype m_contentEnd = 0;
     int m_line = 1;
     QString m_name;
 };

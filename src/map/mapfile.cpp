@@ -116,7 +116,7 @@ private:
 void MapReader::quietFailure(const QString& what, int line)
 {
     m_failed = true;
-    m_result.problems << Status::failure(ErrorKind::Format, m_path, line, what);
+    addProblem(m_result.problems, Status::failure(ErrorKind::Format, m_path, line, what));
 }
 
 bool MapReader::failedStep(const QString& what, int line)

@@ -47,6 +47,13 @@ bool marksReachView(double px, double py, const MapObj& obj, const Entie& e, con
 
 } // namespace
 
+QString labelShown(const QString& text)
+{
+    if (text.size() <= kLabelChars) return text;
+    const int cut = text.at(kLabelChars).isLowSurrogate() ? kLabelChars - 1 : kLabelChars;
+    return text.left(cut);
+}
+
 void drawObjects(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
                  const OverlayToggles& toggles, const QFont& font) {
     if (doc.objCount <= 0 || canvas.isNull()) return;
@@ -74,7 +81,8 @@ void drawObjects(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
 
         const double px = (obj.x - camX) / 100.0 * zoom;
         const double py = (obj.y - camY) / 100.0 * zoom;
-        const QString label = toggles.drawId ? e.name + QStringLiteral(" | ") + obj.id : e.name;
+        const QString label = labelShown(
+            toggles.drawId ? labelShown(e.name) + QStringLiteral(" | ") + labelShown(obj.id) : e.name);
         if (!reaches && !marksReachView(px, py, obj, e, label, toggles, metrics, zoom)) continue;
 
         if (toggles.fillRect) {

@@ -22,6 +22,15 @@ struct OverlayToggles {
     static OverlayToggles from(const EditorState& state);
 };
 
+// Labels are measured and drawn from at most this many characters of their
+// text, so that a huge name costs no more than a long one; files keep the
+// whole text.
+inline constexpr int kLabelChars = 256;
+
+// The part of `text` a label shows: its first kLabelChars characters, one
+// fewer when the cut would split a surrogate pair.
+QString labelShown(const QString& text);
+
 // Draws the objects of the map that touch the view over `canvas`, which
 // already holds the tile image: for each object, in list order, a filled box,
 // an outline (dotted for the selected object) and a label, as the toggles ask.

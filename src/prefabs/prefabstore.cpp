@@ -89,7 +89,7 @@ PrefabReadResult readFrom(ValueLineReader& r, const EntieSet& enties, PrefabStor
         if (st) st = r.readCount(QStringLiteral("the last object index"), lastObject, last);
         if (!st) {
             if (firstObject) { result.fatal = st; return result; }
-            result.skipped << st;
+            addProblem(result.skipped, st);
             continue;
         }
         prefab.objs.assign(size_t(last) + 1, MapObj());
@@ -97,7 +97,7 @@ PrefabReadResult readFrom(ValueLineReader& r, const EntieSet& enties, PrefabStor
             st = readObjectHead(r, enties, obj);
             if (!st) {
                 if (firstObject) { result.fatal = st; return result; }
-                result.skipped << st;
+                addProblem(result.skipped, st);
                 continue;
             }
             firstObject = false;
@@ -111,7 +111,7 @@ PrefabReadResult readFrom(ValueLineReader& r, const EntieSet& enties, PrefabStor
             if (!st) {
                 // Keep the object's size in values as its entie wants it.
                 while (obj.values.size() < e.discrCount()) obj.values << QString();
-                result.skipped << st;
+                addProblem(result.skipped, st);
             }
         }
     }

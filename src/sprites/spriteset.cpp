@@ -84,6 +84,8 @@ Status readSpriteSet(SpriteLibrary& lib, const QString& path, const QString& she
     lib.spritePics = QList<QImage>(highest + 1);
     if (spriteTablesReplaced) *spriteTablesReplaced = true;
 
+    // A sheet named by several sprites is decoded once and shared.
+    PictureCache pictures;
     for (int i = 0; i <= highest; ++i) {
         SpriteRec& rec = lib.sprites[i];
         QString file;
@@ -99,7 +101,7 @@ Status readSpriteSet(SpriteLibrary& lib, const QString& path, const QString& she
                                              .arg(file.left(80)));
         rec.file = file;
         QString why;
-        if (!loadImageFile(pathInFolder(sheetDir, file), lib.spritePics[i], &why))
+        if (!pictures.load(pathInFolder(sheetDir, file), lib.spritePics[i], &why))
             return Status::failure(ErrorKind::FileNotFound, path, line,
                                    QStringLiteral("sheet of sprite %1: %2").arg(i).arg(why));
         if (!(st = readSpriteValues(in, rec))) return st;

@@ -16,7 +16,8 @@ namespace {
 // Values in one tile block of the file.
 constexpr qint64 kValuesPerTile = 13;
 
-Status readTile(ValueLineReader& in, TileRec& t, QImage& pic, const QString& bitmapDir) {
+Status readTile(ValueLineReader& in, TileRec& t, QImage& pic, const QString& bitmapDir,
+                PictureCache& pictures) {
     Status st = in.readString(t.file);
     if (!st) return st;
     if (!isBareName(t.file))
@@ -26,7 +27,7 @@ Status readTile(ValueLineReader& in, TileRec& t, QImage& pic, const QString& bit
                            : QStringLiteral("\"%1\" is not a bare file name").arg(t.file.left(80)));
     QString why;
     QImage image;
-    if (!loadImageFile(pathInFolder(bitmapDir, t.file), image, &why))
+    if (!pictures.load(pathInFolder(bitmapDir, t.file), image, &why))
         return in.fail(ErrorKind::Format,
                        QStringLiteral("bitmap %1 could not be loaded: %2").arg(t.file, why));
     pic = image;
@@ -96,8 +97,10 @@ Status TileLibrary::read(const QString& path, const QString& bitmapDir) {
 
     tiles.assign(size_t(last + 1), TileRec{});
     tilePics.assign(size_t(last + 1), QImage{});
+    // A bitmap named by several tiles is decoded once and shared.
+    PictureCache pictures;
     for (qint64 i = 0; i <= last; ++i) {
-        st = readTile(in, tiles[size_t(i)], tilePics[size_t(i)], bitmapDir);
+        st = readTile(in, tiles[size_t(i)], tilePics[size_t(i)], bitmapDir, pictures);
         if (!st) {
             if (replaced) replaced(false);
             return st;

@@ -17,5 +17,9 @@ int main(int argc, char** argv)
         TestAtomicWrite t;
         status |= QTest::qExec(&t, argc, argv);
     }
+    {
+        TestImageLoad t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
     return status;
 }

@@ -17,31 +17,28 @@ using namespace varno;
 
 namespace {
 
-QByteArray bytesOf(const QString& path)
-{
+QByteArray bytesOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void put(const QString& path, const QByteArray& bytes)
-{
+void put(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
 // Names in `dir` other than `keep`.
-QStringList othersIn(const QString& dir, const QString& keep)
-{
-    QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+QStringList othersIn(const QString& dir, const QString& keep) {
+    QStringList names =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     names.removeAll(keep);
     return names;
 }
 
 } // namespace
 
-void TestAtomicWrite::replacesAndLeavesNothingBeside()
-{
+void TestAtomicWrite::replacesAndLeavesNothingBeside() {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.map");
     QVERIFY(writeFileAtomically(path, "first").ok());
@@ -56,8 +53,7 @@ void TestAtomicWrite::replacesAndLeavesNothingBeside()
 // A save killed before its rename leaves its temporary file under a name
 // taken from the target; the next save of that target clears it, and a link
 // planted under that name is replaced, never written through.
-void TestAtomicWrite::staleTemporaryIsRemoved()
-{
+void TestAtomicWrite::staleTemporaryIsRemoved() {
     QTemporaryDir dir;
     const QString path = dir.filePath("b.tsf");
     put(savingFileName(path), "half a save");
@@ -74,8 +70,7 @@ void TestAtomicWrite::staleTemporaryIsRemoved()
     QVERIFY(!QFileInfo::exists(savingFileName(path)));
 }
 
-void TestAtomicWrite::failureNamesFileAndReason()
-{
+void TestAtomicWrite::failureNamesFileAndReason() {
     QTemporaryDir dir;
     const QString path = dir.filePath("no/such/folder/c.gef");
     const Status st = writeFileAtomically(path, "x");
@@ -85,8 +80,7 @@ void TestAtomicWrite::failureNamesFileAndReason()
     QVERIFY(st.describe().contains(path));
 }
 
-void TestAtomicWrite::keepsPermissionsAndFollowsLinks()
-{
+void TestAtomicWrite::keepsPermissionsAndFollowsLinks() {
     QTemporaryDir dir;
     const QString real = dir.filePath("real.ino");
     put(real, "old");
@@ -105,16 +99,14 @@ void TestAtomicWrite::keepsPermissionsAndFollowsLinks()
 // process with SIGXFSZ ignored (no root needed), fails, leaves the old file
 // byte for byte and no temporary file; small files fail at the same place as
 // large ones, not only when a buffer is flushed.
-void TestAtomicWrite::fileSizeLimit_data()
-{
+void TestAtomicWrite::fileSizeLimit_data() {
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("limit");
     QTest::newRow("small file") << 3000 << 1024;
     QTest::newRow("large file") << (1 << 20) << 64 * 1024;
 }
 
-void TestAtomicWrite::fileSizeLimit()
-{
+void TestAtomicWrite::fileSizeLimit() {
     QFETCH(int, size);
     QFETCH(int, limit);
     QTemporaryDir dir;
@@ -130,7 +122,8 @@ void TestAtomicWrite::fileSizeLimit()
         setrlimit(RLIMIT_FSIZE, &rl);
         // Through the value-line writer, as every data writer saves.
         ValueLineWriter w(path);
-        for (int i = 0; i < size / 8; ++i) w.write32(100000 + i);
+        for (int i = 0; i < size / 8; ++i)
+            w.write32(100000 + i);
         const Status st = w.commit();
         _exit(st.ok() ? 0 : st.kind == ErrorKind::WriteFailed && !st.message.isEmpty() ? 1 : 2);
     }
@@ -143,7 +136,8 @@ void TestAtomicWrite::fileSizeLimit()
 
     // Without the limit the same save succeeds.
     ValueLineWriter w(path);
-    for (int i = 0; i < size / 8; ++i) w.write32(100000 + i);
+    for (int i = 0; i < size / 8; ++i)
+        w.write32(100000 + i);
     QVERIFY(w.commit().ok());
     QVERIFY(QFileInfo(path).size() >= size);
 }

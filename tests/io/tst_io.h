@@ -42,3 +42,13 @@ private slots:
     void fileSizeLimit_data();
     void fileSizeLimit();
 };
+
+class TestImageLoad : public QObject {
+    Q_OBJECT
+private slots:
+    void acceptsBitmapAndPng_data();
+    void acceptsBitmapAndPng();
+    void refusals_data();
+    void refusals();
+    void cacheSharesAndBounds();
+};

@@ -136,6 +136,24 @@ private slots:
         QCOMPARE(store.prefabs[0].objs[0].w, int16_t(10));
     }
 
+    // A file whose objects fail by the thousand keeps 100 problems and a
+    // last one that counts the rest.
+    void problemsStopAtOneHundred()
+    {
+        const EntieSet enties = twoEnties();
+        PrefabStore store;
+        QByteArray bytes = "1\r\n\"p\"\r\n99999\r\n1\r\n0\r\n0\r\n0\r\n10\r\n10\r\n";
+        for (int i = 0; i < 200000; ++i) bytes += "7\r\n";
+        const PrefabReadResult res = readPrefabsBytes(bytes, "p.dat", enties, store);
+        QVERIFY(res.fatal.ok());
+        QCOMPARE(res.skipped.size(), kMaxProblems + 1);
+        QCOMPARE(res.skipped[0].line, 10);
+        QCOMPARE(res.skipped[kMaxProblems - 1].line, 10 + kMaxProblems - 1);
+        // 99,999 objects after the first fail: 99,899 are only counted.
+        QCOMPARE(res.skipped.last().message, QString("and 99899 more"));
+        QCOMPARE(res.skipped.last().file, QString("p.dat"));
+    }
+
     void writerRefusesUnknownEntie()
     {
         QTemporaryDir dir;

@@ -63,6 +63,8 @@ private slots:
     void failuresInsideTheSet_data();
     void failuresInsideTheSet();
     void groupNamesMissingAtEndStayEmpty();
+    void groupCountOverBlankTailFails();
+    void bitmapNamedOftenIsDecodedOnce();
     void tileSetIsTheFileNamePart_data();
     void tileSetIsTheFileNamePart();
     void failedSaveTellsUserAndKeepsOldFile();
@@ -305,6 +307,40 @@ void TestTileSet::groupNamesMissingAtEndStayEmpty() {
     TileLibrary lib;
     QVERIFY(lib.read(path, fx.bitmapDir()).ok());
     QCOMPARE(lib.listedGroups(), QStringList({"one", "two", "", ""}));
+}
+
+// A group count that only blank lines follow names no group: it fails on the
+// count's line, at once, even before a 1 MB tail (once quadratic).
+void TestTileSet::groupCountOverBlankTailFails() {
+    TileFixture fx;
+    QVERIFY(fx.addBitmap("a.bmp"));
+    const QString path = fx.setPath("tail.tsf");
+    QVERIFY(fx.writeFile(path, valueLines(QStringList{"0"} + tileBlock("a.bmp") + QStringList{"32766"}) +
+                                   QByteArray(1 << 20, '\n')));
+    TileLibrary lib;
+    const Status st = lib.read(path, fx.bitmapDir());
+    QCOMPARE(st.kind, ErrorKind::Format);
+    QCOMPARE(st.line, 15);
+    QVERIFY(st.message.contains("group count"));
+}
+
+// Forty tiles naming one bitmap share one decoded picture.
+void TestTileSet::bitmapNamedOftenIsDecodedOnce() {
+    TileFixture fx;
+    QVERIFY(fx.addBitmap("a.bmp"));
+    QVERIFY(fx.addBitmap("b.png", Qt::blue));
+    QStringList lines{"40"};
+    for (int i = 0; i <= 40; ++i) lines += tileBlock(i == 20 ? "b.png" : "a.bmp");
+    lines << "0" << "\"g\"";
+    const QString path = fx.setPath("often.tsf");
+    QVERIFY(fx.writeFile(path, valueLines(lines)));
+    TileLibrary lib;
+    QVERIFY(lib.read(path, fx.bitmapDir()).ok());
+    QCOMPARE(lib.tilePics.size(), size_t(41));
+    for (int i = 1; i <= 40; ++i)
+        if (i != 20) QCOMPARE(lib.tilePics[i].constBits(), lib.tilePics[0].constBits());
+    QVERIFY(lib.tilePics[20].constBits() != lib.tilePics[0].constBits());
+    QCOMPARE(lib.tilePics[20].pixelColor(0, 0), QColor(Qt::blue));
 }
 
 void TestTileSet::tileSetIsTheFileNamePart_data() {

@@ -1,0 +1,94 @@
+#include "fuzzcommon.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+namespace varno::fuzz {
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+const QString& appDir() {
+    // Map drawing needs fonts and a platform; none is shown.
+    static const bool app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "fuzz";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
+        return true;
+    }();
+    Q_UNUSED(app);
+    // Removed when the process ends.
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString from = QStringLiteral(VARNO_SAMPLE_GAME);
+        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString src = it.next();
+            const QString to = dir.filePath(QDir(from).relativeFilePath(src));
+            QDir().mkpath(QFileInfo(to).absolutePath());
+            QFile::copy(src, to);
+        }
+        return dir.path();
+    }();
+    return path;
+}
+
+QString putInput(const QString& rel, const uint8_t* data, size_t size) {
+    const QString path = appDir() + QLatin1Char('/') + rel;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+        finding("cannot write the input file", path);
+    return path;
+}
+
+void finding(const char* what, const QString& detail) {
+    std::fprintf(stderr, "FINDING: %s %s\n", what, qPrintable(detail));
+    std::abort();
+}
+
+void roundTrip(FileKind kind, const QString& rel, const uint8_t* data, size_t size) {
+    LoadedFile first;
+    first.kind = kind;
+    first.path = putInput(rel, data, size);
+    loadFile(first, appDir(), QString());
+    if (!first.ok()) return;
+
+    // Saved beside the input; the kind travels with the record, not the name.
+    const QString out = first.path + QStringLiteral(".back");
+    const QString firstOut = first.path + QStringLiteral(".again");
+    Status st = saveFile(first, out);
+    if (!st) finding("a file that read does not save", st.describe());
+    const QByteArray saved = bytesOf(out);
+
+    LoadedFile second;
+    second.kind = kind;
+    second.path = out;
+    loadFile(second, appDir(), QString());
+    if (!second.ok())
+        finding("a saved file does not read back", second.problems.first().describe());
+    st = saveFile(second, firstOut);
+    if (!st) finding("a file read back does not save", st.describe());
+    if (bytesOf(firstOut) != saved) finding("saving what was read back gives other bytes");
+    if (kind != FileKind::Map &&
+        QJsonDocument(dumpFile(first)).toJson() != QJsonDocument(dumpFile(second)).toJson())
+        finding("the file read back holds other content");
+    QFile::remove(firstOut);
+}
+
+} // namespace varno::fuzz

@@ -1,0 +1,129 @@
+#include "tst_io.h"
+
+#include "io/imageload.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using namespace varno;
+
+namespace {
+
+QByteArray encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QImage smallImage() {
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    return image;
+}
+
+// A PNG whose header claims `w` x `h` pixels; the pixel data is a small one's.
+QByteArray pngClaiming(quint32 w, quint32 h) {
+    QByteArray png = encoded(smallImage(), "PNG");
+    qToBigEndian(w, reinterpret_cast<uchar*>(png.data()) + 16);
+    qToBigEndian(h, reinterpret_cast<uchar*>(png.data()) + 20);
+    return png;
+}
+
+// An 8-bit run-length bitmap header claiming `w` x `h` pixels, with a few
+// bytes of run-length data: tiny on disk, huge once decoded.
+QByteArray rleBitmapClaiming(qint32 w, qint32 h) {
+    QByteArray bmp(54 + 1024, '\0');
+    auto* p = reinterpret_cast<uchar*>(bmp.data());
+    p[0] = 'B';
+    p[1] = 'M';
+    const QByteArray runs("\x00\x01", 2); // end of bitmap
+    qToLittleEndian<quint32>(quint32(bmp.size() + runs.size()), p + 2);
+    qToLittleEndian<quint32>(54 + 1024, p + 10);
+    qToLittleEndian<quint32>(40, p + 14);
+    qToLittleEndian<qint32>(w, p + 18);
+    qToLittleEndian<qint32>(h, p + 22);
+    qToLittleEndian<quint16>(1, p + 26);
+    qToLittleEndian<quint16>(8, p + 28);
+    qToLittleEndian<quint32>(1, p + 30); // RLE8
+    qToLittleEndian<quint32>(quint32(runs.size()), p + 34);
+    return bmp + runs;
+}
+
+void put(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+void TestImageLoad::acceptsBitmapAndPng_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("bmp") << encoded(smallImage(), "BMP");
+    QTest::newRow("png") << encoded(smallImage(), "PNG");
+}
+
+void TestImageLoad::acceptsBitmapAndPng() {
+    QFETCH(QByteArray, bytes);
+    QImage image;
+    QString why;
+    QVERIFY2(loadImageBytes(bytes, "p", image, &why), qPrintable(why));
+    QCOMPARE(image.size(), QSize(4, 3));
+    QCOMPARE(image.pixelColor(2, 1), QColor(Qt::darkCyan));
+}
+
+// Sizes come from the header and are refused before any pixel is decoded.
+void TestImageLoad::refusals_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("png above 64 million pixels") << pngClaiming(9000, 8000) << "too large";
+    QTest::newRow("png of 65536 x 65536") << pngClaiming(65536, 65536) << "too large";
+    QTest::newRow("png with a zero width") << pngClaiming(0, 10) << "impossible size";
+    QTest::newRow("png cut inside its header")
+        << encoded(smallImage(), "PNG").left(20) << "cut short";
+    QTest::newRow("run-length bitmap above 64 million pixels")
+        << rleBitmapClaiming(10000, 10000) << "too large";
+    QTest::newRow("bitmap cut short") << encoded(smallImage(), "BMP").left(60) << "shorter than";
+    QTest::newRow("gif") << QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14) << "neither";
+    QTest::newRow("xpm") << encoded(smallImage(), "XPM") << "neither";
+    QTest::newRow("empty") << QByteArray() << "neither";
+}
+
+void TestImageLoad::refusals() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
+    QImage image;
+    QString said;
+    QVERIFY(!loadImageBytes(bytes, "pic", image, &said));
+    QVERIFY2(said.contains(why), qPrintable(said));
+    QVERIFY(image.isNull());
+}
+
+// Within a set each file is decoded once and shared; the set's pictures
+// together stay within the budget, checked from the headers.
+void TestImageLoad::cacheSharesAndBounds() {
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.png"), b = dir.filePath("b.bmp");
+    QImage big(100, 100, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    put(a, encoded(big, "PNG"));
+    put(b, encoded(big, "BMP"));
+
+    PictureCache cache(100 * 100 * 4 + 10);
+    QImage first, second, third;
+    QVERIFY(cache.load(a, first));
+    QVERIFY(cache.load(a, second));
+    QCOMPARE(second.constBits(), first.constBits());
+    QString why;
+    QVERIFY(!cache.load(b, third, &why));
+    QVERIFY2(why.contains("past"), qPrintable(why));
+    QVERIFY(third.isNull());
+    // The picture already loaded still comes, at no cost.
+    QVERIFY(cache.load(a, third));
+    QCOMPARE(cache.bytesUsed(), qint64(100 * 100 * 4));
+}
