@@ -230,7 +230,7 @@ Status ValueLineReader::readCount(const QString& what, const CountRule& rule, qi
                                              .arg(rule.max));
     const qint64 n = qint64(number);
     const qint64 entries = n + (rule.lastIndex ? 1 : 0);
-    if (entries * rule.valuesEach + rule.valuesAfter > maxValuesLeft())
+    if (entries * rule.valuesEach + rule.valuesAfter > maxValuesBeforeTail())
         return failAt(ErrorKind::Format,
                       QStringLiteral("%1 %2 is more than the rest of the file can hold").arg(what).arg(n));
     out = n;

@@ -62,9 +62,11 @@ public:
     // True when only blanks and line ends are left; takes constant time.
     bool atEnd() const { return m_pos >= m_contentEnd; }
     // An upper bound on the values still in the file: every value takes at
-    // least one byte before the blank tail of the file, which holds none.
-    // Readers check counts against it before sizing tables.
-    qint64 maxValuesLeft() const { return m_pos < m_contentEnd ? m_contentEnd - m_pos : 0; }
+    // least one byte. Readers check counts against it before sizing tables.
+    qint64 maxValuesLeft() const { return m_data.size() - m_pos; }
+    // The same bound without the blank tail of the file, which holds no
+    // name or number; readCount checks counts against it.
+    qint64 maxValuesBeforeTail() const { return m_pos < m_contentEnd ? m_contentEnd - m_pos : 0; }
     // The line (from 1) where the next value starts.
     int line() const { return m_line; }
     // The path or name given to open.

@@ -73,6 +73,10 @@ void roundTrip(FileKind kind, const QString& rel, const uint8_t* data, size_t si
     const QString out = first.path + QStringLiteral(".back");
     const QString firstOut = first.path + QStringLiteral(".again");
     Status st = saveFile(first, out);
+    // A writer may refuse, with its reason, what its file cannot carry (a
+    // double quote inside a text read as a bare value): the old file stays
+    // and the user is told. Anything else is a finding.
+    if (!st && st.kind == ErrorKind::Format) return;
     if (!st) finding("a file that read does not save", st.describe());
     const QByteArray saved = bytesOf(out);
 
