@@ -1,5 +1,6 @@
 #include "io/cp1252.h"
 
+#include <algorithm>
 #include <array>
 
 namespace varno {
@@ -48,6 +49,20 @@ QByteArray toCp1252(const QString& text)
         bytes[i] = b;
     }
     return bytes;
+}
+
+QString fileTextProblem(const QString& text)
+{
+    if (text.contains(QLatin1Char('"')))
+        return QStringLiteral("A double quote cannot be stored in the file.");
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+            continue;
+        if (std::find(kHigh.begin(), kHigh.end(), u) == kHigh.end())
+            return QStringLiteral("The character '%1' cannot be stored in the file.").arg(c);
+    }
+    return QString();
 }
 
 } // namespace varno

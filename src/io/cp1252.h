@@ -14,4 +14,9 @@ QString fromCp1252(const char* data, qsizetype size);
 // Characters outside the code page become '?'.
 QByteArray toCp1252(const QString& text);
 
+// Why a text typed by the user cannot be stored in a data file: a double
+// quote ends a string value there, and a character outside Windows-1252 would
+// be saved as '?'. Empty when the text can be stored as it is.
+QString fileTextProblem(const QString& text);
+
 } // namespace varno

@@ -30,6 +30,8 @@ private slots:
     void isNumeric();
     void textOf();
     void rounding();
+    void fileTextProblem_data();
+    void fileTextProblem();
 };
 
 class TestAtomicWrite : public QObject {

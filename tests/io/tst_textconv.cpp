@@ -1,5 +1,6 @@
 #include "tst_io.h"
 
+#include "io/cp1252.h"
 #include "io/textconv.h"
 
 #include <QTest>
@@ -100,4 +101,27 @@ void TestTextConv::rounding()
     QCOMPARE(roundHalfEven(1.4), 1.0);
     QCOMPARE(varno::floor(-0.5), -1.0);
     QCOMPARE(varno::floor(1.9), 1.0);
+}
+
+void TestTextConv::fileTextProblem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("storable");
+    QTest::newRow("plain") << "guard_1" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("latin-1") << QString::fromUtf8("G\u00e4rten \u00ff") << true;
+    QTest::newRow("euro and dashes") << QString::fromUtf8("\u20ac \u2013 \u201c") << true;
+    QTest::newRow("double quote") << "say \"hi\"" << false;
+    QTest::newRow("greek") << QString::fromUtf8("\u03b1") << false;
+    QTest::newRow("emoji") << QString::fromUtf8("\U0001F600") << false;
+}
+
+void TestTextConv::fileTextProblem()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, storable);
+    const QString problem = varno::fileTextProblem(text);
+    QCOMPARE(problem.isEmpty(), storable);
+    if (storable)
+        QCOMPARE(fromCp1252(toCp1252(text)), text);
 }
