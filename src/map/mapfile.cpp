@@ -1,6 +1,8 @@
 #include "map/mapfile.h"
 
 #include "entie/entieset.h"
+#include "io/atomicwrite.h"
+#include "io/cp1252.h"
 #include "io/imageload.h"
 #include "io/paths.h"
 #include "io/textconv.h"
@@ -16,6 +18,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
 #include <vector>
 
 namespace varno {
@@ -25,46 +30,157 @@ namespace {
 // The fewest values an object block takes: group, entie, state, x, y.
 constexpr qint64 kMinObjectValues = 5;
 
-// Writes a text of object k. The name of the field is only made for a text
-// that the writer will refuse, so that saving does not format it for every
-// value.
-void writeText(ValueLineWriter& w, const QString& text, const char* field, int k, qsizetype i = -1)
-{
-    if (!text.contains(u'"')) {
-        w.writeString(text);
-        return;
+// The bytes of a map file, formatted into one buffer sized up front: each
+// value ends with CR LF, texts go in double quotes as Windows-1252.
+class MapBuffer {
+public:
+    // Room for a text, quotes and line end included: one byte per character.
+    static qsizetype textRoom(const QString& text) { return text.size() + 4; }
+    // Room for any 16-bit number and its line end: "-32768\r\n".
+    static constexpr qsizetype kNumberRoom = 8;
+
+    MapBuffer(const QString& path, qsizetype room)
+        : m_path(path), m_bytes(room, Qt::Uninitialized), m_out(m_bytes.data())
+    {
     }
-    const QString what = i < 0 ? QStringLiteral("the %1 of object %2").arg(QLatin1String(field)).arg(k)
-                               : QStringLiteral("value %1 of object %2").arg(i).arg(k);
-    w.writeString(text, what);
+
+    // Writes a text; a text holding a double quote, which the file cannot
+    // carry, is refused with a status that names it by `what`.
+    template <typename What> bool text(const QString& text, What what)
+    {
+        char* out = m_out;
+        *out++ = '"';
+        const QChar* chars = text.constData();
+        const qsizetype size = text.size();
+        qsizetype i = 0;
+        for (; i < size; ++i) {
+            const char16_t c = chars[i].unicode();
+            if (c >= 0x80 || c == u'"') break;
+            *out++ = char(c);
+        }
+        if (i < size) {
+            if (text.contains(u'"')) return refuse(what());
+            const QByteArray rest = toCp1252(QStringView(text).mid(i).toString());
+            std::memcpy(out, rest.constData(), size_t(rest.size()));
+            out += rest.size();
+        }
+        *out++ = '"';
+        m_out = lineEnd(out);
+        return true;
+    }
+    void number(int value)
+    {
+        char* out = m_out;
+        out = std::to_chars(out, out + kNumberRoom, value).ptr;
+        m_out = lineEnd(out);
+    }
+    // The cells column by column. A byte and its line end take at most five
+    // bytes; they are copied whole from a table, the line end after a short
+    // number overwritten by the next cell.
+    void cells(const TileGrid& grid, int columns, int rows)
+    {
+        struct CellText {
+            char bytes[5];
+            uint8_t size;
+        };
+        static const std::array<CellText, 256> table = [] {
+            std::array<CellText, 256> t{};
+            for (int v = 0; v < 256; ++v) {
+                char* end = std::to_chars(t[v].bytes, t[v].bytes + 3, v).ptr;
+                *end++ = '\r';
+                *end++ = '\n';
+                t[v].size = uint8_t(end - t[v].bytes);
+            }
+            return t;
+        }();
+        char* out = m_out;
+        for (int c = 0; c < columns; ++c)
+            for (int r = 0; r < rows; ++r) {
+                const CellText& cell = table[grid.contains(r, c) ? grid.at(r, c) : 0];
+                std::memcpy(out, cell.bytes, 5);
+                out += cell.size;
+            }
+        m_out = out;
+    }
+    Status failure() const { return m_error; }
+    // The bytes written; the buffer is left empty.
+    QByteArray take()
+    {
+        m_bytes.resize(m_out - m_bytes.constData());
+        return std::move(m_bytes);
+    }
+
+private:
+    static char* lineEnd(char* out)
+    {
+        out[0] = '\r';
+        out[1] = '\n';
+        return out + 2;
+    }
+    bool refuse(const QString& what)
+    {
+        // The line of the text: one more than the line ends written before it.
+        const qsizetype written = m_out - m_bytes.constData();
+        const int line = int(QByteArrayView(m_bytes.constData(), written).count('\n')) + 1;
+        m_error = Status::failure(ErrorKind::Format, m_path, line,
+                                  QStringLiteral("%1 holds a double quote, which the file cannot store").arg(what));
+        return false;
+    }
+
+    QString m_path;
+    QByteArray m_bytes;
+    char* m_out;
+    Status m_error;
+};
+
+// Room for object `o` of entie `e`, as writeObject writes it.
+qsizetype objectRoom(const MapObj& o, const Entie& e)
+{
+    qsizetype room = MapBuffer::textRoom(o.group) + 4 * MapBuffer::kNumberRoom;
+    if (e.gotId == 1) room += MapBuffer::textRoom(o.id);
+    if (e.isLauncher == 1) room += MapBuffer::textRoom(o.target) + MapBuffer::kNumberRoom;
+    if (e.gotSprite == 1) room += 4 * MapBuffer::kNumberRoom;
+    if (e.width > kSizableAdd) room += 2 * MapBuffer::kNumberRoom;
+    for (qsizetype i = 0; i < e.discrCount(); ++i)
+        room += i < o.values.size() ? MapBuffer::textRoom(o.values[i]) : 4;
+    return room;
 }
 
-void writeObject(ValueLineWriter& w, const MapObj& o, const Entie& e, int k)
+// Writes object k; false when a text is refused.
+bool writeObject(MapBuffer& w, const MapObj& o, const Entie& e, int k)
 {
-    writeText(w, o.group, "group", k);
-    w.write16(o.entie);
-    w.write16(o.state);
-    w.write16(o.x);
-    w.write16(o.y);
-    if (e.gotId == 1) writeText(w, o.id, "ID", k);
+    // The name of a field is only made for a text that is refused.
+    auto field = [k](const char* name) {
+        return [k, name] { return QStringLiteral("the %1 of object %2").arg(QLatin1String(name)).arg(k); };
+    };
+    if (!w.text(o.group, field("group"))) return false;
+    w.number(o.entie);
+    w.number(o.state);
+    w.number(o.x);
+    w.number(o.y);
+    if (e.gotId == 1 && !w.text(o.id, field("ID"))) return false;
     if (e.isLauncher == 1) {
-        writeText(w, o.target, "target", k);
-        w.write16(o.action);
+        if (!w.text(o.target, field("target"))) return false;
+        w.number(o.action);
     }
     if (e.gotSprite == 1) {
-        w.write16(o.sprite);
-        w.writeByte(o.spriteByte1);
-        w.writeByte(o.spriteByte2);
-        w.writeByte(o.spriteByte3);
+        w.number(o.sprite);
+        w.number(o.spriteByte1);
+        w.number(o.spriteByte2);
+        w.number(o.spriteByte3);
     }
     if (e.width > kSizableAdd) {
-        w.write16(o.w);
-        w.write16(o.h);
+        w.number(o.w);
+        w.number(o.h);
     }
     // Exactly one value per discription, so that the reader stays in step
     // with the file: missing values are written empty, extra ones dropped.
-    for (qsizetype i = 0; i < e.discrCount(); ++i)
-        writeText(w, i < o.values.size() ? o.values[i] : QString(), nullptr, k, i);
+    for (qsizetype i = 0; i < e.discrCount(); ++i) {
+        const QString& value = i < o.values.size() ? o.values[i] : QString();
+        if (!w.text(value, [i, k] { return QStringLiteral("value %1 of object %2").arg(i).arg(k); }))
+            return false;
+    }
+    return true;
 }
 
 // One read of a map file. Keeps the file's bytes, read once: every pass
@@ -384,28 +500,20 @@ bool MapReader::deriveSize(MapObj& o, const Entie& e) const
 
 Status savemap(const MapDoc& doc, const EditorState& state, const QString& path)
 {
-    ValueLineWriter w(path);
-    w.writeString(state.entiesSet, QStringLiteral("the entie set name"));
+    const int count = std::clamp<int>(doc.objCount, 0, int(doc.objs.size()));
+    const EntieSet& set = state.entieLib;
     // A set that did not load keeps the map's name for it until another set
     // is loaded in its place.
     const auto setName = [](const QString& loaded, const MapDoc::UnloadedSet& unloaded) {
         return !unloaded.name.isEmpty() && loaded == unloaded.loadedThen ? unloaded.name : loaded;
     };
-    w.writeString(setName(state.tileSet, doc.unloadedTileSet), QStringLiteral("the tile set name"));
-    w.writeString(setName(state.spriteSet, doc.unloadedSpriteSet),
-                  QStringLiteral("the sprite set name"));
-    w.writeString(state.inoSet, QStringLiteral("the ino set name"));
-    w.writeString(doc.mapName, QStringLiteral("the map name"));
-    w.writeString(doc.mapDiscription, QStringLiteral("the map description"));
-    w.write16(doc.mapW);
-    w.write16(doc.maph);
-    const TileGrid& grid = doc.tileMap;
-    for (int c = 0; c <= doc.mapW; ++c)
-        for (int r = 0; r <= doc.maph; ++r) w.writeByte(grid.contains(r, c) ? grid.at(r, c) : 0);
-
-    const int count = std::clamp<int>(doc.objCount, 0, int(doc.objs.size()));
-    w.write16(int16_t(count));
-    const EntieSet& set = state.entieLib;
+    const QString& tileSet = setName(state.tileSet, doc.unloadedTileSet);
+    const QString& spriteSet = setName(state.spriteSet, doc.unloadedSpriteSet);
+    const QString* texts[6] = {&state.entiesSet, &tileSet,      &spriteSet,
+                               &state.inoSet,    &doc.mapName, &doc.mapDiscription};
+    const int columns = doc.mapW + 1, rows = doc.maph + 1;
+    qsizetype room = 3 * MapBuffer::kNumberRoom + qsizetype(std::max(columns, 0)) * std::max(rows, 0) * 5;
+    for (const QString* text : texts) room += MapBuffer::textRoom(*text);
     for (int k = 0; k < count; ++k) {
         const MapObj& o = doc.objs[size_t(k)];
         // Without its entie the object's optional fields are unknown, and
@@ -416,9 +524,24 @@ Status savemap(const MapDoc& doc, const EditorState& state, const QString& path)
                 QStringLiteral("object %1 uses entie %2, which the loaded entie set does not have")
                     .arg(k)
                     .arg(o.entie));
-        writeObject(w, o, set.entie(o.entie), k);
+        room += objectRoom(o, set.entie(o.entie));
     }
-    return w.commit();
+
+    MapBuffer w(path, room);
+    static const char* const names[6] = {"the entie set name", "the tile set name",
+                                          "the sprite set name", "the ino set name",
+                                          "the map name",       "the map description"};
+    for (int i = 0; i < 6; ++i)
+        if (!w.text(*texts[i], [i] { return QString::fromLatin1(names[i]); })) return w.failure();
+    w.number(doc.mapW);
+    w.number(doc.maph);
+    w.cells(doc.tileMap, columns, rows);
+    w.number(count);
+    for (int k = 0; k < count; ++k) {
+        const MapObj& o = doc.objs[size_t(k)];
+        if (!writeObject(w, o, set.entie(o.entie), k)) return w.failure();
+    }
+    return writeFileAtomically(path, w.take());
 }
 
 OpenMapResult openmap(MapDoc& doc, EditorState& state, Dialogs& dialogs, const QString& path,
