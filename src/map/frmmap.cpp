@@ -26,6 +26,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <limits>
+#include <utility>
 
 namespace varno {
 
@@ -184,7 +185,7 @@ void FrmMap::drawObjects()
 
 void FrmMap::wireMapView()
 {
-    // Moves without a button held keep lastX, lastY, where a press paints.
+    // Moves without a button held keep the pointer cell in the status bar.
     m_cad->setMouseTracking(true);
     connect(m_cad, &PictureBox::pressed, this, &FrmMap::canvasPressed);
     connect(m_cad, &PictureBox::moved, this, &FrmMap::canvasMoved);
@@ -218,8 +219,9 @@ void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifie
     // A press while another button holds an object does nothing more.
     if (!m_objects.press(b, shiftCode(modifiers), x, y)) return;
     showGroupLine();
-    // Tile painting takes the cell under the last pointer position.
-    pressPaint(m_document, m_state.selTile, b);
+    // Tile painting takes the cell under the press.
+    m_strokeFrom = QPointF(x, y);
+    pressPaint(m_document, m_state.selTile, b, x, y);
     drawObjects();
     if (doc().OBJselected == -1) {
         m_PBsprite->clear(m_PBsprite->palette().color(QPalette::Window));
@@ -237,7 +239,9 @@ void FrmMap::canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifie
 {
     showPointerCell(x, y);
     if (panMove(buttons, x, y)) return;
-    const MoveOutcome outcome = movePaint(m_document, m_state.selTile, int(buttons), x, y);
+    const QPointF from = std::exchange(m_strokeFrom, QPointF(x, y));
+    const MoveOutcome outcome =
+        movePaint(m_document, m_state.selTile, int(buttons), x, y, from, m_cad->size());
     if (outcome == MoveOutcome::OutsideGrid) return;
     if (!m_objects.move(int(buttons), shiftCode(modifiers), x, y)) return;
     drawObjects();

@@ -190,6 +190,9 @@ private:
     bool m_panning = false;
     QPoint m_panFrom;
     QPoint m_panCamera;
+    // Where the pointer was at the last press or move: a left drag paints
+    // every cell between there and the next move.
+    QPointF m_strokeFrom;
     QPoint m_wheelRest;
     int m_zoomRest = 0;
     QPoint m_shownCamera{-1, -1};

@@ -17,24 +17,30 @@ bool paintTileAt(MapDocument& document, int tile, double x, double y) {
     const MapDoc& doc = document.map();
     if (tile < 0 || tile > 255 || doc.zoom == 0) return false;
     const CellPos cell = cellAt(doc, x, y);
-    if (cell.col > doc.mapW || cell.row > doc.maph) return false;
+    if (cell.col > doc.mapW || cell.row > doc.maph || !doc.tileMap.contains(cell.row, cell.col))
+        return false;
     return document.paintCell(cell.row, cell.col, uint8_t(tile));
 }
 
-bool pressPaint(MapDocument& document, int selTile, int button) {
+bool pressPaint(MapDocument& document, int selTile, int button, double x, double y) {
     const MapDoc& doc = document.map();
     if (button != 1 || doc.OBJcontrol != MapDoc::kNoObject) return false;
-    return paintTileAt(document, selTile, doc.lastX, doc.lastY);
+    return paintTileAt(document, selTile, x, y);
 }
 
-MoveOutcome movePaint(MapDocument& document, int selTile, int buttons, double x, double y) {
+MoveOutcome movePaint(MapDocument& document, int selTile, int buttons, double x, double y,
+                      QPointF from, QSize canvas) {
     MapDoc& doc = document.viewState();
     doc.mouseX = int16_t(std::clamp(roundHalfEven(x), -32768.0, 32767.0));
     doc.mouseY = int16_t(std::clamp(roundHalfEven(y), -32768.0, 32767.0));
     const CellPos cell = cellAt(doc, x, y);
     if (!doc.tileMap.contains(cell.row, cell.col)) return MoveOutcome::OutsideGrid;
     if (buttons != 1 || doc.OBJcontrol != MapDoc::kNoObject) return MoveOutcome::NotPainted;
-    return paintTileAt(document, selTile, x, y) ? MoveOutcome::Painted : MoveOutcome::NotPainted;
+    if (selTile < 0 || selTile > 255) return MoveOutcome::NotPainted;
+    bool painted = false;
+    for (const QPoint& c : strokeCells(doc, from, QPointF(x, y), canvas))
+        painted |= document.paintCell(c.y(), c.x(), uint8_t(selTile));
+    return painted ? MoveOutcome::Painted : MoveOutcome::NotPainted;
 }
 
 bool stepCamera(MapDoc& doc, int key, QSize canvas) {
@@ -57,12 +63,7 @@ bool stepCamera(MapDoc& doc, int key, QSize canvas) {
     default:
         return false;
     }
-    if (camx == doc.camx && camy == doc.camy) return false;
-    doc.lcamx = doc.camx;
-    doc.lcamy = doc.camy;
-    doc.camx = int16_t(camx);
-    doc.camy = int16_t(camy);
-    return true;
+    return moveCamera(doc, camx, camy, canvas);
 }
 
 QString cameraText(const MapDoc& doc) {

@@ -4,6 +4,7 @@
 #include "map/mapdocument.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QSize>
 #include <QString>
 #include <vector>
@@ -29,15 +30,18 @@ CellPos cellAt(const MapDoc& doc, double x, double y);
 bool paintTileAt(MapDocument& doc, int tile, double x, double y);
 
 // The tile part of a button press: a left press (button 1) in tile-painting
-// state paints the cell under the last pointer position (lastX, lastY).
-bool pressPaint(MapDocument& doc, int selTile, int button);
+// state paints the cell under the press, canvas point (x, y).
+bool pressPaint(MapDocument& doc, int selTile, int button, double x, double y);
 
 // The tile part of a pointer move: records mouseX, mouseY; when the point
 // lies outside the tile grid the move ends there (OutsideGrid) and nothing
 // else happens; else a left drag (buttons exactly 1) in tile-painting state
-// paints the cell under the point. The caller stores lastX, lastY at the end.
+// paints every cell of the stroke from `from`, the pointer's previous
+// position, to (x, y) on a canvas of the given size (strokeCells: no gaps,
+// nothing off the canvas). Painted when any cell changed.
 enum class MoveOutcome { OutsideGrid, Painted, NotPainted };
-MoveOutcome movePaint(MapDocument& doc, int selTile, int buttons, double x, double y);
+MoveOutcome movePaint(MapDocument& doc, int selTile, int buttons, double x, double y,
+                      QPointF from, QSize canvas);
 
 // One camera step for an arrow key (Qt::Key_Up, Key_Down, Key_Left,
 // Key_Right) within the camera's limits for a canvas of the given size

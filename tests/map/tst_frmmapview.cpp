@@ -92,6 +92,12 @@ void TestFrmMapView::pressPaintsCellUnderPointerAndTakesFocus() {
     QCOMPARE(h.shown({110, 60}), QColor(Qt::green));
     QCOMPARE(h.win->backBuffer()->image().pixelColor(110, 60), QColor(Qt::green));
     QTest::mouseRelease(h.cad(), Qt::LeftButton, {}, {120, 70});
+    // A press paints under itself, wherever the pointer was before.
+    h.move({5, 5}, Qt::NoButton);
+    QTest::mousePress(h.cad(), Qt::LeftButton, {}, {260, 160});
+    QTest::mouseRelease(h.cad(), Qt::LeftButton, {}, {260, 160});
+    QCOMPARE(h.win->doc().tileMap.at(0, 0), uint8_t(0));
+    QCOMPARE(h.win->doc().tileMap.at(3, 5), uint8_t(1));
     // A right press paints nothing.
     h.move({10, 10}, Qt::NoButton);
     QTest::mousePress(h.cad(), Qt::RightButton, {}, {10, 10});
@@ -108,9 +114,11 @@ void TestFrmMapView::dragPaintsCellsUnderMoves() {
     const MapDoc& doc = h.win->doc();
     QCOMPARE(doc.tileMap.at(0, 0), uint8_t(2));
     QCOMPARE(doc.tileMap.at(0, 1), uint8_t(2));
-    QCOMPARE(doc.tileMap.at(0, 2), uint8_t(0)); // crossed between two moves
+    QCOMPARE(doc.tileMap.at(0, 2), uint8_t(2)); // crossed between two moves
     QCOMPARE(doc.tileMap.at(0, 3), uint8_t(2));
+    QCOMPARE(doc.tileMap.at(1, 3), uint8_t(2));
     QCOMPARE(doc.tileMap.at(2, 3), uint8_t(2));
+    QCOMPARE(doc.tileMap.at(1, 2), uint8_t(0));
     QCOMPARE(h.shown({170, 120}), QColor(Qt::blue));
     QCOMPARE(doc.lastX, 160.0);
     QCOMPARE(doc.lastY, 110.0);

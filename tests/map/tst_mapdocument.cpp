@@ -46,7 +46,9 @@ void TestMapDocument::strokeIsOneStepAndRedoesExactly()
     QSignalSpy cells(&doc, &MapDocument::cellsChanged);
     // 20 moves with the left button held, zigzagging over two rows.
     for (int i = 0; i < 20; ++i)
-        QCOMPARE(movePaint(doc, 3, 1, i * 10 + 5, (i % 2) * 10 + 5), MoveOutcome::Painted);
+        QCOMPARE(movePaint(doc, 3, 1, i * 10 + 5, (i % 2) * 10 + 5,
+                           QPointF(i * 10 + 5, (i % 2) * 10 + 5), QSize(352, 352)),
+                 MoveOutcome::Painted);
     doc.endStroke();
     const std::vector<uint8_t> painted = doc.map().tileMap.cells();
     QCOMPARE(doc.undoStack().count(), 1);
