@@ -56,6 +56,55 @@ int copyZoom2(quint32* top, quint32* bottom, const uint8_t* cur, const uint8_t* 
 
 } // namespace
 
+namespace {
+
+// Where grid lines go: either straight into a 32-bit buffer, or with
+// QPainter for other formats and see-through colours. A line covers both of
+// its end points, as QPainter draws a one-pixel line, clipped to the buffer.
+class GridLines {
+public:
+    GridLines(QImage& back, const QColor& color) : m_back(back) {
+        m_direct = fastFormat(back) && color.alpha() == 255;
+        if (!m_direct) m_painter.begin(&back);
+        setColor(color);
+    }
+    void setColor(const QColor& color) {
+        m_color = color;
+        m_pixel = color.rgba();
+        if (!m_direct) m_painter.setPen(QPen(color, 1));
+    }
+    void horizontal(int x0, int x1, int y) {
+        if (!m_direct) return m_painter.drawLine(x0, y, x1, y);
+        if (y < 0 || y >= m_back.height()) return;
+        if (x0 > x1) std::swap(x0, x1);
+        x0 = std::max(x0, 0);
+        x1 = std::min(x1, m_back.width() - 1);
+        if (x0 > x1) return;
+        auto* row = reinterpret_cast<quint32*>(m_back.scanLine(y));
+        std::fill(row + x0, row + x1 + 1, m_pixel);
+    }
+    void vertical(int x, int y0, int y1) {
+        if (!m_direct) return m_painter.drawLine(x, y0, x, y1);
+        if (x < 0 || x >= m_back.width()) return;
+        if (y0 > y1) std::swap(y0, y1);
+        y0 = std::max(y0, 0);
+        y1 = std::min(y1, m_back.height() - 1);
+        if (y0 > y1) return;
+        const qsizetype stride = m_back.bytesPerLine() / 4;
+        quint32* at = reinterpret_cast<quint32*>(m_back.scanLine(y0)) + x;
+        for (int y = y0; y <= y1; ++y, at += stride) *at = m_pixel;
+    }
+
+private:
+    QImage& m_back;
+    QPainter m_painter;
+    QColor m_color;
+    quint32 m_pixel = 0;
+    bool m_direct = false;
+};
+
+} // namespace
+
 void MapView::drawgrid(QImage& back, const MapDoc& doc, const QColor& gridColor,
                        const QColor& backColor) {
     back.fill(backColor);
@@ -67,8 +116,7 @@ void MapView::drawgrid(QImage& back, const MapDoc& doc, const QColor& gridColor,
     const qint64 h = oy + (qint64(doc.maph) + 1) * zoom;
     const qint64 w = ox + (qint64(doc.mapW) + 1) * zoom;
     if (w < 0 || h < 0) return;
-    QPainter p(&back);
-    p.setPen(QPen(gridColor, 1));
+    GridLines lines(back, gridColor);
     // Lines past the buffer's edge cannot show; the red last line is drawn
     // only when it lies within the buffer.
     const qint64 lastY = std::min<qint64>(h, back.height());
@@ -77,15 +125,15 @@ void MapView::drawgrid(QImage& back, const MapDoc& doc, const QColor& gridColor,
     const int left = int(std::max<qint64>(ox, 0)), top = int(std::max<qint64>(oy, 0));
     const int right = int(std::min<qint64>(w - 1, back.width()));
     for (qint64 y = oy < 0 ? oy + (-oy) / zoom * zoom : oy; y <= lastY; y += zoom) {
-        if (y == h) p.setPen(QPen(QColor(255, 0, 0), 1));
-        p.drawLine(left, int(y), right, int(y));
+        if (y == h) lines.setColor(QColor(255, 0, 0));
+        lines.horizontal(left, right, int(y));
     }
-    p.setPen(QPen(gridColor, 1));
+    lines.setColor(gridColor);
     const qint64 lastX = std::min<qint64>(w, back.width());
     const int bottom = int(std::min<qint64>(h - 1, back.height()));
     for (qint64 x = ox < 0 ? ox + (-ox) / zoom * zoom : ox; x <= lastX; x += zoom) {
-        if (x == w) p.setPen(QPen(QColor(255, 0, 0), 1));
-        p.drawLine(int(x), top, int(x), bottom);
+        if (x == w) lines.setColor(QColor(255, 0, 0));
+        lines.vertical(int(x), top, bottom);
     }
 }
 

@@ -112,13 +112,15 @@ private slots:
     void scaledCopiesDrawSamePixels();
     void gridLinesAndRedBorders_data();
     void gridLinesAndRedBorders();
+    void gridDrawnDirectlyEqualsPainted_data();
+    void gridDrawnDirectlyEqualsPainted();
     void cellsWithoutPictureShowPlaceholder();
     void cameraMovesMatchFullRedraw();
     void cameraStepSkipsUnchangedCells();
     void changedPictureIsDrawnAnew();
-    void dragPaintsExactlyCellsUnderMoves();
-    void pressPaintsCellUnderLastPointer_data();
-    void pressPaintsCellUnderLastPointer();
+    void dragPaintsEveryCellAlongTheStroke();
+    void pressPaintsCellUnderPress_data();
+    void pressPaintsCellUnderPress();
     void paintedCellMatchesFullRedraw();
     void cameraKeysStayWithinLimits_data();
     void cameraKeysStayWithinLimits();
@@ -218,6 +220,37 @@ void TestMapView::gridLinesAndRedBorders() {
     QCOMPARE(img.pixelColor(101, border + 3), kBack);
     QCOMPARE(img.pixelColor(border - 2, border - 2), kBack);
     QCOMPARE(img.pixelColor(300, 300), kBack);
+}
+
+void TestMapView::gridDrawnDirectlyEqualsPainted_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QPoint>("camera");
+    QTest::newRow("zoom 2, map larger") << 300 << 300 << 2 << QPoint(0, 0);
+    QTest::newRow("zoom 2, camera near the end") << 300 << 300 << 2 << QPoint(120, 190);
+    QTest::newRow("zoom 7, both red lines") << 20 << 30 << 7 << QPoint(0, 0);
+    QTest::newRow("zoom 50, camera past the corner") << 8 << 8 << 50 << QPoint(3, 5);
+    QTest::newRow("zoom 44, edge at the buffer's edge") << 8 << 8 << 44 << QPoint(0, 0);
+    QTest::newRow("one cell") << 1 << 1 << 100 << QPoint(0, 0);
+    QTest::newRow("map wholly left of the buffer") << 5 << 5 << 10 << QPoint(9, 0);
+}
+
+// Grid lines go straight into 32-bit buffers and through QPainter into
+// others; both give the same pixels.
+void TestMapView::gridDrawnDirectlyEqualsPainted() {
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(int, zoom);
+    QFETCH(QPoint, camera);
+    MapDoc doc = mapOf(columns, rows, zoom);
+    doc.camx = int16_t(camera.x());
+    doc.camy = int16_t(camera.y());
+    QImage direct(352, 330, QImage::Format_RGB32);
+    QImage painted(352, 330, QImage::Format_RGB888);
+    MapView::drawgrid(direct, doc, kGrid, kBack);
+    MapView::drawgrid(painted, doc, kGrid, kBack);
+    QCOMPARE(direct, painted.convertToFormat(QImage::Format_RGB32));
 }
 
 void TestMapView::cellsWithoutPictureShowPlaceholder() {
@@ -336,7 +369,7 @@ void TestMapView::changedPictureIsDrawnAnew() {
     QCOMPARE(img.pixelColor(5, 5), QColor(Qt::green));
 }
 
-void TestMapView::dragPaintsExactlyCellsUnderMoves() {
+void TestMapView::dragPaintsEveryCellAlongTheStroke() {
     const std::vector<QImage> pics = testPictures();
     QImage start = canvas();
     {
@@ -348,74 +381,98 @@ void TestMapView::dragPaintsExactlyCellsUnderMoves() {
     }
     Painted p(mapOf(10, 10, 50), pics, start);
     MapDoc& doc = p.doc();
+    const QSize size = start.size();
+    // Each move paints every cell the segment from the previous point passes.
     const QList<QPointF> moves{{10, 10}, {60, 10}, {210, 20}, {210, 120}, {260, 349}};
-    for (const QPointF& pt : moves)
-        QCOMPARE(movePaint(p.document, 2, 1, pt.x(), pt.y()), MoveOutcome::Painted);
-    QSet<QPair<int, int>> expected{{0, 0}, {0, 1}, {0, 4}, {2, 4}, {6, 5}};
+    QPointF from = moves.first();
+    for (const QPointF& pt : moves) {
+        movePaint(p.document, 2, 1, pt.x(), pt.y(), from, size);
+        from = pt;
+    }
+    QSet<QPair<int, int>> expected{{6, 5}};
+    for (int c = 0; c <= 4; ++c) expected.insert({0, c});
+    for (int r = 0; r <= 6; ++r) expected.insert({r, 4});
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 10; ++c)
             QCOMPARE(doc.tileMap.at(r, c), uint8_t(expected.contains({r, c}) ? 2 : 0));
     QCOMPARE(doc.mouseX, int16_t(260));
     QCOMPARE(doc.mouseY, int16_t(349));
-    // A cell that already holds the tile: no change, nothing drawn.
+    // Cells that already hold the tile: no change, nothing drawn.
     const QImage before = p.img.copy();
-    QCOMPARE(movePaint(p.document, 2, 1, 30, 30), MoveOutcome::NotPainted);
+    QCOMPARE(movePaint(p.document, 2, 1, 30, 30, {30, 30}, size), MoveOutcome::NotPainted);
     QCOMPARE(p.img, before);
     // Other buttons, or an object being handled, do not paint.
-    QCOMPARE(movePaint(p.document, 2, 3, 330, 330), MoveOutcome::NotPainted);
-    QCOMPARE(movePaint(p.document, 2, 2, 330, 330), MoveOutcome::NotPainted);
+    QCOMPARE(movePaint(p.document, 2, 3, 330, 330, {330, 330}, size), MoveOutcome::NotPainted);
+    QCOMPARE(movePaint(p.document, 2, 2, 330, 330, {330, 330}, size), MoveOutcome::NotPainted);
     doc.OBJcontrol = MapDoc::kMoving;
-    QCOMPARE(movePaint(p.document, 2, 1, 330, 330), MoveOutcome::NotPainted);
+    QCOMPARE(movePaint(p.document, 2, 1, 330, 330, {330, 330}, size), MoveOutcome::NotPainted);
     QCOMPARE(doc.tileMap.at(6, 6), uint8_t(0));
     // Beyond the grid the move ends before anything else.
     doc.OBJcontrol = MapDoc::kNoObject;
     Painted small(mapOf(3, 3, 50), pics, p.img);
-    QCOMPARE(movePaint(small.document, 2, 1, 160, 10), MoveOutcome::OutsideGrid);
-    QCOMPARE(movePaint(small.document, 2, 1, -1, 10), MoveOutcome::OutsideGrid);
+    QCOMPARE(movePaint(small.document, 2, 1, 160, 10, {10, 10}, size), MoveOutcome::OutsideGrid);
+    QCOMPARE(movePaint(small.document, 2, 1, -1, 10, {10, 10}, size), MoveOutcome::OutsideGrid);
     QCOMPARE(small.img, before);
+    // Past the canvas edge nothing is painted, though the map goes on there.
+    Painted big(mapOf(20, 20, 50), pics, start);
+    QCOMPARE(movePaint(big.document, 2, 1, 400, 10, {300, 10}, size), MoveOutcome::NotPainted);
+    QCOMPARE(big.doc().tileMap.at(0, 7), uint8_t(0));
+    QCOMPARE(big.doc().tileMap.at(0, 6), uint8_t(0));
     // The whole drag is one step of the history.
     QCOMPARE(p.document.undoStack().count(), 1);
 }
 
-void TestMapView::pressPaintsCellUnderLastPointer_data() {
+void TestMapView::pressPaintsCellUnderPress_data() {
     QTest::addColumn<int>("button");
     QTest::addColumn<int>("control");
     QTest::addColumn<int>("selTile");
-    QTest::addColumn<QPointF>("last");
-    QTest::addColumn<bool>("painted");
-    QTest::newRow("left") << 1 << 0 << 3 << QPointF(120, 70) << true;
-    QTest::newRow("right") << 2 << 0 << 3 << QPointF(120, 70) << false;
-    QTest::newRow("object selected") << 1 << 123 << 3 << QPointF(120, 70) << false;
-    QTest::newRow("same tile") << 1 << 0 << 0 << QPointF(120, 70) << false;
-    QTest::newRow("tile beyond a cell") << 1 << 0 << 300 << QPointF(120, 70) << false;
-    QTest::newRow("outside the map") << 1 << 0 << 3 << QPointF(320, 70) << false;
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QPoint>("camera");
+    QTest::addColumn<QPointF>("press");
+    QTest::addColumn<QPoint>("cell"); // column, row; (-1, -1) paints nothing
+    QTest::newRow("left") << 1 << 0 << 3 << 50 << QPoint(1, 0) << QPointF(120, 70) << QPoint(3, 1);
+    QTest::newRow("zoom 2") << 1 << 0 << 3 << 2 << QPoint(0, 0) << QPointF(9.5, 3) << QPoint(4, 1);
+    QTest::newRow("zoom 25, camera 2 3") << 1 << 0 << 3 << 25 << QPoint(2, 3) << QPointF(0, 74.9)
+                                         << QPoint(2, 5);
+    QTest::newRow("zoom 44, last cell") << 1 << 0 << 3 << 44 << QPoint(0, 0) << QPointF(263, 263)
+                                        << QPoint(5, 5);
+    QTest::newRow("right") << 2 << 0 << 3 << 50 << QPoint(1, 0) << QPointF(120, 70) << QPoint(-1, -1);
+    QTest::newRow("object selected") << 1 << 123 << 3 << 50 << QPoint(1, 0) << QPointF(120, 70)
+                                     << QPoint(-1, -1);
+    QTest::newRow("same tile") << 1 << 0 << 0 << 50 << QPoint(1, 0) << QPointF(120, 70) << QPoint(-1, -1);
+    QTest::newRow("tile beyond a cell") << 1 << 0 << 300 << 50 << QPoint(1, 0) << QPointF(120, 70)
+                                        << QPoint(-1, -1);
+    QTest::newRow("outside the map") << 1 << 0 << 3 << 50 << QPoint(1, 0) << QPointF(320, 70)
+                                     << QPoint(-1, -1);
+    QTest::newRow("black area of a small zoom") << 1 << 0 << 3 << 10 << QPoint(0, 0)
+                                                << QPointF(200, 5) << QPoint(-1, -1);
 }
 
-void TestMapView::pressPaintsCellUnderLastPointer() {
+void TestMapView::pressPaintsCellUnderPress() {
     QFETCH(int, button);
     QFETCH(int, control);
     QFETCH(int, selTile);
-    QFETCH(QPointF, last);
-    QFETCH(bool, painted);
+    QFETCH(int, zoom);
+    QFETCH(QPoint, camera);
+    QFETCH(QPointF, press);
+    QFETCH(QPoint, cell);
     const std::vector<QImage> pics = testPictures();
     QImage black = canvas();
     black.fill(Qt::black);
-    Painted p(mapOf(6, 6, 50), pics, black);
+    Painted p(mapOf(6, 6, zoom), pics, black);
     MapDoc& doc = p.doc();
-    const QImage& img = p.img;
-    doc.camx = 1;
+    doc.camx = int16_t(camera.x());
+    doc.camy = int16_t(camera.y());
     doc.OBJcontrol = int16_t(control);
-    doc.lastX = last.x();
-    doc.lastY = last.y();
-    QCOMPARE(pressPaint(p.document, selTile, button), painted);
+    // Where the pointer was before does not matter.
+    doc.lastX = doc.lastY = 0;
+    const bool painted = cell.x() >= 0;
+    QCOMPARE(pressPaint(p.document, selTile, button, press.x(), press.y()), painted);
     int changed = 0;
     for (uint8_t v : doc.tileMap.cells())
         changed += v != 0;
     QCOMPARE(changed, painted ? 1 : 0);
-    if (painted) {
-        QCOMPARE(doc.tileMap.at(1, 3), uint8_t(selTile)); // column Int(120 / 50) + camx
-        QCOMPARE(img.pixelColor(100, 50), pics[3].pixelColor(0, 0));
-    }
+    if (painted) QCOMPARE(doc.tileMap.at(cell.y(), cell.x()), uint8_t(selTile));
 }
 
 void TestMapView::paintedCellMatchesFullRedraw() {
