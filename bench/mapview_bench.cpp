@@ -1,11 +1,14 @@
 // Times the map view on a 1001 x 1001 map and prints each figure beside the
 // time of one full copy of the back buffer to the canvas (the floor).
 
+#include "entie/entieset.h"
 #include "map/mapcamera.h"
 #include "map/mapview.h"
 #include "map/tilepaint.h"
+#include "objects/overlay.h"
 
 #include <QElapsedTimer>
+#include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -149,6 +152,84 @@ void maximised(const std::vector<QImage>& pics) {
     reportMs("stroke of those cells, painted and shown", stroke, 2);
 }
 
+// The object overlay, drawn on every pointer move: the canvas takes the
+// back buffer, then the labels, outlines and boxes go on top.
+void overlay() {
+    QImage back(352, 352, QImage::Format_RGB32);
+    QImage canvas(352, 352, QImage::Format_RGB32);
+    back.fill(Qt::darkGreen);
+    auto show = [&] {
+        QPainter p(&canvas);
+        p.drawImage(0, 0, back);
+    };
+    std::printf("\nobject overlay, 30000 objects, map 1001 x 1001, canvas 352 x 352\n");
+    const double floor = timePerCall(show);
+    std::printf("%-46s %10.1f us\n", "floor: one copy of the back buffer", floor / 1000.0);
+
+    EntieSet enties;
+    for (int k = 0; k < 12; ++k) {
+        Entie e;
+        e.name = QStringLiteral("entie_%1").arg(k);
+        e.width = int16_t(k % 3 == 0 ? 1100 : 100);
+        e.height = 100;
+        e.frameColor = 255 * (k + 1);
+        e.textColor = 0xFFFFFF;
+        e.gotId = 1;
+        enties.appendEntie(e);
+    }
+    OverlayToggles toggles;
+    toggles.drawName = toggles.drawFrame = toggles.fillRect = true;
+    const QFont font(QStringLiteral("Sans"), 8);
+
+    // Objects spread over `cells` x `cells` cells from the map's corner.
+    auto place = [&](MapDoc& doc, int cells) {
+        QRandomGenerator rng(5);
+        doc.objs.resize(30000);
+        doc.objCount = 30000;
+        for (MapObj& o : doc.objs) {
+            o.entie = int16_t(rng.bounded(12));
+            o.x = int16_t(rng.bounded(cells * 100));
+            o.y = int16_t(rng.bounded(cells * 100));
+            o.w = o.h = 100;
+            o.id = QStringLiteral("obj");
+        }
+    };
+    auto visible = [&](const MapDoc& doc) {
+        int n = 0;
+        for (const MapObj& o : doc.objs)
+            n += o.x >= doc.camx * 100 && o.y >= doc.camy * 100 &&
+                 o.x < (doc.camx + 352.0 / doc.zoom) * 100 && o.y < (doc.camy + 352.0 / doc.zoom) * 100;
+        return n;
+    };
+    auto move = [&](const MapDoc& doc) {
+        return [&] {
+            show();
+            drawObjects(canvas, doc, enties, toggles, font);
+        };
+    };
+
+    MapDoc spread;
+    spread.resize(1000, 1000);
+    // Positions are 16-bit hundredths: objects live in the first 327 cells.
+    place(spread, 327);
+    spread.zoom = 26;
+    spread.camx = spread.camy = 150;
+    const double few = timePerCall(move(spread));
+    char label[80];
+    std::snprintf(label, sizeof label, "pointer move, %d objects visible", visible(spread));
+    report(label, few, floor);
+
+    MapDoc crowded;
+    crowded.resize(1000, 1000);
+    place(crowded, 176);
+    crowded.zoom = 2;
+    const double all = timePerCall(move(crowded));
+    std::snprintf(label, sizeof label, "pointer move, %d objects visible", visible(crowded));
+    report(label, all, floor);
+    std::printf("goals: ~50 visible within 3 x floor; all visible under 16 ms (%.2f ms)\n",
+                all / 1e6);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -241,5 +322,6 @@ int main(int argc, char** argv) {
         "\ngoals: camera step and paint within 3 x floor, full redraw at zoom 2 within 20 x\n");
 
     maximised(pics);
+    overlay();
     return 0;
 }

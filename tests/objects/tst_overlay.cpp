@@ -1,7 +1,9 @@
 #include "entie/entieset.h"
 #include "objects/overlay.h"
+#include "ui/colors.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QTest>
 
 using namespace varno;
@@ -58,6 +60,72 @@ private slots:
             QCOMPARE(huge, draw(QString(kLabelChars, u'W')));
             QVERIFY(huge != draw(QString(kLabelChars - 1, u'W')));
         }
+    }
+
+    // Boxes, outlines and label anchors at zoom 4, drawn by hand: '.' the
+    // canvas, 'B' the filled box, 'r' and 'g' the outlines of a fixed-size
+    // object (red) and of a sizable one (green), whose box is half a cell,
+    // 'w' the point that starts each (empty) label, 5 pixels in. Outlines
+    // cover the object's left..right-1, boxes likewise; the outline goes
+    // over the box. Of an object above and left of the view only its label
+    // reaches in.
+    void boxesAndOutlinesMatchHandDrawnImage() {
+        const QStringList expected{
+            "........................",
+            ".w......................",
+            "........................",
+            "........................",
+            "....rrrrrrrr....gggg....",
+            "....rBBBBBBr....gB.g....",
+            "....rBBBBBBr....g..g....",
+            "....rBBBBBBr....gggg....",
+            "....rBBBBBBr............",
+            "....rBBBBwBr.........w..",
+            "....rBBBBBBr............",
+            "....rrrrrrrr............",
+            "........................",
+            "........................",
+        };
+        EntieSet set;
+        Entie fixed;
+        fixed.width = 100;
+        fixed.frameColor = 255; // red
+        fixed.textColor = 0xFFFFFF;
+        set.appendEntie(fixed);
+        Entie sizable;
+        sizable.width = 1100;
+        sizable.frameColor = 255 * 256; // green
+        sizable.textColor = 0xFFFFFF;
+        set.appendEntie(sizable);
+        MapDoc doc;
+        doc.zoom = 4;
+        doc.camx = doc.camy = 1;
+        auto object = [](int entie, int x, int y, int w, int h) {
+            MapObj o;
+            o.entie = int16_t(entie);
+            o.x = int16_t(x);
+            o.y = int16_t(y);
+            o.w = int16_t(w);
+            o.h = int16_t(h);
+            return o;
+        };
+        doc.objs = {object(0, 200, 200, 200, 200), object(1, 500, 200, 100, 100),
+                    object(0, 0, 0, 50, 50)};
+        doc.objCount = 3;
+        OverlayToggles toggles;
+        toggles.drawName = toggles.drawFrame = toggles.fillRect = toggles.sameSize = true;
+        QImage canvas(24, 14, QImage::Format_RGB32);
+        canvas.fill(Qt::black);
+        drawObjects(canvas, doc, set, toggles, QGuiApplication::font());
+        const QHash<QChar, QColor> colors{{'.', Qt::black},
+                                          {'B', kTitleBarColor},
+                                          {'r', QColor(255, 0, 0)},
+                                          {'g', QColor(0, 255, 0)},
+                                          {'w', QColor(255, 255, 255)}};
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x)
+                QVERIFY2(canvas.pixelColor(x, y) == colors.value(expected[y][x]),
+                         qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
     }
 };
 
