@@ -218,6 +218,32 @@ void overlay() {
     char label[80];
     std::snprintf(label, sizeof label, "pointer move, %d objects visible", visible(spread));
     report(label, few, floor);
+    // The same view with only the objects that draw something in it: what
+    // the objects off the view add is the difference.
+    MapDoc alone = spread;
+    alone.objs.clear();
+    {
+        QImage probe(352, 352, QImage::Format_RGB32);
+        MapDoc one = alone;
+        for (const MapObj& o : spread.objs) {
+            // Far objects draw nothing there; near ones are tried.
+            if (o.x < (spread.camx - 20) * 100 || o.y < (spread.camy - 20) * 100 ||
+                o.x > (spread.camx + 20) * 100 || o.y > (spread.camy + 20) * 100)
+                continue;
+            one.objs = {o};
+            one.objCount = 1;
+            probe.fill(Qt::black);
+            drawObjects(probe, one, enties, toggles, font);
+            bool drew = false;
+            for (int y = 0; y < probe.height() && !drew; ++y)
+                for (int x = 0; x < probe.width() && !drew; ++x) drew = probe.pixel(x, y) != qRgb(0, 0, 0);
+            if (drew) alone.objs.push_back(o);
+        }
+    }
+    alone.objCount = int16_t(alone.objs.size());
+    const double onlyThose = timePerCall(move(alone));
+    std::snprintf(label, sizeof label, "  the same, only the %d objects drawn", alone.objCount);
+    report(label, onlyThose, floor);
 
     MapDoc crowded;
     crowded.resize(1000, 1000);
