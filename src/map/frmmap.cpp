@@ -281,7 +281,9 @@ int FrmMap::shiftCode(Qt::KeyboardModifiers modifiers)
 void FrmMap::showGroupLine()
 {
     const QString line = m_objects.takeGroupLine();
-    if (!line.isEmpty()) m_lblGroup->setText(line);
+    if (line.isEmpty()) return;
+    m_lblGroup->setText(line);
+    m_lblGroup->setToolTip(line);
 }
 
 void FrmMap::drawBand(QImage& canvas, const QRect& band)

@@ -10,6 +10,7 @@
 #include "ui/picturebox.h"
 
 #include <QLineEdit>
+#include <QLabel>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -75,6 +76,10 @@ void FrmMap::layoutControls() {
     m_back->setGeometry(canvas);
     m_vScroll->setGeometry(canvas.right() + 1, canvas.top(), bar, canvas.height());
     m_hScroll->setGeometry(canvas.left(), canvas.bottom() + 1, canvas.width(), bar);
+    // The group line takes the width below the canvas, so a group's name
+    // and count read whole.
+    m_lblGroup->resize(std::max(120, area.right() + 1 - m_lblGroup->x()),
+                       m_lblGroup->height());
 }
 
 void FrmMap::resizeEvent(QResizeEvent* event) {
