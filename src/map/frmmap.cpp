@@ -9,6 +9,7 @@
 #include "shell/editorstate.h"
 #include "ui/colors.h"
 #include "ui/dialogs.h"
+#include "ui/framepace.h"
 #include "ui/picturebox.h"
 #include "ui/placement.h"
 #include "ui/textfit.h"
@@ -46,6 +47,7 @@ FrmMap::FrmMap(EditorState& state, Dialogs& dialogs, QWidget* parent)
     setObjectName(QStringLiteral("frmMap"));
     buildControls();
     buildObjectPanel();
+    wireObjectPanel();
     wireMapView();
     buildNavigation();
 
@@ -127,18 +129,21 @@ void FrmMap::buildObjectPanel()
     m_TxTtarget = place(new QLineEdit(QStringLiteral("vakuum"), p), "TxTtarget", 8, 94, 121, 19);
     label(p, "lblAction", QStringLiteral("Action:"), 8, 118, 40);
     m_TxTaction = place(new QLineEdit(QStringLiteral("0"), p), "TxTaction", 48, 116, 81, 19);
-    m_LSTdiscr = place(new QListWidget(p), "LSTdiscr", 8, 140, 121, 64);
-    m_cbEnumVal = place(new QComboBox(p), "cbEnumVal", 8, 208, 121, 21);
-    m_TxTcustom = place(new QLineEdit(QStringLiteral("1"), p), "TxTcustom", 8, 232, 121, 19);
-    m_lblSprite = label(p, "lblSprite", QStringLiteral("Entie sprite:"), 8, 254, 70);
+    m_LSTdiscr = place(new QListWidget(p), "LSTdiscr", 8, 140, 121, 52);
+    m_cbEnumVal = place(new QComboBox(p), "cbEnumVal", 8, 196, 121, 21);
+    m_TxTcustom = place(new QLineEdit(QStringLiteral("1"), p), "TxTcustom", 8, 220, 121, 19);
+    m_lblSprite = label(p, "lblSprite", QStringLiteral("Entie sprite:"), 8, 256, 62);
     m_lblSprite->hide();
-    m_PBsprite = place(new PictureBox(p), "PBsprite", 80, 254, 49, 37);
+    // The preview is 57 pixels square, border included.
+    m_PBsprite = place(new PictureBox(p), "PBsprite", 72, 236, 57, 57);
     m_PBsprite->hide();
     m_PBhide = place(new PictureBox(p), "PBhide", 0, 0, 1, 1);
     m_PBhide->hide();
     m_tmrAnimate = new QTimer(this);
     m_tmrAnimate->setObjectName(QStringLiteral("tmrAnimate"));
     m_tmrAnimate->setInterval(5);
+    // A frame advances at most once per display frame, so it can be watched.
+    paceToDisplayFrames(*m_tmrAnimate);
     m_cmdRefresh = place(new QPushButton(QStringLiteral("<R>"), p), "cmdRefresh", 8, 294, 33, 21);
     m_cmdCRobj =
         place(new QPushButton(QStringLiteral("Create object"), p), "cmdCRobj", 44, 294, 85, 21);
@@ -255,7 +260,7 @@ void FrmMap::canvasReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifi
     m_document.endStroke();
     m_objects.release(int(button), shiftCode(modifiers), x, y);
     showGroupLine();
-    if (doc().OBJselected == -1 && !m_CBobj->isEnabled()) resetPanelForNewObject();
+    if (doc().OBJselected == -1 && !m_panel.entieChoiceEnabled()) resetPanelForNewObject();
     drawObjects();
 }
 
@@ -298,48 +303,157 @@ void FrmMap::drawBand(QImage& canvas, const QRect& band)
 
 // The creation panel -----------------------------------------------------------
 
+void FrmMap::wireObjectPanel()
+{
+    connect(m_CBobj, &QComboBox::activated, this, [this](int index) {
+        m_panel.chooseEntie(index);
+        showPanel();
+    });
+    const std::pair<ObjectPanel::Box, QLineEdit*> boxes[] = {{ObjectPanel::ObjName, m_TxTobjname},
+                                                             {ObjectPanel::State, m_TxTstate},
+                                                             {ObjectPanel::Target, m_TxTtarget},
+                                                             {ObjectPanel::Action, m_TxTaction}};
+    for (const auto& [box, edit] : boxes)
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, box = box, edit = edit](const QString& text) { boxEdited(box, edit, text); });
+    connect(m_LSTdiscr, &QListWidget::currentRowChanged, this, [this](int row) {
+        m_panel.chooseDiscription(row);
+        showPanel();
+    });
+    connect(m_LSTdiscr, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        m_panel.chooseDiscription(m_LSTdiscr->row(item));
+        m_panel.typeValue();
+        showPanel();
+    });
+    connect(m_cbEnumVal, &QComboBox::activated, this, [this](int j) {
+        m_panel.chooseEnumValue(j);
+        showPanel();
+    });
+    connect(m_TxTcustom, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_panel.setCustomText(text); });
+    connect(m_TxTcustom, &QLineEdit::returnPressed, this, [this] {
+        m_panel.customEnter();
+        showPanel();
+    });
+    connect(m_PBsprite, &PictureBox::doubleClicked, this, [this] {
+        m_panel.assignSprite();
+        showPanel();
+    });
+    connect(m_cmdCRobj, &QPushButton::clicked, this, [this] {
+        m_panel.createObject(m_cad->size());
+        showPanel();
+    });
+    connect(m_tmrAnimate, &QTimer::timeout, this, &FrmMap::animateTick);
+    // An undo or redo shows the selected object's values again.
+    connect(&m_document, &MapDocument::objectsChanged, this, [this] {
+        m_panel.followDocument();
+        showPanel();
+    });
+}
+
+void FrmMap::boxEdited(ObjectPanel::Box box, QLineEdit* edit, const QString& text)
+{
+    if (m_panel.setBoxText(box, text)) return;
+    // Refused: the box shows what it held before.
+    const QSignalBlocker quiet(edit);
+    edit->setText(m_panel.boxText(box));
+}
+
+void FrmMap::showPanel()
+{
+    const auto setText = [](QLineEdit* edit, const QString& text) {
+        if (edit->text() == text) return;
+        const QSignalBlocker quiet(edit);
+        edit->setText(text);
+    };
+    {
+        const QSignalBlocker quiet(m_CBobj);
+        const QStringList& items = m_panel.entieItems();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (i < m_CBobj->count())
+                m_CBobj->setItemText(int(i), items[i]);
+            else
+                m_CBobj->addItem(items[i]);
+        }
+        while (m_CBobj->count() > items.size()) m_CBobj->removeItem(m_CBobj->count() - 1);
+        m_CBobj->setCurrentIndex(m_panel.chosenEntie());
+        m_CBobj->setEnabled(m_panel.entieChoiceEnabled());
+    }
+    setText(m_TxTobjname, m_panel.boxText(ObjectPanel::ObjName));
+    setText(m_TxTstate, m_panel.boxText(ObjectPanel::State));
+    setText(m_TxTtarget, m_panel.boxText(ObjectPanel::Target));
+    setText(m_TxTaction, m_panel.boxText(ObjectPanel::Action));
+    setText(m_TxTcustom, m_panel.customText());
+    m_TxTobjname->setEnabled(m_panel.idBoxesEnabled());
+    m_TxTstate->setEnabled(m_panel.idBoxesEnabled());
+    m_TxTtarget->setEnabled(m_panel.launcherBoxesEnabled());
+    m_TxTaction->setEnabled(m_panel.launcherBoxesEnabled());
+    {
+        const QSignalBlocker quiet(m_LSTdiscr);
+        const QStringList& lines = m_panel.discrLines();
+        if (m_LSTdiscr->count() != lines.size()) {
+            m_LSTdiscr->clear();
+            m_LSTdiscr->addItems(lines);
+        } else {
+            for (int k = 0; k < lines.size(); ++k)
+                if (m_LSTdiscr->item(k)->text() != lines[k]) m_LSTdiscr->item(k)->setText(lines[k]);
+        }
+        m_LSTdiscr->setCurrentRow(m_panel.discrRow());
+    }
+    {
+        const QSignalBlocker quiet(m_cbEnumVal);
+        QStringList shown;
+        for (int j = 0; j < m_cbEnumVal->count(); ++j) shown << m_cbEnumVal->itemText(j);
+        if (shown != m_panel.enumItems()) {
+            m_cbEnumVal->clear();
+            m_cbEnumVal->addItems(m_panel.enumItems());
+        }
+        m_cbEnumVal->setCurrentIndex(m_panel.enumRow());
+    }
+    m_lblSprite->setVisible(m_panel.spriteShown());
+    m_PBsprite->setVisible(m_panel.spriteShown());
+    if (m_PBhide->image().cacheKey() != m_panel.sheet().cacheKey()) {
+        m_PBhide->setImage(m_panel.sheet());
+        m_PBhide->resize(m_panel.sheet().isNull() ? QSize(1, 1) : m_panel.sheet().size());
+    }
+    if (m_panel.animating() && !m_tmrAnimate->isActive()) m_tmrAnimate->start();
+    if (!m_panel.animating() && m_tmrAnimate->isActive()) m_tmrAnimate->stop();
+}
+
+void FrmMap::animateTick()
+{
+    if (!m_panel.tick()) return;
+    // Until the first frame the box keeps its last picture.
+    if (m_PBsprite->image().size() != m_PBsprite->size())
+        m_PBsprite->clear(m_PBsprite->palette().color(QPalette::Window));
+    if (m_panel.drawPreview(m_PBsprite->image())) m_PBsprite->update();
+}
+
 void FrmMap::loadSelectedObject()
 {
-    const MapObj& obj = doc().objs[doc().OBJselected];
-    const QSignalBlocker quiet(m_CBobj);
-    m_CBobj->setEnabled(false);
-    m_CBobj->setCurrentIndex(obj.entie < m_CBobj->count() ? obj.entie : -1);
-    refreshObjectType();
+    m_panel.loadSelected();
+    showPanel();
 }
 
 void FrmMap::refreshObjectType()
 {
+    m_panel.refreshObjectType();
+    showPanel();
 }
 
 void FrmMap::resetPanelForNewObject()
 {
-    m_TxTobjname->setText(QStringLiteral("unnamed"));
-    m_TxTtarget->setText(QStringLiteral("vakuum"));
-    m_TxTstate->setText(QStringLiteral("5"));
-    m_TxTaction->setText(QStringLiteral("1"));
-    m_TxTcustom->setText(QStringLiteral("1"));
-    m_CBobj->setEnabled(true);
+    m_panel.resetForNewObject();
+    showPanel();
 }
 
 // Lists fed by the catalogues ------------------------------------------------
 
 void FrmMap::refreshEntieList()
 {
-    // Entry i is entie i of the loaded set, and nothing more: a name left
-    // over from a larger set loaded before would make an object of an entie
-    // that does not exist. Refilling is no choice of the user: no event.
-    const QStringList names = entieNames(m_state.entieLib);
-    const QSignalBlocker quiet(m_CBobj);
-    const int chosen = m_CBobj->currentIndex();
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (i < m_CBobj->count())
-            m_CBobj->setItemText(int(i), names[i]);
-        else
-            m_CBobj->addItem(names[i]);
-    }
-    while (m_CBobj->count() > names.size()) m_CBobj->removeItem(m_CBobj->count() - 1);
-    // Filling chooses nothing: a combo would choose its first entry itself.
-    m_CBobj->setCurrentIndex(chosen < m_CBobj->count() ? chosen : -1);
+    // Refilling is no choice of the user: no event.
+    m_panel.refreshEntieList();
+    showPanel();
 }
 
 void FrmMap::prefabsRefresh()

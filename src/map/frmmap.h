@@ -4,6 +4,7 @@
 #include "map/mapdocument.h"
 #include "map/mapview.h"
 #include "objects/canvasobjects.h"
+#include "objects/objectpanel.h"
 
 #include <QWidget>
 #include <functional>
@@ -121,6 +122,12 @@ private:
     void loadSelectedObject();
     void refreshObjectType();
     void resetPanelForNewObject();
+    // Creation panel wiring: the controls' events go to m_panel, and
+    // showPanel() puts its state into the controls without raising events.
+    void wireObjectPanel();
+    void showPanel();
+    void boxEdited(ObjectPanel::Box box, QLineEdit* edit, const QString& text);
+    void animateTick();
     void zoomChanged(const QString& text);
 
     // The canvas that fits the window, its scroll bars, the wheel, the
@@ -151,6 +158,8 @@ private:
     MapDocument m_document;
     MapView m_view;
     CanvasObjects m_objects{m_document, m_state};
+    // The creation panel's state and rules.
+    ObjectPanel m_panel{m_document, m_state, m_dialogs};
     QString m_caption;
     bool m_closeConfirmed = false;
 
