@@ -132,7 +132,9 @@ void FrmMap::buildObjectPanel()
     m_LSTdiscr = place(new QListWidget(p), "LSTdiscr", 8, 140, 121, 52);
     m_cbEnumVal = place(new QComboBox(p), "cbEnumVal", 8, 196, 121, 21);
     m_TxTcustom = place(new QLineEdit(QStringLiteral("1"), p), "TxTcustom", 8, 220, 121, 19);
-    m_lblSprite = label(p, "lblSprite", QStringLiteral("Entie sprite:"), 8, 256, 62);
+    // Beside the preview the caption takes two lines.
+    m_lblSprite = place(new QLabel(QStringLiteral("Entie sprite:"), p), "lblSprite", 8, 240, 62, 36);
+    m_lblSprite->setWordWrap(true);
     m_lblSprite->hide();
     // The preview is 57 pixels square, border included.
     m_PBsprite = place(new PictureBox(p), "PBsprite", 72, 236, 57, 57);
@@ -305,7 +307,9 @@ void FrmMap::drawBand(QImage& canvas, const QRect& band)
 
 void FrmMap::wireObjectPanel()
 {
-    connect(m_CBobj, &QComboBox::activated, this, [this](int index) {
+    // A choice by the user or by other code: the panel follows; its own
+    // refills raise nothing.
+    connect(m_CBobj, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_panel.chooseEntie(index);
         showPanel();
     });

@@ -69,7 +69,7 @@ struct Harness {
     }
     template <typename T> T* get(const char* name) const { return win->findChild<T*>(name); }
     QLineEdit* edit(const char* name) const { return get<QLineEdit>(name); }
-    void choose(int entie) const { emit get<QComboBox>("CBobj")->activated(entie); }
+    void choose(int entie) const { get<QComboBox>("CBobj")->setCurrentIndex(entie); }
     void type(const char* box, const QString& text) const {
         QLineEdit* e = edit(box);
         e->setFocus();
