@@ -129,15 +129,15 @@ void FrmMap::buildObjectPanel()
     m_TxTtarget = place(new QLineEdit(QStringLiteral("vakuum"), p), "TxTtarget", 8, 94, 121, 19);
     label(p, "lblAction", QStringLiteral("Action:"), 8, 118, 40);
     m_TxTaction = place(new QLineEdit(QStringLiteral("0"), p), "TxTaction", 48, 116, 81, 19);
-    m_LSTdiscr = place(new QListWidget(p), "LSTdiscr", 8, 140, 121, 52);
-    m_cbEnumVal = place(new QComboBox(p), "cbEnumVal", 8, 196, 121, 21);
-    m_TxTcustom = place(new QLineEdit(QStringLiteral("1"), p), "TxTcustom", 8, 220, 121, 19);
+    m_LSTdiscr = place(new QListWidget(p), "LSTdiscr", 8, 140, 121, 48);
+    m_cbEnumVal = place(new QComboBox(p), "cbEnumVal", 8, 192, 121, 21);
+    m_TxTcustom = place(new QLineEdit(QStringLiteral("1"), p), "TxTcustom", 8, 216, 121, 19);
     // Beside the preview the caption takes two lines.
-    m_lblSprite = place(new QLabel(QStringLiteral("Entie sprite:"), p), "lblSprite", 8, 240, 62, 36);
+    m_lblSprite = place(new QLabel(QStringLiteral("Entie sprite:"), p), "lblSprite", 8, 244, 62, 36);
     m_lblSprite->setWordWrap(true);
     m_lblSprite->hide();
     // The preview is 57 pixels square, border included.
-    m_PBsprite = place(new PictureBox(p), "PBsprite", 72, 236, 57, 57);
+    m_PBsprite = place(new PictureBox(p), "PBsprite", 72, 238, 57, 57);
     m_PBsprite->hide();
     m_PBhide = place(new PictureBox(p), "PBhide", 0, 0, 1, 1);
     m_PBhide->hide();
@@ -146,9 +146,9 @@ void FrmMap::buildObjectPanel()
     m_tmrAnimate->setInterval(5);
     // A frame advances at most once per display frame, so it can be watched.
     paceToDisplayFrames(*m_tmrAnimate);
-    m_cmdRefresh = place(new QPushButton(QStringLiteral("<R>"), p), "cmdRefresh", 8, 294, 33, 21);
+    m_cmdRefresh = place(new QPushButton(QStringLiteral("<R>"), p), "cmdRefresh", 8, 297, 33, 21);
     m_cmdCRobj =
-        place(new QPushButton(QStringLiteral("Create object"), p), "cmdCRobj", 44, 294, 85, 21);
+        place(new QPushButton(QStringLiteral("Create object"), p), "cmdCRobj", 44, 297, 85, 21);
 }
 
 // Grid and tile drawing (the map view) ------------------------------------

@@ -49,6 +49,11 @@ const Entie* ObjectPanel::entieOf(const MapObj& obj) const {
     return m_state.entieLib.hasEntie(obj.entie) ? &m_state.entieLib.entie(obj.entie) : nullptr;
 }
 
+QImage ObjectPanel::sheetOf(int sprite) const {
+    const QList<QImage>& pics = m_state.spriteLib.spritePics;
+    return sprite >= 0 && sprite < pics.size() ? pics[sprite] : QImage();
+}
+
 MapObj* ObjectPanel::selectedObject() {
     MapDoc& doc = m_document.viewState();
     const int sel = doc.OBJselected;
@@ -178,6 +183,10 @@ bool ObjectPanel::createObject(QSize canvas) {
     view.OBJselected = int16_t(n);
     for (const auto& [box, text] : next)
         putBox(box, text);
+    // The lines and the preview show the new object, as for any selected
+    // one.
+    rebuildLines();
+    if (e->gotSprite == 1) m_sheet = sheetOf(obj.sprite);
     return true;
 }
 
@@ -246,10 +255,7 @@ void ObjectPanel::loadSelected() {
     m_choiceEnabled = false;
     m_chosen = obj.entie >= 0 && obj.entie < m_items.size() ? obj.entie : -1;
     if (const Entie* e = entieOf(obj)) {
-        if (e->gotSprite == 1) {
-            const QList<QImage>& pics = m_state.spriteLib.spritePics;
-            m_sheet = obj.sprite >= 0 && obj.sprite < pics.size() ? pics[obj.sprite] : QImage();
-        }
+        if (e->gotSprite == 1) m_sheet = sheetOf(obj.sprite);
         if (e->gotId == 1) {
             putBox(ObjName, obj.id);
             putBox(State, textOf(int(obj.state)));
@@ -357,7 +363,7 @@ void ObjectPanel::assignSprite() {
     if (!e || e->gotSprite != 1 || !lib.hasSprite(s)) return;
     MapObj obj = *selected;
     obj.sprite = int16_t(s);
-    m_sheet = s < lib.spritePics.size() ? lib.spritePics[s] : QImage();
+    m_sheet = sheetOf(s);
     const SpriteRec& rec = lib.sprites[s];
     // A fixed-size object takes the size of one frame: the sheet in
     // hundredths of a millimetre, per column or row, over 20. A sheet without
@@ -404,10 +410,7 @@ void ObjectPanel::followDocument() {
             break;
         }
     }
-    if (e->gotSprite == 1) {
-        const QList<QImage>& pics = m_state.spriteLib.spritePics;
-        m_sheet = obj->sprite >= 0 && obj->sprite < pics.size() ? pics[obj->sprite] : QImage();
-    }
+    if (e->gotSprite == 1) m_sheet = sheetOf(obj->sprite);
     // A line shows the value it was made with; one whose value changed
     // under it is made anew.
     if (obj->entie != m_chosen || !chosenEntieRecord()) return;

@@ -114,6 +114,8 @@ private:
     const Entie* chosenEntieRecord() const;
     const Entie* entieOf(const MapObj& obj) const;
     MapObj* selectedObject();
+    // The loaded sheet of a sprite; a null image when there is none.
+    QImage sheetOf(int sprite) const;
     // Sets a box as the program does: a changed text writes through.
     void putBox(Box box, const QString& text);
     // The write-back rule of one box applied to an object; false when it

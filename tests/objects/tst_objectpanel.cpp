@@ -147,6 +147,7 @@ void TestObjectPanel::createWithDefaultBoxes() {
     QCOMPARE(p.panel.boxText(ObjectPanel::Action), QString("5"));
     QCOMPARE(p.panel.boxText(ObjectPanel::State), QString("5"));
     QVERIFY(p.panel.entieChoiceEnabled());
+    QCOMPARE(p.panel.discrLines(), QStringList({"kind = 1 | one", "hp = 1"}));
     // One step: undoing it takes the object away whole.
     QCOMPARE(p.document.undoStack().count(), 1);
     QVERIFY(p.document.isModified());
@@ -477,7 +478,7 @@ void TestObjectPanel::customValue_data() {
                           << "hp = fast";
     QTest::newRow("single space changes nothing") << " "
                                                   << "1"
-                                                  << "hp";
+                                                  << "hp = 1";
     QTest::newRow("empty stores empty") << ""
                                         << ""
                                         << "hp = ";
@@ -488,7 +489,6 @@ void TestObjectPanel::customValue() {
     QFETCH(QString, value);
     QFETCH(QString, line);
     Panel p;
-    // After "Create object" the lines show the names until a value is set.
     p.create(Enemy);
     p.panel.chooseDiscription(1);
     p.panel.setCustomText(text);
@@ -570,7 +570,9 @@ void TestObjectPanel::previewDrawsFrame() {
         for (int f = 0; f < 4; ++f)
             painter.fillRect(f * 16, 0, 16, 16, colors[f]);
     }
+    // A new object has sprite 0, this one: the preview shows it at once.
     p.create(Enemy);
+    QCOMPARE(p.panel.sheet().size(), QSize(64, 16));
     p.state.selSprite = int16_t(s);
     p.panel.assignSprite();
     QImage box(57, 57, QImage::Format_RGB32);
