@@ -391,6 +391,8 @@ void ObjectPanel::followDocument() {
     // the object's value; texts that write nothing stay as typed.
     for (int b = 0; b < BoxCount; ++b) {
         const Box box = Box(b);
+        // A pick leaves the state box alone for enties without ID; so does this.
+        if (box == State && e->gotId != 1) continue;
         MapObj probe = *obj;
         if (!writeBack(probe, box, m_boxes[box])) continue;
         switch (box) {

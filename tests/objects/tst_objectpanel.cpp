@@ -316,6 +316,10 @@ void TestObjectPanel::pickingIsNoEdit() {
     QVERIFY(p.panel.launcherBoxesEnabled());
 
     p.pick(1);
+    // The torch's entie has no ID: its state box keeps the enemy's state,
+    // also when the document reports a change.
+    p.panel.followDocument();
+    QCOMPARE(p.panel.boxText(ObjectPanel::State), QString("3"));
     QCOMPARE(p.obj(0), enemy);
     QCOMPARE(p.document.undoStack().count(), 0);
     QVERIFY(!p.document.isModified());
