@@ -5,7 +5,9 @@
 #include "map/tilepaint.h"
 #include "objects/canvasobjects.h"
 #include "objects/clipboard.h"
+#include "objects/groups.h"
 #include "objects/overlay.h"
+#include "prefabs/prefabfactory.h"
 #include "shell/editorstate.h"
 #include "ui/colors.h"
 #include "ui/dialogs.h"
@@ -100,19 +102,9 @@ void FrmMap::buildControls()
     useDialogFont(cmdPrefabs);
     useDialogFont(cmdInsert);
 
-    connect(cmdGroup, &QPushButton::clicked, this, [this] {
-        const QString name =
-            m_dialogs.input(QStringLiteral("Enter group name:"), QStringLiteral("Group objects"));
-        std::vector<std::pair<int, MapObj>> changes;
-        const MapDoc& map = m_document.map();
-        for (int i = 0; i < map.objCount; ++i) {
-            if (!map.objs[i].marked) continue;
-            MapObj obj = map.objs[i];
-            obj.group = name;
-            changes.emplace_back(i, std::move(obj));
-        }
-        m_document.modifyObjects(QStringLiteral("group objects"), std::move(changes));
-    });
+    connect(cmdGroup, &QPushButton::clicked, this, [this] { groupMarked(m_document, m_dialogs); });
+    connect(cmdPrefabs, &QPushButton::clicked, this, &FrmMap::makePrefab);
+    connect(cmdInsert, &QPushButton::clicked, this, &FrmMap::InsertPrefab);
 }
 
 void FrmMap::buildObjectPanel()
@@ -462,6 +454,34 @@ void FrmMap::refreshEntieList()
 
 void FrmMap::prefabsRefresh()
 {
+    // Item i is prefab i; items beyond the store stay, and filling chooses
+    // nothing (a combo would choose its first item itself).
+    const PrefabStore& store = m_state.prefabLib;
+    const QSignalBlocker quiet(m_cmbPrefabs);
+    const int chosen = m_cmbPrefabs->currentIndex();
+    for (int i = 0; i < store.count(); ++i) {
+        if (i < m_cmbPrefabs->count())
+            m_cmbPrefabs->setItemText(i, store.line(i));
+        else
+            m_cmbPrefabs->addItem(store.line(i));
+    }
+    m_cmbPrefabs->setCurrentIndex(chosen);
+}
+
+// Prefabs ----------------------------------------------------------------------
+
+void FrmMap::makePrefab()
+{
+    if (varno::makePrefab(m_state.prefabLib, doc()) < 0) return;
+    if (m_state.prefabMade) m_state.prefabMade();
+    prefabsRefresh();
+}
+
+void FrmMap::InsertPrefab()
+{
+    // The chosen item's index names the prefab, whatever the item reads.
+    insertPrefab(m_document, m_state.prefabLib, m_cmbPrefabs->currentIndex(), m_txtMask->text(),
+                 m_dialogs);
 }
 
 // Map file -------------------------------------------------------------------
@@ -518,15 +538,9 @@ void FrmMap::copy_obj() { varno::copy_obj(doc()); }
 
 void FrmMap::paste_obj()
 {
-    std::vector<MapObj> objs = pastedObjects(doc());
-    // An empty clipboard record pastes nothing and keeps the marks.
-    if (!doc().objClipboard.empty() && !doc().objClipboard.front().marked) return;
-    clearMarks(doc());
-    if (objs.empty()) {
-        drawObjects();
-        return;
-    }
-    m_document.appendObjects(QStringLiteral("paste objects"), std::move(objs));
+    pasteObjects(m_document);
+    // The marks are view state: they show at once.
+    drawObjects();
 }
 
 void FrmMap::delete_Obj(int16_t index)

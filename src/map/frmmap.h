@@ -71,8 +71,15 @@ public:
     void drawObjects();
     // Fills CBobj with the names of the loaded enties, in index order.
     void refreshEntieList();
-    // Fills cmbPrefabs with the names of the stored prefabs.
+    // Fills cmbPrefabs with the lines of the stored prefabs: item i becomes
+    // prefab i's line; items beyond the store stay.
     void prefabsRefresh();
+    // "MakePrefab": the window's clipboard becomes a new prefab, which the
+    // factory and cmbPrefabs then list.
+    void makePrefab();
+    // "Insert prefab": the prefab chosen in cmbPrefabs, renamed with the
+    // suffix in txtMask, at the current view.
+    void InsertPrefab();
 
     // Reads the map file at path into this window, loading the sets it
     // names; hides the window when the user chooses to close a map that

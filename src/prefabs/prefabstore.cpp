@@ -141,6 +141,13 @@ Status writePrefabs(const PrefabStore& store, const EntieSet& enties, const QStr
     const int count = store.count();
     for (int i = 0; i < count; ++i) {
         const Prefab& prefab = store.prefabs[i];
+        // The file counts a prefab's objects by the last index: a prefab
+        // without objects would read back as a failure.
+        if (prefab.objs.empty())
+            return Status::failure(ErrorKind::Format, path, 0,
+                                   QStringLiteral("prefab %1 (\"%2\") has no objects")
+                                       .arg(i)
+                                       .arg(prefab.name));
         for (size_t j = 0; j < prefab.objs.size(); ++j) {
             if (!enties.hasEntie(prefab.objs[j].entie))
                 return Status::failure(

@@ -58,8 +58,9 @@ PrefabReadResult readPrefabs(const QString& path, const EntieSet& enties, Prefab
 PrefabReadResult readPrefabsBytes(const QByteArray& bytes, const QString& name,
                                   const EntieSet& enties, PrefabStore& store);
 
-// Writes the store atomically. Every object's entie must exist in `enties`
-// (else nothing is written and the status names the prefab and the object);
+// Writes the store atomically. Every prefab must have objects and every
+// object's entie must exist in `enties` (else nothing is written and the
+// status names the prefab and the object);
 // an object with fewer values than its entie has discriptions gets empty ones.
 Status writePrefabs(const PrefabStore& store, const EntieSet& enties, const QString& path);
 

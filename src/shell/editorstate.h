@@ -2,6 +2,7 @@
 
 #include "entie/entieset.h"
 #include "ino/inoset.h"
+#include "prefabs/prefabfactory.h"
 #include "prefabs/prefabstore.h"
 #include "sprites/spritecommands.h"
 #include "sprites/spriteset.h"
@@ -58,6 +59,7 @@ public:
     SpriteCatalogue sprites() { return {spriteLib, spriteSet, selSprite, appDir}; }
     EntieCatalogue enties() { return {entieLib, entiesSet, appDir, entieSetChanged}; }
     InoCatalogue inos() { return {inoLib, inoSet, appDir}; }
+    PrefabCatalogue prefabs() { return {prefabLib, entieLib, appDir}; }
 
     // Toolbar toggles, read and set by button number 1..12.
     int toolbarState(int button) const;
@@ -78,6 +80,9 @@ public:
     // Called after a tile set was loaded or a tile took another picture, so
     // that every map window draws every cell anew.
     std::function<void()> tileSetChanged;
+    // Called after "MakePrefab" in a map window added a prefab, so that the
+    // prefab factory opens (when it is not open) and lists it.
+    std::function<void()> prefabMade;
 
 private:
     std::array<int, toolbar::Count + 1> m_toolbar{};

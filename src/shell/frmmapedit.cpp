@@ -4,6 +4,7 @@
 #include "ino/frminos.h"
 #include "map/frmmap.h"
 #include "map/frmmapsettings.h"
+#include "prefabs/frmprefabs.h"
 #include "shell/commands.h"
 #include "shell/editorstate.h"
 #include "shell/frmsplash.h"
@@ -57,6 +58,7 @@ FrmMapEdit::FrmMapEdit(EditorState& state, Dialogs& dialogs, QWidget* parent)
     m_state.statusChanged = [this](int panel, const QString& text) {
         if (QLabel* label = statusPanel(panel)) label->setText(text);
     };
+    m_state.prefabMade = [this] { showPrefabFactory()->refreshList(); };
     m_state.entieSetChanged = [this] {
         for (FrmMap* map : mapWindows()) map->refreshEntieList();
     };
@@ -72,6 +74,7 @@ FrmMapEdit::~FrmMapEdit()
     m_state.statusChanged = nullptr;
     m_state.entieSetChanged = nullptr;
     m_state.tileSetChanged = nullptr;
+    m_state.prefabMade = nullptr;
     // Map windows going away with the frame must not call back into it.
     for (FrmMap* map : mapWindows()) disconnect(map, nullptr, this, nullptr);
 }
@@ -592,8 +595,31 @@ void FrmMapEdit::eeClick(int index)
     switch (index) {
     case 0: showEntieEditor(); break;
     case 1: showInoEditor(); break;
+    case 2: showPrefabFactory(); break;
     default: break;
     }
+}
+
+FrmPrefabs* FrmMapEdit::frmPrefabs() const
+{
+    return m_frmPrefabs;
+}
+
+FrmPrefabs* FrmMapEdit::showPrefabFactory()
+{
+    if (!m_frmPrefabs) {
+        // A child window with a fixed border, a title and a close box only;
+        // closing it discards the window and its lists.
+        m_frmPrefabs = new FrmPrefabs(m_state.prefabs(), m_dialogs);
+        QMdiSubWindow* sub =
+            m_mdi->addSubWindow(m_frmPrefabs, Qt::SubWindow | Qt::MSWindowsFixedSizeDialogHint |
+                                                  Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                  Qt::WindowCloseButtonHint);
+        sub->setAttribute(Qt::WA_DeleteOnClose, true);
+        m_frmPrefabs->setAttribute(Qt::WA_DeleteOnClose, true);
+    }
+    showLibraryWindow(m_frmPrefabs);
+    return m_frmPrefabs;
 }
 
 void FrmMapEdit::showEntieEditor()

@@ -23,6 +23,7 @@ class FrmTiles;
 class FrmSprites;
 class FrmEntieEdit;
 class FrmInos;
+class FrmPrefabs;
 
 // The main frame: a multiple-document frame holding the map windows and the
 // library windows, with the menu arrays, the toolbar TBfiles and the status
@@ -56,6 +57,10 @@ public:
     FrmEntieEdit* frmEntieEdit();
     FrmInos* frmInos();
     FrmSplash* frmSplash();
+    // The prefab factory while it is open, else null; showPrefabFactory()
+    // opens it (closing it discards the window, never the store).
+    FrmPrefabs* frmPrefabs() const;
+    FrmPrefabs* showPrefabFactory();
 
     // A menu entry by array name and index ("f", 3), or null.
     QAction* menuEntry(const QString& array, int index) const;
@@ -125,6 +130,7 @@ private:
     FrmEntieEdit* m_frmEntieEdit = nullptr;
     FrmInos* m_frmInos = nullptr;
     FrmSplash* m_frmSplash = nullptr;
+    QPointer<FrmPrefabs> m_frmPrefabs;
 };
 
 } // namespace varno

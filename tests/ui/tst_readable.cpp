@@ -2,6 +2,7 @@
 #include "ino/frminos.h"
 #include "map/frmmap.h"
 #include "map/frmmapsettings.h"
+#include "prefabs/frmprefabs.h"
 #include "shell/editorstate.h"
 #include "shell/frmloading.h"
 #include "shell/frmmapedit.h"
@@ -81,6 +82,14 @@ private slots:
         });
         QTest::newRow("frmInos") << MakeWindow([](EditorState& s, Dialogs& d) -> QWidget* {
             return new FrmInos(s.inos(), d);
+        });
+        QTest::newRow("frmPrefabs") << MakeWindow([](EditorState& s, Dialogs& d) -> QWidget* {
+            MapObj obj;
+            obj.group = QStringLiteral("west_patrol");
+            obj.id = QStringLiteral("guard_north_gate");
+            obj.target = QStringLiteral("alarm_bell");
+            s.prefabLib.make({obj, obj, obj});
+            return new FrmPrefabs(s.prefabs(), d);
         });
         QTest::newRow("frmMap") << MakeWindow([](EditorState& s, Dialogs& d) -> QWidget* {
             return new FrmMap(s, d);

@@ -1,0 +1,149 @@
+#include "prefabs/prefabfactory.h"
+
+#include "entie/entieset.h"
+#include "io/cp1252.h"
+#include "io/paths.h"
+#include "map/mapdocument.h"
+#include "ui/dialogs.h"
+
+#include <limits>
+
+namespace varno {
+
+namespace {
+
+const QString kInsertTitle = QStringLiteral("Adding prefabs");
+
+bool fits16(int v) {
+    return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max();
+}
+
+} // namespace
+
+QString prefabObjectLine(const MapObj& obj, const EntieSet& enties) {
+    const QString entie = enties.hasEntie(obj.entie)
+                              ? enties.entie(obj.entie).name
+                              : QLatin1Char('?') + QString::number(obj.entie);
+    return entie + QStringLiteral(" | ID:") + obj.id + QStringLiteral(" State:") +
+           QString::number(obj.state) + QStringLiteral(" Target:") + obj.target +
+           QStringLiteral(" TargetVal:") + QString::number(obj.action);
+}
+
+PrefabFactory::PrefabFactory(PrefabCatalogue cat, Dialogs& dialogs)
+    : m_cat(cat), m_dialogs(dialogs) {}
+
+QString PrefabFactory::filePath() const {
+    return dataPath(m_cat.appDir, sub::prefabFile);
+}
+
+QStringList PrefabFactory::prefabLines() const {
+    QStringList lines;
+    for (int i = 0; i < m_cat.prefabLib.count(); ++i)
+        lines << m_cat.prefabLib.line(i);
+    return lines;
+}
+
+QStringList PrefabFactory::objectLines(int p) const {
+    QStringList lines;
+    if (p < 0 || p >= m_cat.prefabLib.count()) return lines;
+    for (const MapObj& obj : m_cat.prefabLib.prefabs[size_t(p)].objs)
+        lines << prefabObjectLine(obj, m_cat.entieLib);
+    return lines;
+}
+
+bool PrefabFactory::rename(int p) {
+    if (p < 0 || p >= m_cat.prefabLib.count()) return false;
+    const QString title = QStringLiteral("Edit prefab!");
+    const QString name = m_dialogs.input(QStringLiteral("Enter prefab name:"), title);
+    if (const QString problem = fileTextProblem(name); !problem.isEmpty()) {
+        m_dialogs.message(problem, title, MsgIcon::Exclamation);
+        return false;
+    }
+    m_cat.prefabLib.prefabs[size_t(p)].name = name;
+    return true;
+}
+
+bool PrefabFactory::remove(int p) {
+    return m_cat.prefabLib.remove(p);
+}
+
+bool PrefabFactory::load() {
+    // Read into a fresh store: a file that fails leaves the prefabs in
+    // memory as they were, rather than half replaced by empty records.
+    PrefabStore loaded;
+    const PrefabReadResult result = readPrefabs(filePath(), m_cat.entieLib, loaded);
+    if (!result.fatal) {
+        m_dialogs.message(prefabReadErrorText(), QStringLiteral("Error"), MsgIcon::Critical);
+        return false;
+    }
+    m_cat.prefabLib.prefabs = std::move(loaded.prefabs);
+    return true;
+}
+
+bool PrefabFactory::save() {
+    const Status st = writePrefabs(m_cat.prefabLib, m_cat.entieLib, filePath());
+    if (st) return true;
+    m_dialogs.message(QStringLiteral("The prefabs were not saved; the file keeps what it held.\n") +
+                          st.describe(),
+                      QStringLiteral("Error"),
+                      st.kind == ErrorKind::WriteFailed ? MsgIcon::Critical : MsgIcon::Exclamation);
+    return false;
+}
+
+int makePrefab(PrefabStore& store, const MapDoc& doc) {
+    if (doc.objClipboard.empty()) return -1;
+    return store.make(doc.objClipboard);
+}
+
+PrefabInsertion prefabInsertion(const MapDoc& doc, const PrefabStore& store, int p,
+                                const QString& suffix) {
+    PrefabInsertion result;
+    if (p < 0 || p >= store.count()) return result;
+    const Prefab& prefab = store.prefabs[size_t(p)];
+    if (prefab.objs.empty()) return result;
+    if (doc.objCount + qsizetype(prefab.objs.size()) > std::numeric_limits<int16_t>::max())
+        return result;
+    const QString g = prefab.objs.front().group;
+    const QString group = g + suffix;
+    for (int i = 0; i < doc.objCount; ++i) {
+        if (doc.objs[size_t(i)].group == group) {
+            result.groupExists = true;
+            result.existingGroup = doc.objs[size_t(i)].group;
+            break;
+        }
+    }
+    std::vector<MapObj> objs;
+    objs.reserve(prefab.objs.size());
+    for (MapObj obj : prefab.objs) {
+        const int x = obj.x + doc.camx * 100;
+        const int y = obj.y + doc.camy * 100;
+        if (!fits16(x) || !fits16(y)) return result;
+        obj.id = g + QLatin1Char('|') + obj.id + suffix;
+        obj.target = g + QLatin1Char('|') + obj.target + suffix;
+        obj.group = group;
+        obj.x = int16_t(x);
+        obj.y = int16_t(y);
+        objs.push_back(std::move(obj));
+    }
+    result.objs = std::move(objs);
+    return result;
+}
+
+bool insertPrefab(MapDocument& document, const PrefabStore& store, int p, const QString& suffix,
+                  Dialogs& dialogs) {
+    if (const QString problem = fileTextProblem(suffix); !problem.isEmpty()) {
+        dialogs.message(problem, kInsertTitle, MsgIcon::Exclamation);
+        return false;
+    }
+    PrefabInsertion insertion = prefabInsertion(document.map(), store, p, suffix);
+    if (insertion.objs.empty()) return false;
+    if (insertion.groupExists &&
+        dialogs.message(QStringLiteral("Group named: '") + insertion.existingGroup +
+                            QStringLiteral("' already exsists, add prefab anyway?"),
+                        kInsertTitle, MsgIcon::None, MsgButtons::YesNo) != MsgResult::Yes)
+        return false;
+    document.appendObjects(QStringLiteral("insert prefab"), std::move(insertion.objs));
+    return true;
+}
+
+} // namespace varno

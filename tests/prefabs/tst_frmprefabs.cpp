@@ -1,0 +1,181 @@
+#include "map/frmmap.h"
+#include "prefabs/frmprefabs.h"
+#include "shell/editorstate.h"
+#include "shell/frmmapedit.h"
+#include "ui/scripteddialogs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace varno;
+
+namespace {
+
+// Five objects in the map window; 1..3 form the group "door", 2 is picked
+// and the group marked.
+void fill(FrmMap* map) {
+    std::vector<MapObj> objs(5);
+    for (int i = 0; i < 5; ++i) {
+        objs[i].id = QStringLiteral("o%1").arg(i);
+        objs[i].x = int16_t(100 * i);
+    }
+    for (int i = 1; i <= 3; ++i) {
+        objs[i].group = "door";
+        objs[i].marked = true;
+    }
+    map->document().appendObjects("fill", objs);
+    map->doc().markedCount = 3;
+    map->doc().OBJselected = 2;
+}
+
+QStringList items(const QListWidget* list) {
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines;
+}
+
+QStringList items(const QComboBox* combo) {
+    QStringList lines;
+    for (int i = 0; i < combo->count(); ++i)
+        lines << combo->itemText(i);
+    return lines;
+}
+
+void click(QWidget* window, const char* name) {
+    auto* button = window->findChild<QPushButton*>(name);
+    QVERIFY2(button, name);
+    button->click();
+}
+
+} // namespace
+
+class TestFrmPrefabs : public QObject {
+    Q_OBJECT
+private slots:
+    void makeInFactoryThenInsert() {
+        EditorState state;
+        ScriptedDialogs dialogs;
+        FrmMapEdit frame(state, dialogs);
+        frame.show();
+        FrmMap* map = frame.newMapWindow();
+        fill(map);
+        QVERIFY(!frame.frmPrefabs());
+
+        map->copy_obj();
+        click(map, "cmdPrefabs");
+        // MakePrefab opened the factory, which lists the new prefab, and this
+        // window's list has it too.
+        FrmPrefabs* factory = frame.frmPrefabs();
+        QVERIFY(factory);
+        QVERIFY(factory->isVisible());
+        QCOMPARE(factory->windowTitle(), QString("Prefab factory"));
+        auto* sub = qobject_cast<QMdiSubWindow*>(factory->parentWidget());
+        QVERIFY(sub);
+        QVERIFY(
+            !(sub->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(items(factory->findChild<QListWidget*>("lstPrefabs")), QStringList{"door[3]"});
+        auto* cmbPrefabs = map->findChild<QComboBox*>("cmbPrefabs");
+        QCOMPARE(items(cmbPrefabs), QStringList{"door[3]"});
+
+        // Insert with nothing chosen does nothing; with the prefab chosen it
+        // inserts, once per click.
+        click(map, "cmdInsert");
+        QCOMPARE(map->doc().objCount, int16_t(5));
+        cmbPrefabs->setCurrentIndex(0);
+        click(map, "cmdInsert");
+        QCOMPARE(map->doc().objCount, int16_t(8));
+        QCOMPARE(map->doc().objs[5].id, QString("door|o11"));
+        map->findChild<QLineEdit*>("txtMask")->setText("2");
+        click(map, "cmdInsert");
+        QCOMPARE(map->doc().objs[8].group, QString("door2"));
+        QVERIFY(dialogs.messages.isEmpty());
+
+        // Closing the factory discards the window, not the store; the menu
+        // opens it again with the prefab listed.
+        sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!frame.frmPrefabs());
+        QCOMPARE(state.prefabLib.count(), 1);
+        frame.menuEntry("ee", 2)->trigger();
+        QVERIFY(frame.frmPrefabs());
+        QCOMPARE(items(frame.frmPrefabs()->findChild<QListWidget*>("lstPrefabs")),
+                 QStringList{"door[3]"});
+    }
+
+    void groupButtonAndRefreshKeepingItems() {
+        EditorState state;
+        ScriptedDialogs dialogs;
+        FrmMap map(state, dialogs);
+        fill(&map);
+        dialogs.answerInput("guards");
+        click(&map, "cmdGroup");
+        QCOMPARE(map.doc().objs[1].group, QString("guards"));
+        QCOMPARE(map.doc().objs[0].group, QString());
+        QCOMPARE(map.doc().markedCount, int16_t(3));
+
+        // Items beyond the store stay in cmbPrefabs.
+        map.copy_obj();
+        click(&map, "cmdPrefabs");
+        click(&map, "cmdPrefabs");
+        auto* cmbPrefabs = map.findChild<QComboBox*>("cmbPrefabs");
+        QCOMPARE(items(cmbPrefabs), (QStringList{"guards[3]", "guards[3]"}));
+        QCOMPARE(cmbPrefabs->currentIndex(), -1);
+        state.prefabLib.remove(0);
+        state.prefabLib.prefabs[0].name = "left";
+        map.prefabsRefresh();
+        QCOMPARE(items(cmbPrefabs), (QStringList{"left[3]", "guards[3]"}));
+        // The stale second item names no prefab: inserting it does nothing.
+        cmbPrefabs->setCurrentIndex(1);
+        click(&map, "cmdInsert");
+        QCOMPARE(map.doc().objCount, int16_t(5));
+    }
+
+    void factoryButtonsAndLists() {
+        QTemporaryDir dir;
+        EditorState state;
+        state.appDir = dir.path();
+        state.entieLib.appendEntie();
+        state.entieLib.entie(0).name = "gate";
+        MapObj a;
+        a.id = "g1";
+        a.group = "door";
+        state.prefabLib.make({a, a});
+        state.prefabLib.make({a});
+        ScriptedDialogs dialogs;
+        FrmPrefabs window(state.prefabs(), dialogs);
+        auto* lstPrefabs = window.findChild<QListWidget*>("lstPrefabs");
+        auto* lstObjects = window.findChild<QListWidget*>("lstObjects");
+        QCOMPARE(items(lstPrefabs), (QStringList{"door[2]", "door[1]"}));
+        QCOMPARE(lstObjects->count(), 0);
+
+        lstPrefabs->setCurrentRow(0);
+        QCOMPARE(items(lstObjects), (QStringList(2, "gate | ID:g1 State:0 Target: TargetVal:0")));
+
+        // Double-click renames.
+        dialogs.answerInput("gate");
+        emit lstPrefabs->itemDoubleClicked(lstPrefabs->item(1));
+        QCOMPARE(items(lstPrefabs), (QStringList{"door[2]", "gate[1]"}));
+
+        // "add prefab" does nothing; save, delete, load brings it back.
+        click(&window, "cmdAdd");
+        click(&window, "cmdSave");
+        QVERIFY(QFile::exists(dir.filePath("prefabs.dat")));
+        lstPrefabs->setCurrentRow(0);
+        click(&window, "cmdDelete");
+        QCOMPARE(items(lstPrefabs), QStringList{"gate[1]"});
+        click(&window, "cmdLoad");
+        QCOMPARE(items(lstPrefabs), (QStringList{"door[2]", "gate[1]"}));
+        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(state.prefabLib.prefabs[0].objs[0].group, QString());
+    }
+};
+
+QTEST_MAIN(TestFrmPrefabs)
+#include "tst_frmprefabs.moc"

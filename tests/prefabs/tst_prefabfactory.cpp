@@ -1,0 +1,325 @@
+#include "entie/entieset.h"
+#include "map/mapdocument.h"
+#include "objects/clipboard.h"
+#include "prefabs/prefabfactory.h"
+#include "ui/scripteddialogs.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace varno;
+
+namespace {
+
+// Entie 0 "door" has every flag and one discription, entie 1 "rock" none.
+EntieSet enties() {
+    EntieSet set;
+    Entie door;
+    door.name = "door";
+    door.gotId = door.isLauncher = door.gotSprite = 1;
+    door.discrNames = {"a"};
+    door.discrEnums = {-1};
+    Entie rock;
+    rock.name = "rock";
+    set.appendEntie(door);
+    set.appendEntie(rock);
+    return set;
+}
+
+// A map of five objects; 1..3 form the group "door" and are marked, 2 is selected.
+void fill(MapDocument& document) {
+    std::vector<MapObj> objs(5);
+    for (int i = 0; i < 5; ++i) {
+        objs[i].id = QStringLiteral("o%1").arg(i);
+        objs[i].target = QStringLiteral("t%1").arg(i);
+        objs[i].x = int16_t(100 * i);
+        objs[i].y = 50;
+        objs[i].values = {QStringLiteral("v%1").arg(i)};
+    }
+    for (int i = 1; i <= 3; ++i) {
+        objs[i].group = "door";
+        objs[i].marked = true;
+    }
+    document.appendObjects("fill", objs);
+    document.undoStack().clear();
+    document.viewState().OBJselected = 2;
+}
+
+const QString kReadError = QStringLiteral(
+    "File not found or entie file not loaded yet(or contains errors)! Try to load atteached entie "
+    "file again!");
+
+} // namespace
+
+class TestPrefabFactory : public QObject {
+    Q_OBJECT
+private slots:
+    void makePrefabFromTheClipboard() {
+        MapDocument document;
+        fill(document);
+        PrefabStore store;
+        QCOMPARE(makePrefab(store, document.map()), -1); // never copied: nothing
+        QCOMPARE(store.count(), 0);
+
+        copy_obj(document.viewState());
+        QCOMPARE(makePrefab(store, document.map()), 0);
+        QCOMPARE(store.count(), 1);
+        QCOMPARE(store.line(0), QString("door[3]"));
+        QVERIFY(store.prefabs.back() == Prefab());
+        QVERIFY(store.prefabs[0].objs[0].marked);
+        // The map and the clipboard stay as they were.
+        QCOMPARE(document.map().objCount, int16_t(5));
+        QCOMPARE(int(document.map().objClipboard.size()), 3);
+
+        // A copy with nothing marked: one all-zero object, no name.
+        clearMarks(document.viewState());
+        copy_obj(document.viewState());
+        QCOMPARE(makePrefab(store, document.map()), 1);
+        QCOMPARE(store.line(1), QString("[1]"));
+        QVERIFY(store.prefabs[1].objs[0] == MapObj());
+    }
+
+    void insertRenamesAndAsksOnceForAnExistingGroup() {
+        MapDocument document;
+        fill(document);
+        copy_obj(document.viewState());
+        PrefabStore store;
+        makePrefab(store, document.map());
+        document.viewState().camx = 3;
+        document.viewState().camy = 1;
+
+        ScriptedDialogs dialogs;
+        QVERIFY(insertPrefab(document, store, 0, "1", dialogs));
+        QVERIFY(dialogs.messages.isEmpty());
+        const MapDoc& doc = document.map();
+        QCOMPARE(doc.objCount, int16_t(8));
+        for (int k = 0; k < 3; ++k) {
+            const MapObj& obj = doc.objs[5 + k];
+            QCOMPARE(obj.group, QString("door1"));
+            QCOMPARE(obj.id, QStringLiteral("door|o%1").arg(1 + k) + "1");
+            QCOMPARE(obj.target, QStringLiteral("door|t%1").arg(1 + k) + "1");
+            QCOMPARE(obj.x, int16_t(100 * (1 + k) + 300));
+            QCOMPARE(obj.y, int16_t(150));
+            QCOMPARE(obj.values, QStringList{QStringLiteral("v%1").arg(1 + k)});
+            // Made since the last load: the objects come marked, as copied.
+            QVERIFY(obj.marked);
+        }
+        QCOMPARE(doc.markedCount, int16_t(6));
+        QCOMPARE(document.undoStack().count(), 1);
+
+        // Again with the same suffix: one question; No inserts nothing.
+        dialogs.answerMessage(MsgResult::No);
+        QVERIFY(!insertPrefab(document, store, 0, "1", dialogs));
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages[0].text,
+                 QString("Group named: 'door1' already exsists, add prefab anyway?"));
+        QCOMPARE(dialogs.messages[0].title, QString("Adding prefabs"));
+        QCOMPARE(dialogs.messages[0].buttons, MsgButtons::YesNo);
+        QCOMPARE(dialogs.messages[0].icon, MsgIcon::None);
+        QCOMPARE(doc.objCount, int16_t(8));
+        QCOMPARE(document.undoStack().count(), 1);
+
+        // Yes inserts a second set of door1.
+        dialogs.answerMessage(MsgResult::Yes);
+        QVERIFY(insertPrefab(document, store, 0, "1", dialogs));
+        QCOMPARE(dialogs.messages.size(), 2);
+        QCOMPARE(doc.objCount, int16_t(11));
+        // Another suffix asks nothing.
+        QVERIFY(insertPrefab(document, store, 0, "2", dialogs));
+        QCOMPARE(dialogs.messages.size(), 2);
+        QCOMPARE(doc.objs[13].group, QString("door2"));
+        document.undoStack().undo();
+        QCOMPARE(doc.objCount, int16_t(11));
+    }
+
+    void insertThatCannotBeDoneAddsNothing_data() {
+        QTest::addColumn<int>("prefab");
+        QTest::addColumn<int>("camx");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("nothing chosen") << -1 << 0 << "1" << 0;
+        QTest::newRow("item with no prefab") << 1 << 0 << "1" << 0;
+        QTest::newRow("right of the 16-bit range") << 0 << 327 << "1" << 0;
+        QTest::newRow("suffix with a quote") << 0 << 0 << "\"" << 1;
+    }
+    void insertThatCannotBeDoneAddsNothing() {
+        QFETCH(int, prefab);
+        QFETCH(int, camx);
+        QFETCH(QString, suffix);
+        QFETCH(int, messages);
+        MapDocument document;
+        fill(document);
+        copy_obj(document.viewState());
+        PrefabStore store;
+        makePrefab(store, document.map());
+        document.viewState().camx = int16_t(camx);
+        ScriptedDialogs dialogs;
+        QVERIFY(!insertPrefab(document, store, prefab, suffix, dialogs));
+        QCOMPARE(document.map().objCount, int16_t(5));
+        QCOMPARE(document.undoStack().count(), 0);
+        QCOMPARE(dialogs.messages.size(), messages);
+    }
+
+    void prefabFromFileInsertsWithBareBar() {
+        QTemporaryDir dir;
+        const QString appDir = dir.path();
+        const EntieSet set = enties();
+        PrefabStore store;
+        ScriptedDialogs dialogs;
+        PrefabFactory factory({store, set, appDir}, dialogs);
+        // A prefab made in a map, saved and loaded back: no group, no marks.
+        Prefab made;
+        made.name = "door";
+        MapObj obj;
+        obj.id = "gate";
+        obj.target = "lamp";
+        obj.group = "door";
+        obj.marked = true;
+        obj.values = {"x"};
+        made.objs = {obj};
+        store.prefabs.insert(store.prefabs.begin(), made);
+        QVERIFY(factory.save());
+        QVERIFY(factory.load());
+        QCOMPARE(factory.prefabLines(), QStringList{"door[1]"});
+
+        MapDocument document;
+        QVERIFY(insertPrefab(document, store, 0, "7", dialogs));
+        const MapObj& inserted = document.map().objs[0];
+        QCOMPARE(inserted.group, QString("7"));
+        QCOMPARE(inserted.id, QString("|gate7"));
+        QCOMPARE(inserted.target, QString("|lamp7"));
+        QVERIFY(!inserted.marked);
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    void listsShowPrefabsAndObjects() {
+        const EntieSet set = enties();
+        PrefabStore store;
+        ScriptedDialogs dialogs;
+        const QString appDir;
+        PrefabFactory factory({store, set, appDir}, dialogs);
+        QVERIFY(factory.prefabLines().isEmpty());
+        MapObj a;
+        a.entie = 0;
+        a.id = "gate";
+        a.state = -3;
+        a.target = "lamp";
+        a.action = 12;
+        MapObj b;
+        b.entie = 9; // not in the loaded set
+        store.make({a, b});
+        QCOMPARE(factory.prefabLines(), QStringList{"[2]"});
+        QCOMPARE(factory.objectLines(0),
+                 (QStringList{"door | ID:gate State:-3 Target:lamp TargetVal:12",
+                              "?9 | ID: State:0 Target: TargetVal:0"}));
+        QVERIFY(factory.objectLines(1).isEmpty());
+    }
+
+    void renameTakesTheAnswer_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("renamed") << false << "gate"
+                                 << "gate[1]" << 0;
+        QTest::newRow("cancelled gives the empty name") << true << ""
+                                                        << "[1]" << 0;
+        QTest::newRow("refused name") << false << "a\"b"
+                                      << "door[1]" << 1;
+    }
+    void renameTakesTheAnswer() {
+        QFETCH(bool, cancel);
+        QFETCH(QString, answer);
+        QFETCH(QString, line);
+        QFETCH(int, messages);
+        const EntieSet set = enties();
+        PrefabStore store;
+        MapObj obj;
+        obj.group = "door";
+        store.make({obj});
+        ScriptedDialogs dialogs;
+        if (!cancel) dialogs.answerInput(answer);
+        const QString appDir;
+        PrefabFactory factory({store, set, appDir}, dialogs);
+        factory.rename(0);
+        QCOMPARE(dialogs.inputPrompts, QStringList{"Enter prefab name:"});
+        QCOMPARE(factory.prefabLines(), QStringList{line});
+        QCOMPARE(dialogs.messages.size(), messages);
+    }
+
+    void deleteTheOnlyPrefabLeavesTheEmptyRecord() {
+        const EntieSet set = enties();
+        PrefabStore store;
+        store.make({MapObj()});
+        ScriptedDialogs dialogs;
+        const QString appDir;
+        PrefabFactory factory({store, set, appDir}, dialogs);
+        QVERIFY(!factory.remove(-1));
+        QVERIFY(factory.remove(0));
+        QVERIFY(factory.prefabLines().isEmpty());
+        QCOMPARE(int(store.prefabs.size()), 1);
+        QVERIFY(store.prefabs[0] == Prefab());
+    }
+
+    void loadFailuresKeepTheStore_data() {
+        QTest::addColumn<QByteArray>("file"); // empty: no file
+        QTest::newRow("no file") << QByteArray();
+        QTest::newRow("bad first object") << QByteArray("2\r\n\"a\"\r\n0\r\n44\r\n");
+    }
+    void loadFailuresKeepTheStore() {
+        QFETCH(QByteArray, file);
+        QTemporaryDir dir;
+        const QString appDir = dir.path();
+        if (!file.isEmpty()) {
+            QFile f(appDir + "/prefabs.dat");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(file);
+        }
+        const EntieSet set = enties();
+        PrefabStore store;
+        MapObj obj;
+        obj.group = "kept";
+        store.make({obj});
+        ScriptedDialogs dialogs;
+        PrefabFactory factory({store, set, appDir}, dialogs);
+        QVERIFY(!factory.load());
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages[0].text, kReadError);
+        QCOMPARE(dialogs.messages[0].title, QString("Error"));
+        QCOMPARE(dialogs.messages[0].icon, MsgIcon::Critical);
+        QCOMPARE(factory.prefabLines(), QStringList{"kept[1]"});
+    }
+
+    void saveRefusalNamesThePrefabAndKeepsTheFile() {
+        QTemporaryDir dir;
+        const QString appDir = dir.path();
+        const QString path = appDir + "/prefabs.dat";
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("0\r\n");
+        }
+        const EntieSet set = enties();
+        PrefabStore store;
+        MapObj good;
+        MapObj stray;
+        stray.entie = 5;
+        store.make({good});
+        store.make({good, stray});
+        store.prefabs[1].name = "tower";
+        ScriptedDialogs dialogs;
+        PrefabFactory factory({store, set, appDir}, dialogs);
+        QVERIFY(!factory.save());
+        QCOMPARE(dialogs.messages.size(), 1);
+        const QString text = dialogs.messages[0].text;
+        QVERIFY2(text.contains("object 1") && text.contains("tower") && text.contains("entie 5"),
+                 qPrintable(text));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("0\r\n"));
+    }
+};
+
+QTEST_MAIN(TestPrefabFactory)
+#include "tst_prefabfactory.moc"
