@@ -618,7 +618,12 @@ FrmPrefabs* FrmMapEdit::showPrefabFactory()
         sub->setAttribute(Qt::WA_DeleteOnClose, true);
         m_frmPrefabs->setAttribute(Qt::WA_DeleteOnClose, true);
     }
+    // A fixed-size window shows at its own size, also in front of a
+    // maximised map window (which the workspace would otherwise pass on).
+    const bool dontMaximize = m_mdi->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
     showLibraryWindow(m_frmPrefabs);
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, dontMaximize);
     return m_frmPrefabs;
 }
 

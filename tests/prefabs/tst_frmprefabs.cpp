@@ -68,6 +68,8 @@ private slots:
         fill(map);
         QVERIFY(!frame.frmPrefabs());
 
+        // In front of a maximised map window the factory keeps its own size.
+        qobject_cast<QMdiSubWindow*>(map->parentWidget())->showMaximized();
         map->copy_obj();
         click(map, "cmdPrefabs");
         // MakePrefab opened the factory, which lists the new prefab, and this
@@ -80,6 +82,7 @@ private slots:
         QVERIFY(sub);
         QVERIFY(
             !(sub->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(!sub->isMaximized());
         QCOMPARE(items(factory->findChild<QListWidget*>("lstPrefabs")), QStringList{"door[3]"});
         auto* cmbPrefabs = map->findChild<QComboBox*>("cmbPrefabs");
         QCOMPARE(items(cmbPrefabs), QStringList{"door[3]"});
