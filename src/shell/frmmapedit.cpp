@@ -84,7 +84,8 @@ FrmMapEdit::~FrmMapEdit()
 QAction* FrmMapEdit::addEntry(QMenu* menu, const QString& array, int index, const QString& caption,
                               const QKeySequence& shortcut)
 {
-    QAction* action = menu->addAction(caption);
+    // Captions are shown as written: an ampersand is not a mnemonic mark.
+    QAction* action = menu->addAction(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
     action->setObjectName(array + QString::number(index));
     if (!shortcut.isEmpty()) action->setShortcut(shortcut);
     return action;

@@ -65,7 +65,9 @@ private slots:
                             << "";
         QTest::newRow("e1") << "e" << 1 << "Copy"
                             << "";
-        QTest::newRow("c2") << "c" << 2 << "Tile & spec. maps"
+        // Shown as "Tile & spec. maps": the ampersand is doubled so that
+        // it is not taken for a mnemonic mark.
+        QTest::newRow("c2") << "c" << 2 << "Tile && spec. maps"
                             << "";
         QTest::newRow("c3") << "c" << 3 << "Object"
                             << "Ctrl+C";
