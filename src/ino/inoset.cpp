@@ -99,8 +99,14 @@ Status readInoSet(InoSet& set, const QString& path)
 }
 
 Status openInos(InoCatalogue cat, const QString& path) {
-    const Status st = readInoSet(cat.inoLib, path);
-    if (st) cat.inoSet = fileNamePart(path);
+    // Read aside and take the result only when the whole file was read: a
+    // half-read set would be saved over a good file later.
+    InoSet fresh;
+    const Status st = readInoSet(fresh, path);
+    if (!st) return st;
+    cat.inoLib = fresh;
+    cat.inoSet = fileNamePart(path);
+    if (cat.inoLib.reloaded) cat.inoLib.reloaded();
     return st;
 }
 

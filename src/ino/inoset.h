@@ -82,8 +82,9 @@ struct InoCatalogue {
 // error; `reloaded` is called in both of these later cases.
 Status readInoSet(InoSet& set, const QString& path);
 
-// readInoSet into cat.inoLib and, on success only, sets cat.inoSet to the
-// file name part of path.
+// Replaces cat.inoLib by the set in the file at path, sets cat.inoSet to the
+// file name part of path and calls `reloaded`. A failure changes nothing:
+// the loaded set, its name and the editor's lists stay as they were.
 Status openInos(InoCatalogue cat, const QString& path);
 
 // Writes the set to path atomically: the old file stays as it was on failure.

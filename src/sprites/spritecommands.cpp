@@ -9,15 +9,19 @@ namespace varno {
 
 bool openSpriteSet(SpriteCatalogue cat, Dialogs& dialogs, const QString& path)
 {
-    SpriteLibrary& lib = cat.spriteLib;
-    bool replaced = false;
-    const Status st = readSpriteSet(lib, path, dataPath(cat.appDir, sub::sprites), &replaced);
+    // Read aside and take the result only when the whole file was read: a
+    // half-read set would be saved over a good file later.
+    SpriteLibrary fresh;
+    const Status st = readSpriteSet(fresh, path, dataPath(cat.appDir, sub::sprites));
     if (!st) {
-        if (replaced && lib.setChanged) lib.setChanged(false);
-        dialogs.message(QString::fromLatin1(kSpriteSetReadError), QStringLiteral("Error apeared!"),
-                        MsgIcon::Critical);
+        dialogs.message(QString::fromLatin1(kSpriteSetReadError) + u'\n' + st.describe(),
+                        QStringLiteral("Error apeared!"), MsgIcon::Critical);
         return false;
     }
+    SpriteLibrary& lib = cat.spriteLib;
+    lib.sprites = std::move(fresh.sprites);
+    lib.spritePics = std::move(fresh.spritePics);
+    lib.spriteGroups = std::move(fresh.spriteGroups);
     cat.spriteSet = fileNamePart(path);
     if (lib.setChanged) lib.setChanged(true);
     return true;

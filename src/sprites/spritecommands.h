@@ -27,8 +27,9 @@ inline constexpr const char* kSpriteSetReadError =
 
 // Replaces the sprite set by the file at path, loading the sheets from the
 // game's sprite sheet folder, and sets cat.spriteSet to the file name part
-// of path. On failure shows the read error, keeps the groups and spriteSet,
-// and returns false. Calls spriteLib.setChanged when the tables changed.
+// of path. On failure shows the read error with the file and line, changes
+// nothing (the set, spriteSet and the windows stay) and returns false. Calls
+// spriteLib.setChanged after a successful read.
 bool openSpriteSet(SpriteCatalogue cat, Dialogs& dialogs, const QString& path);
 
 // Writes the sprite set to path. The old file stays when nothing was

@@ -7,13 +7,22 @@
 namespace varno {
 
 Status openTileSet(TileCatalogue cat, Dialogs& dialogs, const QString& path) {
-    const Status st = cat.tileLib.read(path, dataPath(cat.appDir, sub::tiles));
+    // Read aside and take the result only when the whole file was read: a
+    // half-read set would be saved over a good file later.
+    TileLibrary fresh;
+    const Status st = fresh.read(path, dataPath(cat.appDir, sub::tiles));
     if (!st) {
-        dialogs.message(QString::fromLatin1(kTileSetReadFailed), QStringLiteral("Error apeared!"),
-                        MsgIcon::Critical);
+        dialogs.message(QString::fromLatin1(kTileSetReadFailed) + u'\n' + st.describe(),
+                        QStringLiteral("Error apeared!"), MsgIcon::Critical);
         return st;
     }
+    TileLibrary& lib = cat.tileLib;
+    lib.tiles = std::move(fresh.tiles);
+    lib.tilePics = std::move(fresh.tilePics);
+    lib.tileGroups = std::move(fresh.tileGroups);
+    lib.groupCount = fresh.groupCount;
     cat.tileSet = fileNamePart(path);
+    if (lib.replaced) lib.replaced(true);
     if (cat.tileSetChanged) cat.tileSetChanged();
     return st;
 }

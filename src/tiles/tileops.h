@@ -30,7 +30,8 @@ inline constexpr const char* kTileSetReadFailed =
 
 // Replaces the loaded tile set by the .tsf file at `path` (bitmaps from the
 // game's tile folder), names it in `tileSet` and calls tileSetChanged. A failure shows the read
-// failure message and leaves the group list and `tileSet` as they were.
+// failure message with the file and line, and changes nothing: the loaded
+// set, its name and its windows stay as they were.
 Status openTileSet(TileCatalogue cat, Dialogs& dialogs, const QString& path);
 
 // Writes the loaded tile set to `path`; a failure tells the user which file

@@ -2,6 +2,8 @@
 
 #include "io/paths.h"
 
+#include <QFileInfo>
+
 namespace varno {
 
 FileChoice FileChoice::chosen(const QString& path)
@@ -19,6 +21,24 @@ MsgResult Dialogs::message(const QString& text, const QString& title, MsgIcon ic
     ShownMessage shown{text, title.isEmpty() ? QString::fromLatin1(kAppTitle) : title, icon,
                        buttons};
     return showMessage(shown);
+}
+
+QString replaceQuestion(const QString& fileName)
+{
+    return QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(fileName);
+}
+
+FileChoice Dialogs::saveFile(const FileDialogSetup& setup)
+{
+    for (;;) {
+        const FileChoice choice = chooseSaveFile(setup);
+        if (choice.cancelled || !QFileInfo::exists(choice.path)) return choice;
+        const QString title =
+            setup.title.isEmpty() ? QStringLiteral("Confirm Save As") : setup.title;
+        if (message(replaceQuestion(choice.fileName), title, MsgIcon::Exclamation,
+                    MsgButtons::YesNo) == MsgResult::Yes)
+            return choice;
+    }
 }
 
 } // namespace varno

@@ -42,6 +42,9 @@ struct ShownMessage {
     MsgButtons buttons = MsgButtons::Ok;
 };
 
+// The question asked before a save replaces the existing file `fileName`.
+QString replaceQuestion(const QString& fileName);
+
 // Every message box, input box, file dialog and colour dialog goes through
 // this interface, so that window behaviour can be tested with scripted answers.
 class Dialogs {
@@ -55,12 +58,16 @@ public:
     virtual QString input(const QString& prompt, const QString& title = QString(),
                           const QString& initial = QString()) = 0;
     virtual FileChoice openFile(const FileDialogSetup& setup) = 0;
-    virtual FileChoice saveFile(const FileDialogSetup& setup) = 0;
+    // Asks for a file to save to. A file that exists already is replaced only
+    // when the user says so; No shows the file dialog again.
+    FileChoice saveFile(const FileDialogSetup& setup);
     // The chosen colour, or nothing on cancel.
     virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;
 
 protected:
     virtual MsgResult showMessage(const ShownMessage& message) = 0;
+    // The save dialog itself, without the question before replacing a file.
+    virtual FileChoice chooseSaveFile(const FileDialogSetup& setup) = 0;
 };
 
 } // namespace varno

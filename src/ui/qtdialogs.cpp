@@ -55,7 +55,8 @@ FileChoice QtDialogs::runFileDialog(const FileDialogSetup& setup, bool save)
     QFileDialog dialog(m_parent, setup.title);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    // No question before replacing a file; the chosen name is used as returned.
+    // Dialogs::saveFile asks before a file is replaced, for every save
+    // dialog alike; the chosen name is used as returned.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     const QStringList filters = qtNameFilters(setup.filter);
@@ -70,7 +71,7 @@ FileChoice QtDialogs::runFileDialog(const FileDialogSetup& setup, bool save)
 }
 
 FileChoice QtDialogs::openFile(const FileDialogSetup& setup) { return runFileDialog(setup, false); }
-FileChoice QtDialogs::saveFile(const FileDialogSetup& setup) { return runFileDialog(setup, true); }
+FileChoice QtDialogs::chooseSaveFile(const FileDialogSetup& setup) { return runFileDialog(setup, true); }
 
 std::optional<QColor> QtDialogs::chooseColor(const QColor& initial)
 {

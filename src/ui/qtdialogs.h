@@ -15,11 +15,11 @@ public:
     QString input(const QString& prompt, const QString& title = QString(),
                   const QString& initial = QString()) override;
     FileChoice openFile(const FileDialogSetup& setup) override;
-    FileChoice saveFile(const FileDialogSetup& setup) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
 
 protected:
     MsgResult showMessage(const ShownMessage& message) override;
+    FileChoice chooseSaveFile(const FileDialogSetup& setup) override;
 
 private:
     FileChoice runFileDialog(const FileDialogSetup& setup, bool save);

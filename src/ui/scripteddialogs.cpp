@@ -31,7 +31,7 @@ FileChoice ScriptedDialogs::openFile(const FileDialogSetup& setup)
     return answer;
 }
 
-FileChoice ScriptedDialogs::saveFile(const FileDialogSetup& setup)
+FileChoice ScriptedDialogs::chooseSaveFile(const FileDialogSetup& setup)
 {
     saveDialogs.append(setup);
     if (m_fileAnswers.empty()) return FileChoice::cancel();

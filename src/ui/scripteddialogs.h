@@ -22,7 +22,6 @@ public:
     QString input(const QString& prompt, const QString& title = QString(),
                   const QString& initial = QString()) override;
     FileChoice openFile(const FileDialogSetup& setup) override;
-    FileChoice saveFile(const FileDialogSetup& setup) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
 
     // What was shown, in order.
@@ -41,6 +40,7 @@ public:
 
 protected:
     MsgResult showMessage(const ShownMessage& message) override;
+    FileChoice chooseSaveFile(const FileDialogSetup& setup) override;
 
 private:
     std::deque<MsgResult> m_messageAnswers;

@@ -2,6 +2,8 @@
 #include "ui/filefilter.h"
 #include "ui/scripteddialogs.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace varno;
@@ -46,6 +48,49 @@ private slots:
         QCOMPARE(c.fileName, QString("c.map"));
         QCOMPARE(d.saveDialogs.size(), 1);
         QCOMPARE(d.pendingAnswers(), 0);
+    }
+
+    void replacingAFileIsAsked_data()
+    {
+        QTest::addColumn<QList<MsgResult>>("answers");
+        QTest::addColumn<bool>("secondFile");
+        QTest::addColumn<int>("dialogs");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QString>("chosen");  // "" for a cancel
+        QTest::newRow("yes replaces") << QList<MsgResult>{MsgResult::Yes} << false << 1 << 1 << "old.map";
+        QTest::newRow("no asks for another file, then cancel")
+            << QList<MsgResult>{MsgResult::No} << false << 2 << 1 << "";
+        QTest::newRow("no, then a new file")
+            << QList<MsgResult>{MsgResult::No} << true << 2 << 1 << "new.map";
+    }
+
+    void replacingAFileIsAsked()
+    {
+        QFETCH(QList<MsgResult>, answers);
+        QFETCH(bool, secondFile);
+        QFETCH(int, dialogs);
+        QFETCH(int, questions);
+        QFETCH(QString, chosen);
+        QTemporaryDir dir;
+        QFile old(dir.filePath("old.map"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.close();
+        ScriptedDialogs d;
+        d.answerFile(dir.filePath("old.map"));
+        if (secondFile) d.answerFile(dir.filePath("new.map"));
+        for (MsgResult a : answers) d.answerMessage(a);
+        const FileChoice c = d.saveFile({});
+        QCOMPARE(d.saveDialogs.size(), dialogs);
+        QCOMPARE(d.messages.size(), questions);
+        QCOMPARE(d.messages[0].text, QString("old.map already exists.\nDo you want to replace it?"));
+        QCOMPARE(d.messages[0].buttons, MsgButtons::YesNo);
+        QCOMPARE(c.cancelled, chosen.isEmpty());
+        if (!chosen.isEmpty()) QCOMPARE(c.fileName, chosen);
+        // Opening never asks.
+        d.clearRecords();
+        d.answerFile(dir.filePath("old.map"));
+        QVERIFY(!d.openFile({}).cancelled);
+        QVERIFY(d.messages.isEmpty());
     }
 
     void bareNames_data()
