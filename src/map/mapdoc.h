@@ -37,6 +37,9 @@ public:
 
     // Re-creates the grid with every cell 0.
     void reset(int columns, int rows);
+    // Gives the grid a new size: every cell inside both sizes keeps its
+    // tile, new cells are 0.
+    void resizeKeeping(int columns, int rows);
     int columns() const { return m_columns; }
     int rows() const { return m_rows; }
     bool contains(int row, int col) const
@@ -63,6 +66,8 @@ struct MapDoc {
 
     // Sets mapW and maph and re-creates tileMap with every cell 0.
     void resize(int16_t newMapW, int16_t newMaph);
+    // Sets mapW and maph; the cells inside both sizes keep their tiles.
+    void resizeKeepingTiles(int16_t newMapW, int16_t newMaph);
 
     int16_t mapW = 45;
     int16_t maph = 45;

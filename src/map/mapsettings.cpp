@@ -32,7 +32,8 @@ MapSettingsResult applyMapSettings(MapDoc& doc, const MapSettingsTexts& texts)
     const int16_t newW = w && *w != doc.mapW ? *w : doc.mapW;
     const int16_t newH = h && *h != doc.maph ? *h : doc.maph;
     if (newW != doc.mapW || newH != doc.maph) {
-        doc.resize(newW, newH);
+        // The map keeps what lies inside both sizes; only new cells are 0.
+        doc.resizeKeepingTiles(newW, newH);
         doc.camx = 0;
         doc.camy = 0;
         result.resized = true;

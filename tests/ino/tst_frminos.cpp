@@ -331,15 +331,15 @@ void TestFrmInos::openFailureTellsFileAndLine()
     const ShownMessage& m = fx.dialogs.messages[0];
     QVERIFY2(m.text.contains(path + ", line 6: "), qPrintable(m.text));
     QCOMPARE(m.icon, MsgIcon::Exclamation);
-    // The types read before the cut stay and are listed, one entry per type.
-    QCOMPARE(entries(fx.list("lstInos")), (QStringList{"Door", "Lamp"}));
+    // Nothing of the cut file is taken: the lists stay as they were.
+    QCOMPARE(entries(fx.list("lstInos")), QStringList{});
     QCOMPARE(fx.state.inoSet, QString("before.ino"));
 
     fx.dialogs.answerFile(fx.inoPath("missing.ino"));
     fx.menu(0);
     QCOMPARE(fx.dialogs.messages.size(), 2);
     QVERIFY(fx.dialogs.messages[1].text.contains("missing.ino"));
-    QCOMPARE(entries(fx.list("lstInos")), (QStringList{"Door", "Lamp"}));
+    QCOMPARE(entries(fx.list("lstInos")), QStringList{});
 }
 
 void TestFrmInos::saveAsAndSave()
@@ -393,9 +393,11 @@ void TestFrmInos::failedSaveTellsUser()
     QVERIFY(writeBytes(path, "0\r\n"));
     fx.dialogs.answerFile(path);
     fx.menu(1);
-    QCOMPARE(fx.dialogs.messages.size(), 1);
-    QVERIFY2(fx.dialogs.messages[0].text.contains("discription 0 of ino type 'Talk'"),
-             qPrintable(fx.dialogs.messages[0].text));
+    // Replacing talk.ino is asked first (Yes), then the failure is told.
+    QCOMPARE(fx.dialogs.messages.size(), 2);
+    QCOMPARE(fx.dialogs.messages[0].text, replaceQuestion("talk.ino"));
+    QVERIFY2(fx.dialogs.messages[1].text.contains("discription 0 of ino type 'Talk'"),
+             qPrintable(fx.dialogs.messages[1].text));
     QCOMPARE(readBytes(path), QByteArray("0\r\n"));
 }
 

@@ -58,7 +58,7 @@ private slots:
     void sampleGameSetSavesBackUnchanged();
     void badFiles_data();
     void badFiles();
-    void cutInsideTypesKeepsWhatWasRead();
+    void cutInsideTypesChangesNothing();
     void saveFitsValuesToDiscriptions();
     void failedSaveKeepsOldFile();
 };
@@ -150,54 +150,41 @@ void TestInoSet::sampleGameSetSavesBackUnchanged()
     QCOMPARE(readBytes(dir.filePath("copy.ino")), readBytes(path));
 }
 
-// Files that do not read. `keepsOld` tells whether the set loaded before
-// must stay as it was; otherwise the set holds `partial`. The old file name
-// stays in every case.
+// Files that do not read: the set loaded before and its file name stay as
+// they were, whatever failed.
 void TestInoSet::badFiles_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<ErrorKind>("kind");
     QTest::addColumn<int>("line");
-    QTest::addColumn<bool>("keepsOld");
-    QTest::addColumn<InoSet>("partial");
 
     const QStringList twoTypes{"2", "\"Door\"", "2", "\"key\"", "\"opens\"", "\"Lamp\"", "0"};
-    const InoSet noInos = makeSet({{"Door", {"key", "opens"}}, {"Lamp", {}}}, {{}, {}});
 
-    QTest::newRow("empty file") << QByteArray() << ErrorKind::PastEnd << 1 << true << InoSet();
-    QTest::newRow("type count not a number")
-        << lines({"many"}) << ErrorKind::TypeMismatch << 1 << true << InoSet();
-    QTest::newRow("negative type count")
-        << lines({"-1"}) << ErrorKind::Format << 1 << true << InoSet();
+    QTest::newRow("empty file") << QByteArray() << ErrorKind::PastEnd << 1;
+    QTest::newRow("type count not a number") << lines({"many"}) << ErrorKind::TypeMismatch << 1;
+    QTest::newRow("negative type count") << lines({"-1"}) << ErrorKind::Format << 1;
     QTest::newRow("type count beyond the file")
-        << lines({"30000", "\"A\"", "0", "-1"}) << ErrorKind::Format << 1 << true << InoSet();
+        << lines({"30000", "\"A\"", "0", "-1"}) << ErrorKind::Format << 1;
 
     QTest::newRow("cut inside the ino lists")
-        << lines(twoTypes + QStringList{"0", "\"RedDoor\"", "\"12\""}) << ErrorKind::PastEnd << 11
-        << false
-        << makeSet({{"Door", {"key", "opens"}}, {"Lamp", {}}}, {{{"RedDoor", {"12", ""}}}, {}});
+        << lines(twoTypes + QStringList{"0", "\"RedDoor\"", "\"12\""}) << ErrorKind::PastEnd << 11;
     QTest::newRow("cut before the second list")
-        << lines(twoTypes + QStringList{"-1"}) << ErrorKind::PastEnd << 9 << false << noInos;
+        << lines(twoTypes + QStringList{"-1"}) << ErrorKind::PastEnd << 9;
     QTest::newRow("last index below -1")
-        << lines(twoTypes + QStringList{"-2", "-1"}) << ErrorKind::Format << 8 << false << noInos;
+        << lines(twoTypes + QStringList{"-2", "-1"}) << ErrorKind::Format << 8;
     QTest::newRow("last index beyond the file")
         << lines(twoTypes + QStringList{"2000000000", "\"a\"", "\"b\"", "\"c\""})
-        << ErrorKind::Format << 8 << false << noInos;
+        << ErrorKind::Format << 8;
     QTest::newRow("huge last index")
-        << lines(twoTypes + QStringList{"99999999999999999999", "-1"}) << ErrorKind::Format << 8 << false
-        << noInos;
+        << lines(twoTypes + QStringList{"99999999999999999999", "-1"}) << ErrorKind::Format << 8;
     QTest::newRow("last index quoted")
-        << lines(twoTypes + QStringList{"\"0\"", "-1"}) << ErrorKind::TypeMismatch << 8 << false
-        << noInos;
+        << lines(twoTypes + QStringList{"\"0\"", "-1"}) << ErrorKind::TypeMismatch << 8;
     QTest::newRow("fractional discription count")
-        << lines({"1", "\"A\"", "1.5", "\"x\"", "\"y\"", "-1"}) << ErrorKind::Format << 3 << false
-        << makeSet({{"A", {}}}, {{}});
+        << lines({"1", "\"A\"", "1.5", "\"x\"", "\"y\"", "-1"}) << ErrorKind::Format << 3;
     QTest::newRow("negative discription count")
-        << lines({"1", "\"A\"", "-3", "-1"}) << ErrorKind::Format << 3 << false
-        << makeSet({{"A", {}}}, {{}});
+        << lines({"1", "\"A\"", "-3", "-1"}) << ErrorKind::Format << 3;
     QTest::newRow("discription count beyond the file")
-        << lines({"1", "\"A\"", "99999999", "-1"}) << ErrorKind::Format << 3 << false
-        << makeSet({{"A", {}}}, {{}});
+        << lines({"1", "\"A\"", "99999999", "-1"}) << ErrorKind::Format << 3;
 }
 
 void TestInoSet::badFiles()
@@ -205,8 +192,6 @@ void TestInoSet::badFiles()
     QFETCH(QByteArray, file);
     QFETCH(ErrorKind, kind);
     QFETCH(int, line);
-    QFETCH(bool, keepsOld);
-    QFETCH(InoSet, partial);
 
     QTemporaryDir dir;
     const QString path = dir.filePath("bad.ino");
@@ -223,17 +208,12 @@ void TestInoSet::badFiles()
     QCOMPARE(st.line, line);
     QCOMPARE(state.inoSet, QString("old.ino"));
     QCOMPARE(state.inoLib.inos.size(), state.inoLib.types.size());
-    if (keepsOld) {
-        QVERIFY(state.inoLib.sameContents(previousSet()));
-        QCOMPARE(reloads, 0);
-    } else {
-        QCOMPARE(state.inoLib.types, partial.types);
-        QCOMPARE(state.inoLib.inos, partial.inos);
-        QCOMPARE(reloads, 1);
-    }
+    // Whatever failed, nothing of the file is taken.
+    QVERIFY(state.inoLib.sameContents(previousSet()));
+    QCOMPARE(reloads, 0);
 }
 
-void TestInoSet::cutInsideTypesKeepsWhatWasRead()
+void TestInoSet::cutInsideTypesChangesNothing()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("cut.ino");
@@ -242,9 +222,8 @@ void TestInoSet::cutInsideTypesKeepsWhatWasRead()
     const Status st = openInos(state.inos(), path);
     QCOMPARE(st.kind, ErrorKind::PastEnd);
     QCOMPARE(st.describe(), path + ", line 8: input past end of file");
-    QCOMPARE(state.inoLib.types,
-             (QList<InoType>{{"A", {"a"}}, {"B", {"b1", ""}}, {"", {}}}));
-    QCOMPARE(state.inoLib.inos, (QList<QList<Ino>>(3)));
+    // The set stays empty, as it was before.
+    QCOMPARE(state.inoLib.typeCount(), 0);
     QVERIFY(state.inoSet.isEmpty());
 }
 

@@ -94,6 +94,10 @@ void TestMapDocument::undoOfResizeBringsBackEveryCell()
     const MapSettingsResult result = doc.applySettings({"Caves", "20", "30", "deep"});
     QVERIFY(result.resized);
     QCOMPARE(doc.map().tileMap.columns(), 21);
+    // The cells inside both sizes keep their tiles, new rows are tile 0.
+    QCOMPARE(doc.map().tileMap.at(3, 4), before.at(3, 4));
+    QCOMPARE(doc.map().tileMap.at(30, 20), uint8_t((30 * 7 + 20) % 5 + 1));
+    QCOMPARE(doc.undoStack().count(), 2);  // the paint stroke and the settings
     QCOMPARE(doc.undoStack().undoText(), QString("map settings"));
     QCOMPARE(size.count(), 1);
 

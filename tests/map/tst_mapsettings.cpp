@@ -76,12 +76,34 @@ private slots:
         QCOMPARE(doc.mapDiscription, QString(applied ? "new text" : "old text"));
         const bool resized = mapW != 45 || maph != 45;
         QCOMPARE(r.resized, resized);
-        // A new size clears the tiles and resets the camera; the objects stay.
-        QCOMPARE(doc.tileMap.at(3, 4), uint8_t(resized ? 0 : 9));
+        // A new size keeps the tiles inside it and resets the camera; the
+        // objects stay.
+        QCOMPARE(doc.tileMap.at(3, 4), uint8_t(9));
         QCOMPARE(doc.camx, int16_t(resized ? 0 : 5));
         QCOMPARE(doc.camy, int16_t(resized ? 0 : 6));
         QCOMPARE(doc.objCount, int16_t(1));
         QCOMPARE(doc.objs[0].x, int16_t(4000));
+    }
+
+    // 30 x 20 to 20 x 30 and back: the overlap survives both steps, the
+    // rest is tile 0.
+    void resizingKeepsTheOverlap()
+    {
+        MapDoc doc;
+        doc.resize(29, 19);  // 30 columns, 20 rows
+        for (int r = 0; r <= doc.maph; ++r)
+            for (int c = 0; c <= doc.mapW; ++c) doc.tileMap.set(r, c, uint8_t(1 + (r * 31 + c) % 250));
+        const MapDoc before = doc;
+        QVERIFY(applyMapSettings(doc, {"m", "19", "29", ""}).resized);
+        QCOMPARE(doc.tileMap.columns(), 20);
+        QCOMPARE(doc.tileMap.rows(), 30);
+        for (int r = 0; r < 30; ++r)
+            for (int c = 0; c < 20; ++c)
+                QCOMPARE(doc.tileMap.at(r, c), r < 20 ? before.tileMap.at(r, c) : uint8_t(0));
+        QVERIFY(applyMapSettings(doc, {"m", "29", "19", ""}).resized);
+        for (int r = 0; r < 20; ++r)
+            for (int c = 0; c < 30; ++c)
+                QCOMPARE(doc.tileMap.at(r, c), c < 20 ? before.tileMap.at(r, c) : uint8_t(0));
     }
 
     void aSizeThatRoundsToTheSameKeepsTheTiles()

@@ -473,14 +473,14 @@ void TestFrmSprites::openingASet()
     f.clickRow(f.groups(), 0);
     QCOMPARE(f.entries(f.spriteList()), QStringList({"s.bmp(0)", "s.bmp(1)"}));
 
-    // A failing read keeps the groups and their selection, and the sprite
-    // list shows what the tables hold now.
+    // A failing read changes nothing: the groups, their selection and the
+    // sprite list stay.
     f.game.writeSet("bad.ssf",
                     lines({"2", "\"s.bmp\"", "1", "2", "1", "0", "0", "0", "0", "\"gone.bmp\""}));
     QVERIFY(!f.win->openSpriteSet(f.game.setPath("bad.ssf")));
     QCOMPARE(f.entries(f.groups()), QStringList({"A", "B"}));
     QCOMPARE(f.groups()->currentRow(), 0);
-    QCOMPARE(f.entries(f.spriteList()), QStringList({"s.bmp(0)", "gone.bmp(1)", "(2)"}));
+    QCOMPARE(f.entries(f.spriteList()), QStringList({"s.bmp(0)", "s.bmp(1)"}));
     QCOMPARE(f.state.spriteSet, QString("other.ssf"));
     QCOMPARE(f.dialogs.messages.size(), 1);
 }

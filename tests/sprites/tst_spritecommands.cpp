@@ -57,21 +57,17 @@ void TestSpriteCommands::openFailureShowsOneMessage_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QList<bool>>("changes");
-    QTest::newRow("missing file") << "none.ssf" << QByteArray() << QList<bool>{};
-    QTest::newRow("empty file, as an empty save would leave it")
-        << "empty.ssf" << QByteArray("") << QList<bool>{};
+    QTest::newRow("missing file") << "none.ssf" << QByteArray();
+    QTest::newRow("empty file, as an empty save would leave it") << "empty.ssf" << QByteArray("");
     QTest::newRow("missing sheet")
         << "bad.ssf"
-        << lines({"0", "\"gone.bmp\"", "0", "1", "1", "0", "0", "0", "0", "0", "\"g\""})
-        << QList<bool>{false};
+        << lines({"0", "\"gone.bmp\"", "0", "1", "1", "0", "0", "0", "0", "0", "\"g\""});
 }
 
 void TestSpriteCommands::openFailureShowsOneMessage()
 {
     QFETCH(QString, file);
     QFETCH(QByteArray, bytes);
-    QFETCH(QList<bool>, changes);
     GameDir game;
     if (file != "none.ssf") game.writeSet(file, bytes);
     EditorState state;
@@ -84,13 +80,17 @@ void TestSpriteCommands::openFailureShowsOneMessage()
 
     QVERIFY(!openSpriteSet(state.sprites(), dialogs, game.setPath(file)));
     QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages[0].text, QString("You maybe havn't got needed sprites or spriteset "
-                                               "file or there are error in spriteset!"));
+    // The fixed text, then the file (and the line) that failed.
+    QVERIFY(dialogs.messages[0].text.startsWith(QString("You maybe havn't got needed sprites or "
+                                                        "spriteset file or there are error in "
+                                                        "spriteset!\n") +
+                                                game.setPath(file)));
     QCOMPARE(dialogs.messages[0].title, QString("Error apeared!"));
     QCOMPARE(dialogs.messages[0].icon, MsgIcon::Critical);
     QCOMPARE(state.spriteSet, QString("before.ssf"));
     QCOMPARE(state.spriteLib.spriteGroups, QStringList{"kept"});
-    QCOMPARE(seen, changes);
+    // A failed read changes nothing, so nothing is told to refill.
+    QVERIFY(seen.isEmpty());
 }
 
 void TestSpriteCommands::saveWithNothingToSaveKeepsOldFile()

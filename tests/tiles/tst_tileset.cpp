@@ -57,7 +57,7 @@ private slots:
     void saveRefusesWhatCouldNotBeReadBack_data();
     void saveRefusesWhatCouldNotBeReadBack();
     void bitmapNamesFindFilesInAnyLetterCase();
-    void missingBitmapKeepsTilesReadSoFar();
+    void missingBitmapChangesNothing();
     void failuresBeforeFirstTileChangeNothing_data();
     void failuresBeforeFirstTileChangeNothing();
     void failuresInsideTheSet_data();
@@ -180,7 +180,7 @@ void TestTileSet::bitmapNamesFindFilesInAnyLetterCase() {
     QVERIFY(TileFixture::readAll(path).contains("\"wall0.bmp\""));
 }
 
-void TestTileSet::missingBitmapKeepsTilesReadSoFar() {
+void TestTileSet::missingBitmapChangesNothing() {
     TileFixture fx;
     for (const char* f : {"t0.bmp", "t1.bmp", "t3.bmp"})
         QVERIFY(fx.addBitmap(f));
@@ -197,15 +197,11 @@ void TestTileSet::missingBitmapKeepsTilesReadSoFar() {
     state.tileLib.appendGroup("old");
     ScriptedDialogs dialogs;
     QVERIFY(!openTileSet(state.tiles(), dialogs, path).ok());
-    QCOMPARE(dialogs.messageTexts(), QStringList{kTileSetReadFailed});
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY(dialogs.messages[0].text.startsWith(QString(kTileSetReadFailed) + "\n" + path));
+    // Nothing of the failed file is taken: the set stays as it was.
     const TileLibrary& lib = state.tileLib;
-    QCOMPARE(int(lib.tiles.size()), 4);
-    QVERIFY(!lib.tilePics[0].isNull() && !lib.tilePics[1].isNull());
-    QCOMPARE(lib.tiles[1].value, int16_t(9));
-    QCOMPARE(lib.tiles[2].file, QString("t2.bmp"));
-    QVERIFY(lib.tilePics[2].isNull());
-    QCOMPARE(lib.tiles[3], TileRec{});
-    QVERIFY(lib.tilePics[3].isNull());
+    QCOMPARE(lib.tiles, TileLibrary().tiles);
     QCOMPARE(lib.listedGroups(), QStringList{"old"});
     QVERIFY(state.tileSet.isEmpty());
 }
@@ -237,7 +233,8 @@ void TestTileSet::failuresBeforeFirstTileChangeNothing() {
     const TileLibrary before = state.tileLib;
     ScriptedDialogs dialogs;
     QVERIFY(!openTileSet(state.tiles(), dialogs, path).ok());
-    QCOMPARE(dialogs.messageTexts(), QStringList{kTileSetReadFailed});
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY(dialogs.messages[0].text.startsWith(QString(kTileSetReadFailed) + "\n" + path));
     QCOMPARE(state.tileLib.tiles, before.tiles);
     QCOMPARE(state.tileLib.tilePics.size(), before.tilePics.size());
     QCOMPARE(state.tileLib.listedGroups(), QStringList{"keep"});
@@ -246,37 +243,35 @@ void TestTileSet::failuresBeforeFirstTileChangeNothing() {
 
 void TestTileSet::failuresInsideTheSet_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("tilesWithImage");
     const QStringList good = tileBlock("a.bmp");
     const QStringList groups{"0", "\"g\""};
     auto set = [&](const QStringList& second, const QStringList& tail) {
         return valueLines(QStringList{"1"} + good + second + tail);
     };
-    QTest::newRow("path in file name") << set(tileBlock("../a.bmp"), groups) << 1;
-    QTest::newRow("folder in file name") << set(tileBlock("sub\\a.bmp"), groups) << 1;
-    QTest::newRow("dot dot") << set(tileBlock(".."), groups) << 1;
-    QTest::newRow("empty file name") << set(tileBlock(""), groups) << 1;
-    QTest::newRow("cut short bitmap") << set(tileBlock("cut.bmp"), groups) << 1;
+    QTest::newRow("path in file name") << set(tileBlock("../a.bmp"), groups);
+    QTest::newRow("folder in file name") << set(tileBlock("sub\\a.bmp"), groups);
+    QTest::newRow("dot dot") << set(tileBlock(".."), groups);
+    QTest::newRow("empty file name") << set(tileBlock(""), groups);
+    QTest::newRow("cut short bitmap") << set(tileBlock("cut.bmp"), groups);
     QStringList byteTooBig = tileBlock("a.bmp");
     byteTooBig[3] = "300"; // col
-    QTest::newRow("byte overflow") << set(byteTooBig, groups) << 2;
+    QTest::newRow("byte overflow") << set(byteTooBig, groups);
     QStringList wordTooBig = tileBlock("a.bmp");
     wordTooBig[1] = "40000"; // value
-    QTest::newRow("16-bit overflow") << set(wordTooBig, groups) << 2;
+    QTest::newRow("16-bit overflow") << set(wordTooBig, groups);
     QStringList text = tileBlock("a.bmp");
     text[9] = "x";
-    QTest::newRow("text for a number") << set(text, groups) << 2;
+    QTest::newRow("text for a number") << set(text, groups);
     QTest::newRow("file ends inside a tile")
-        << valueLines(QStringList{"1"} + good + QStringList{"\"a.bmp\"", "1"}) << 2;
-    QTest::newRow("no group count") << set(good, {}) << 2;
-    QTest::newRow("no groups") << set(good, {"-1"}) << 2;
-    QTest::newRow("group count beyond file") << set(good, {"60000", "\"g\""}) << 2;
-    QTest::newRow("group count beyond what is left") << set(good, {"30000", "\"g\""}) << 2;
+        << valueLines(QStringList{"1"} + good + QStringList{"\"a.bmp\"", "1"});
+    QTest::newRow("no group count") << set(good, {});
+    QTest::newRow("no groups") << set(good, {"-1"});
+    QTest::newRow("group count beyond file") << set(good, {"60000", "\"g\""});
+    QTest::newRow("group count beyond what is left") << set(good, {"30000", "\"g\""});
 }
 
 void TestTileSet::failuresInsideTheSet() {
     QFETCH(QByteArray, bytes);
-    QFETCH(int, tilesWithImage);
     TileFixture fx;
     QVERIFY(fx.addBitmap("a.bmp"));
     QByteArray cut = TileFixture::readAll(QDir(fx.bitmapDir()).filePath("a.bmp"));
@@ -289,11 +284,11 @@ void TestTileSet::failuresInsideTheSet() {
     state.tileLib.appendGroup("keep");
     ScriptedDialogs dialogs;
     QVERIFY(!openTileSet(state.tiles(), dialogs, path).ok());
-    QCOMPARE(dialogs.messageTexts(), QStringList{kTileSetReadFailed});
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY(dialogs.messages[0].text.startsWith(QString(kTileSetReadFailed) + "\n" + path));
+    // Nothing of the failed file is taken: the set stays as it was.
     const TileLibrary& lib = state.tileLib;
-    QCOMPARE(int(lib.tiles.size()), 2);
-    QCOMPARE(int(lib.tilePics.size()), 2);
-    QCOMPARE(int(!lib.tilePics[0].isNull()) + int(!lib.tilePics[1].isNull()), tilesWithImage);
+    QCOMPARE(lib.tiles, TileLibrary().tiles);
     QCOMPARE(lib.listedGroups(), QStringList{"keep"});
     QVERIFY(state.tileSet.isEmpty());
 }
