@@ -38,14 +38,6 @@ struct Options {
     QStringList rest;
 };
 
-QString problemLine(const Status& s)
-{
-    const QString file = s.file;
-    const QString text = s.message.isEmpty() ? errorKindText(s.kind) : s.message;
-    if (s.line > 0) return QStringLiteral("%1:%2: %3").arg(file).arg(s.line).arg(text);
-    return QStringLiteral("%1: %2").arg(file, text);
-}
-
 std::unique_ptr<LoadedFile> load(const QString& path, const Options& opt)
 {
     auto file = std::make_unique<LoadedFile>();

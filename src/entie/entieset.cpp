@@ -288,6 +288,7 @@ Status openEntieSet(EntieCatalogue cat, const QString& path) {
     Status st = readEntieSet(path, set);
     if (!st) return st;
     cat.entieLib = std::move(set);
+    cat.entieLib.markSaved(path);
     cat.entiesSet = fileNamePart(path);
     if (cat.entieSetChanged) cat.entieSetChanged();
     return st;

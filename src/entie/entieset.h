@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/savedmark.h"
 #include "io/status.h"
 
 #include <QList>
@@ -79,11 +80,31 @@ public:
 
     void clear();
 
-    bool operator==(const EntieSet&) const = default;
+    // Two sets are equal when they hold the same enties and enums.
+    bool operator==(const EntieSet& other) const
+    {
+        return m_enties == other.m_enties && m_enums == other.m_enums;
+    }
+
+    // Whether the set differs from what was last loaded or saved, and the
+    // file that was; the set's loaders and savers keep it.
+    bool isChanged() const { return m_saved.differs(savedContents()); }
+    void markSaved(const QString& path) { m_saved.set(savedContents(), path); }
+    // Changes that no file holds yet, belonging to `path` (a recovered copy).
+    void markUnsaved(const QString& path) { m_saved.setUnsaved(path); }
+    const QString& savedPath() const { return m_saved.path(); }
 
 private:
+    struct Contents {
+        QList<Entie> enties;
+        QList<EntieEnum> enums;
+        bool operator==(const Contents&) const = default;
+    };
+    Contents savedContents() const { return {m_enties, m_enums}; }
+
     QList<Entie> m_enties;
     QList<EntieEnum> m_enums;
+    SavedMark<Contents> m_saved{Contents{}};
 };
 
 // The names of the enties in index order (entry i is entie i), the list that

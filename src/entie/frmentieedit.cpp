@@ -539,6 +539,8 @@ void FrmEntieEdit::sClick(int index) {
 }
 
 void FrmEntieEdit::openFile() {
+    // A changed set is offered for saving before another replaces it.
+    if (confirmReplace && !confirmReplace()) return;
     FileDialogSetup setup;
     setup.filter = kEntieFilter;
     setup.initialDir = dataPath(m_cat.appDir, sub::enties);
@@ -574,6 +576,7 @@ void FrmEntieEdit::saveFile(const QString& path) {
                           QStringLiteral("Can't save entie set"), MsgIcon::Exclamation);
         return;
     }
+    m_cat.entieLib.markSaved(path);
     m_currentFile = path;
 }
 
@@ -597,6 +600,7 @@ void FrmEntieEdit::setAsDefault() {
                           QStringLiteral("Can't save entie set"), MsgIcon::Exclamation);
         return;
     }
+    m_cat.entieLib.markSaved(m_currentFile);
     m_cat.entiesSet = fileNamePart(m_currentFile);
     m_dialogs.message(
         QStringLiteral("Maps saved from now on use the entie set %1").arg(m_cat.entiesSet),

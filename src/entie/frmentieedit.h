@@ -4,6 +4,7 @@
 #include "entie/entieset.h"
 
 #include <QWidget>
+#include <functional>
 #include <array>
 
 class QCheckBox;
@@ -40,6 +41,10 @@ public:
     // 3 Exit; Settings 0 "Set thease enties as default".
     void fClick(int index);
     void sClick(int index);
+
+    // Asked before File > Open replaces the loaded set (set by the main
+    // frame): false stops the open. Empty: nothing is asked.
+    std::function<bool()> confirmReplace;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -214,6 +214,8 @@ void FrmInos::fClick(int index)
 
 void FrmInos::openFile()
 {
+    // A changed set is offered for saving before another replaces it.
+    if (confirmReplace && !confirmReplace()) return;
     FileDialogSetup setup;
     setup.filter = kFilter;
     setup.initialDir = dataPath(m_cat.appDir, sub::inos);
@@ -247,6 +249,7 @@ void FrmInos::save(const QString& path)
                           QString(), MsgIcon::Exclamation);
         return;
     }
+    m_cat.inoLib.markSaved(path);
     m_lastPath = path;
 }
 

@@ -4,6 +4,7 @@
 #include "ino/inoset.h"
 
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QLineEdit;
@@ -28,6 +29,10 @@ public:
     // The click event of the File menu, by item: 0 Open, 1 Save As...,
     // 2 Save, 3 Exit.
     void fClick(int index);
+
+    // Asked before File > Open replaces the loaded set (set by the main
+    // frame): false stops the open. Empty: nothing is asked.
+    std::function<bool()> confirmReplace;
 
     // Shows the lists again from the editor logic and the set.
     void refreshLists();

@@ -106,6 +106,7 @@ Status openInos(InoCatalogue cat, const QString& path) {
     if (!st) return st;
     cat.inoLib = fresh;
     cat.inoSet = fileNamePart(path);
+    cat.inoLib.markSaved(path);
     if (cat.inoLib.reloaded) cat.inoLib.reloaded();
     return st;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/savedmark.h"
 #include "io/status.h"
 
 #include <QList>
@@ -60,6 +61,23 @@ public:
     // Called after openInos replaced the set, also by a load that failed half
     // way, so that the ino editor can refill its lists of type names.
     std::function<void()> reloaded;
+
+    // Whether the set differs from what was last loaded or saved, and the
+    // file that was; copies of a set leave both where they were.
+    bool isChanged() const { return m_saved.differs(savedContents()); }
+    void markSaved(const QString& path) { m_saved.set(savedContents(), path); }
+    // Changes that no file holds yet, belonging to `path` (a recovered copy).
+    void markUnsaved(const QString& path) { m_saved.setUnsaved(path); }
+    const QString& savedPath() const { return m_saved.path(); }
+
+private:
+    struct Contents {
+        QList<InoType> types;
+        QList<QList<Ino>> inos;
+        bool operator==(const Contents&) const = default;
+    };
+    Contents savedContents() const { return {types, inos}; }
+    SavedMark<Contents> m_saved{Contents{}};
 };
 
 // `values` fitted to n discriptions: the first values stay at their indices,

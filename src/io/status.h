@@ -46,6 +46,14 @@ inline constexpr int kMaxProblems = 100;
 // costs a bounded list however many of its parts fail.
 void addProblem(QList<Status>& problems, const Status& problem);
 
+// A problem as `varno-tool check` prints it and the editor shows it after
+// opening a map: "FILE:LINE: what was expected", or "FILE: ..." without a line.
+QString problemLine(const Status& s);
+
+// The text the editor shows once after a map opened with problems: how
+// many, the first few as problemLine gives them, and how many more.
+QString openProblemsText(const QList<Status>& problems, int shown = 5);
+
 // Short name of an error kind ("input past end", "overflow", ...).
 QString errorKindText(ErrorKind kind);
 

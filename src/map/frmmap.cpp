@@ -486,7 +486,7 @@ void FrmMap::InsertPrefab()
 
 // Map file -------------------------------------------------------------------
 
-void FrmMap::openmap(const QString& path)
+bool FrmMap::openmap(const QString& path)
 {
     const QString before = m_caption;
     const OpenMapResult result = varno::openmap(doc(), m_state, m_dialogs, path);
@@ -500,7 +500,7 @@ void FrmMap::openmap(const QString& path)
         auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
         if (!sub) {
             hide();
-            return;
+            return false;
         }
         sub->hide();
         if (QMdiArea* area = sub->mdiArea(); area && area->currentSubWindow() == sub) {
@@ -513,9 +513,14 @@ void FrmMap::openmap(const QString& path)
                 }
             }
         }
-        return;
+        return false;
     }
     drawmap();
+    // Problems skipped quietly while reading would otherwise go unseen.
+    if (!result.problems.isEmpty())
+        m_dialogs.message(openProblemsText(result.problems), QStringLiteral("Map opened with problems"),
+                          MsgIcon::Exclamation);
+    return result.complete;
 }
 
 bool FrmMap::savemap(const QString& path)

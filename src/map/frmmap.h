@@ -84,7 +84,9 @@ public:
     // Reads the map file at path into this window, loading the sets it
     // names; hides the window when the user chooses to close a map that
     // failed to read.
-    void openmap(const QString& path);
+    // True when the map read whole. A map that opened with problems says so
+    // once, after opening, and stays open.
+    bool openmap(const QString& path);
     // Writes this map to path; on failure tells the user which file and why
     // and returns false, the old file left as it was.
     bool savemap(const QString& path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/savedmark.h"
 #include "io/status.h"
 #include "map/mapdoc.h"
 
@@ -37,6 +38,18 @@ public:
     int make(const std::vector<MapObj>& objs);
     // Removes prefab d, moving the later records down; false for no such prefab.
     bool remove(int d);
+
+    // Whether the store differs from what was last loaded or saved, and the
+    // file that was; its loader and saver keep it.
+    bool isChanged() const { return m_saved.differs(savedContents()); }
+    void markSaved(const QString& path) { m_saved.set(savedContents(), path); }
+    // Changes that no file holds yet, belonging to `path` (a recovered copy).
+    void markUnsaved(const QString& path) { m_saved.setUnsaved(path); }
+    const QString& savedPath() const { return m_saved.path(); }
+
+private:
+    std::vector<Prefab> savedContents() const { return prefabs; }
+    SavedMark<std::vector<Prefab>> m_saved{savedContents()};
 };
 
 // What reading the prefab file gave: `fatal` is a failure up to the size of

@@ -35,4 +35,14 @@ FileDialogSetup spriteSetFileDialog(const QString& appDir)
                  "standart.ssf");
 }
 
+FileDialogSetup entieSetFileDialog(const QString& appDir)
+{
+    return setup("Entie Files (*.gef)|*.gef", 1, dataPath(appDir, sub::enties), "Velmir_Engine");
+}
+
+FileDialogSetup inoSetFileDialog(const QString& appDir)
+{
+    return setup("Ino Files (*.ino)|*.ino", 1, dataPath(appDir, sub::inos), "");
+}
+
 } // namespace varno

@@ -11,5 +11,9 @@ FileDialogSetup mapFileDialog(const QString& appDir);
 FileDialogSetup tileSetFileDialog(const QString& appDir);
 // Sprites > Save this sprite set, Sprites > Open sprite set.
 FileDialogSetup spriteSetFileDialog(const QString& appDir);
+// Saving a changed entie or ino set that has no file yet, as their editors'
+// Save as... does.
+FileDialogSetup entieSetFileDialog(const QString& appDir);
+FileDialogSetup inoSetFileDialog(const QString& appDir);
 
 } // namespace varno

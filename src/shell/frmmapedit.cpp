@@ -5,6 +5,7 @@
 #include "map/frmmap.h"
 #include "map/frmmapsettings.h"
 #include "prefabs/frmprefabs.h"
+#include "shell/cataloguesaving.h"
 #include "shell/commands.h"
 #include "shell/editorstate.h"
 #include "shell/frmsplash.h"
@@ -415,6 +416,9 @@ void FrmMapEdit::fClick(int index)
     case 1: {  // Open: always into a new window; a cancel creates none
         const FileChoice choice = m_dialogs.openFile(mapFileDialog(m_state.appDir));
         if (choice.cancelled) break;
+        // The sets the map names replace the loaded ones: changed ones are
+        // offered for saving first, and Cancel opens nothing.
+        if (!confirmSetsReplacedBy(m_state, m_dialogs, choice.path)) break;
         newMapWindow()->openmap(choice.path);
         break;
     }
@@ -424,8 +428,8 @@ void FrmMapEdit::fClick(int index)
     case 3:  // Save As...: asks every time, the name used as given
         if (FrmMap* map = activeMapWindow()) saveMapAs(map);
         break;
-    case 4:  // Exit, after asking about every modified map
-        if (confirmCloseMaps()) QCoreApplication::exit(0);
+    case 4:  // Exit, after asking about every changed catalogue and map
+        if (confirmExit()) QCoreApplication::exit(0);
         break;
     default:
         break;
@@ -459,9 +463,14 @@ bool FrmMapEdit::confirmCloseMaps()
     return true;
 }
 
+bool FrmMapEdit::confirmExit()
+{
+    return maybeSaveCatalogues(m_state, m_dialogs) && confirmCloseMaps();
+}
+
 void FrmMapEdit::closeEvent(QCloseEvent* event)
 {
-    if (confirmCloseMaps())
+    if (confirmExit())
         event->accept();
     else
         event->ignore();
@@ -536,7 +545,8 @@ void FrmMapEdit::tClick(int index)
         if (!choice.cancelled) frmTiles()->saveTileSet(choice.path);
         break;
     }
-    case 3: {  // Open tile set
+    case 3: {  // Open tile set, after offering a changed one for saving
+        if (!maybeSaveCatalogue(m_state, m_dialogs, CatalogueKind::Tile)) break;
         const FileChoice choice = m_dialogs.openFile(tileSetFileDialog(m_state.appDir));
         if (!choice.cancelled) frmTiles()->openTileSet(choice.path);
         break;
@@ -566,7 +576,8 @@ void FrmMapEdit::spClick(int index)
         if (!choice.cancelled) frmSprites()->saveSpriteSet(choice.path);
         break;
     }
-    case 3: {  // Open sprite set
+    case 3: {  // Open sprite set, after offering a changed one for saving
+        if (!maybeSaveCatalogue(m_state, m_dialogs, CatalogueKind::Sprite)) break;
         const FileChoice choice = m_dialogs.openFile(spriteSetFileDialog(m_state.appDir));
         if (!choice.cancelled) frmSprites()->openSpriteSet(choice.path);
         break;
@@ -639,7 +650,12 @@ void FrmMapEdit::showEntieEditor()
 
 FrmEntieEdit* FrmMapEdit::frmEntieEdit()
 {
-    if (!m_frmEntieEdit) m_frmEntieEdit = new FrmEntieEdit(m_state.enties(), m_dialogs, this);
+    if (!m_frmEntieEdit) {
+        m_frmEntieEdit = new FrmEntieEdit(m_state.enties(), m_dialogs, this);
+        m_frmEntieEdit->confirmReplace = [this] {
+            return maybeSaveCatalogue(m_state, m_dialogs, CatalogueKind::Entie);
+        };
+    }
     return m_frmEntieEdit;
 }
 
@@ -654,7 +670,12 @@ void FrmMapEdit::showInoEditor()
 
 FrmInos* FrmMapEdit::frmInos()
 {
-    if (!m_frmInos) m_frmInos = new FrmInos(m_state.inos(), m_dialogs, this);
+    if (!m_frmInos) {
+        m_frmInos = new FrmInos(m_state.inos(), m_dialogs, this);
+        m_frmInos->confirmReplace = [this] {
+            return maybeSaveCatalogue(m_state, m_dialogs, CatalogueKind::Ino);
+        };
+    }
     return m_frmInos;
 }
 

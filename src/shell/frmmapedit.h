@@ -79,6 +79,9 @@ public:
     // Asks about every modified map (Save, discard or Cancel); false when
     // the user cancelled, and then nothing is closed.
     bool confirmCloseMaps();
+    // Before the editor ends: asks about every changed catalogue, then every
+    // modified map; false when the user cancelled.
+    bool confirmExit();
 
     // The click events of the menu arrays, with the entry's index.
     void fClick(int index);

@@ -1,6 +1,7 @@
 target_sources(varno_core PRIVATE
   src/shell/editorstate.h src/shell/editorstate.cpp
-  src/shell/commands.h src/shell/commands.cpp)
+  src/shell/commands.h src/shell/commands.cpp
+  src/shell/cataloguesaving.h src/shell/cataloguesaving.cpp)
 target_sources(varno_widgets PRIVATE
   src/shell/frmmapedit.h src/shell/frmmapedit.cpp
   src/shell/frmloading.h src/shell/frmloading.cpp

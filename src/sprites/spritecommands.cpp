@@ -23,6 +23,7 @@ bool openSpriteSet(SpriteCatalogue cat, Dialogs& dialogs, const QString& path)
     lib.spritePics = std::move(fresh.spritePics);
     lib.spriteGroups = std::move(fresh.spriteGroups);
     cat.spriteSet = fileNamePart(path);
+    lib.markSaved(path);
     if (lib.setChanged) lib.setChanged(true);
     return true;
 }
@@ -30,7 +31,10 @@ bool openSpriteSet(SpriteCatalogue cat, Dialogs& dialogs, const QString& path)
 bool saveSpriteSet(SpriteCatalogue cat, Dialogs& dialogs, const QString& path)
 {
     const Status st = writeSpriteSet(cat.spriteLib, path, dataPath(cat.appDir, sub::sprites));
-    if (st) return true;
+    if (st) {
+        cat.spriteLib.markSaved(path);
+        return true;
+    }
     dialogs.message(QStringLiteral("The sprite set was not saved:\n%1").arg(st.describe()),
                     QStringLiteral("Can't save sprite set"),
                     st.kind == ErrorKind::Format ? MsgIcon::Exclamation : MsgIcon::Critical);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/savedmark.h"
 #include "io/status.h"
 
 #include <QImage>
@@ -64,6 +65,23 @@ public:
     // successful read (groups and list replaced, nothing selected), false
     // after a failed one that replaced the sprite tables but kept the groups.
     std::function<void(bool groupsReplaced)> setChanged;
+
+    // Whether the set differs from what was last loaded or saved, and the
+    // file that was; the set's loaders and savers keep it.
+    bool isChanged() const { return m_saved.differs(savedContents()); }
+    void markSaved(const QString& path) { m_saved.set(savedContents(), path); }
+    // Changes that no file holds yet, belonging to `path` (a recovered copy).
+    void markUnsaved(const QString& path) { m_saved.setUnsaved(path); }
+    const QString& savedPath() const { return m_saved.path(); }
+
+private:
+    struct Contents {
+        QList<SpriteRec> sprites;
+        QStringList groups;
+        bool operator==(const Contents&) const = default;
+    };
+    Contents savedContents() const { return {sprites, spriteGroups}; }
+    SavedMark<Contents> m_saved{savedContents()};
 };
 
 // The highest sprite index a set may hold: map objects and the selected

@@ -22,6 +22,7 @@ Status openTileSet(TileCatalogue cat, Dialogs& dialogs, const QString& path) {
     lib.tileGroups = std::move(fresh.tileGroups);
     lib.groupCount = fresh.groupCount;
     cat.tileSet = fileNamePart(path);
+    lib.markSaved(path);
     if (lib.replaced) lib.replaced(true);
     if (cat.tileSetChanged) cat.tileSetChanged();
     return st;
@@ -29,7 +30,8 @@ Status openTileSet(TileCatalogue cat, Dialogs& dialogs, const QString& path) {
 
 Status saveTileSet(TileCatalogue cat, Dialogs& dialogs, const QString& path) {
     const Status st = cat.tileLib.write(path, dataPath(cat.appDir, sub::tiles));
-    if (!st)
+    if (st) cat.tileLib.markSaved(path);
+    else
         dialogs.message(QStringLiteral("The tile set was not saved.\n%1").arg(st.describe()),
                         QStringLiteral("Can't save tile set"), MsgIcon::Critical);
     return st;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/savedmark.h"
 #include "io/status.h"
 
 #include <QImage>
@@ -76,6 +77,24 @@ public:
     // refill itself: `complete` is true when the whole set was read (the
     // groups are new), false when a failure left the tiles read so far.
     std::function<void(bool complete)> replaced;
+
+    // Whether the set differs from what was last loaded or saved, and the
+    // file that was; the set's loaders and savers keep it.
+    bool isChanged() const { return m_saved.differs(savedContents()); }
+    void markSaved(const QString& path) { m_saved.set(savedContents(), path); }
+    // Changes that no file holds yet, belonging to `path` (a recovered copy).
+    void markUnsaved(const QString& path) { m_saved.setUnsaved(path); }
+    const QString& savedPath() const { return m_saved.path(); }
+
+private:
+    // What a file of the set stores: the tiles and the listed groups.
+    struct Contents {
+        std::vector<TileRec> tiles;
+        QStringList groups;
+        bool operator==(const Contents&) const = default;
+    };
+    Contents savedContents() const { return {tiles, listedGroups()}; }
+    SavedMark<Contents> m_saved{savedContents()};
 };
 
 } // namespace varno

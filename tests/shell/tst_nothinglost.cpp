@@ -5,10 +5,12 @@
 #include "ino/frminos.h"
 #include "io/paths.h"
 #include "map/frmmap.h"
+#include "shell/cataloguesaving.h"
 #include "shell/editorstate.h"
 #include "shell/frmmapedit.h"
 #include "sprites/frmsprites.h"
 #include "tiles/frmtiles.h"
+#include "ui/picturebox.h"
 #include "ui/scripteddialogs.h"
 
 #include <QDirIterator>
@@ -128,6 +130,196 @@ private slots:
             QCOMPARE(bytesOf(broken), original.left(original.size() / 2));
             QCOMPARE(bytesOf(again), original);
         }
+    }
+
+    // A new size keeps the map and leaves nothing of the old size on the
+    // canvas: what is shown equals a redraw from scratch, after the change
+    // and after its undo.
+    void resizeRedrawsTheWholeCanvas()
+    {
+        Game g;
+        FrmMap* map = g.openMap("village.map");
+        QVERIFY(map);
+        const TileGrid before = map->doc().tileMap;
+        const int w = map->doc().mapW, h = map->doc().maph;
+        QVERIFY(w > 12 && h > 12);
+        map->document().applySettings({map->doc().mapName, "10", "10", ""});
+        const QImage shown = map->backBuffer()->image();
+        map->redrawAll();
+        QCOMPARE(map->backBuffer()->image(), shown);
+        QCOMPARE(map->doc().tileMap.at(10, 10), before.at(10, 10));
+        map->document().undoStack().undo();
+        QCOMPARE(map->doc().tileMap, before);
+        const QImage undone = map->backBuffer()->image();
+        map->redrawAll();
+        QCOMPARE(map->backBuffer()->image(), undone);
+    }
+
+    void catalogueChangesAreKnownAndSaved_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("entie") << int(CatalogueKind::Entie)
+                               << "Save changes to the entie set standart.gef?" << "gameenties/standart.gef";
+        QTest::newRow("tile") << int(CatalogueKind::Tile) << "Save changes to the tile set standart.tsf?"
+                              << "graph/tilesets/standart.tsf";
+        QTest::newRow("sprite") << int(CatalogueKind::Sprite)
+                                << "Save changes to the sprite set standart.ssf?"
+                                << "graph/spritesets/standart.ssf";
+        QTest::newRow("ino") << int(CatalogueKind::Ino) << "Save changes to the ino set standart.ino?"
+                             << "gameinos/standart.ino";
+        QTest::newRow("prefab") << int(CatalogueKind::Prefab)
+                                << "Save changes to the prefab set prefabs.dat?" << "prefabs.dat";
+    }
+
+    // Each catalogue knows it changed after its load; Cancel and No keep
+    // the file, Yes writes the change to the file the set came from.
+    void catalogueChangesAreKnownAndSaved()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, question);
+        QFETCH(QString, file);
+        const auto k = CatalogueKind(kind);
+        Game g;
+        QVERIFY(g.openMap("village.map"));
+        for (CatalogueKind each : kCatalogueKinds) QVERIFY(!catalogueChanged(g.state, each));
+        switch (k) {
+        case CatalogueKind::Entie: g.state.entieLib.appendEntie(); break;
+        case CatalogueKind::Tile: g.state.tileLib.appendGroup("Added"); break;
+        case CatalogueKind::Sprite: g.state.spriteLib.spriteGroups.append("Added"); break;
+        case CatalogueKind::Ino: g.state.inoLib.addType("Added", {"a"}); break;
+        case CatalogueKind::Prefab: g.state.prefabLib.make({MapObj{}}); break;
+        }
+        QVERIFY(catalogueChanged(g.state, k));
+        const QString path = g.dir.filePath(file);
+        const QByteArray before = bytesOf(path);
+        g.dialogs.answerMessage(MsgResult::Cancel);
+        QVERIFY(!maybeSaveCatalogue(g.state, g.dialogs, k));
+        g.dialogs.answerMessage(MsgResult::No);
+        QVERIFY(maybeSaveCatalogue(g.state, g.dialogs, k));
+        QCOMPARE(bytesOf(path), before);
+        QCOMPARE(g.dialogs.messages.size(), 2);
+        QCOMPARE(g.dialogs.messages[0].text, question);
+        QCOMPARE(g.dialogs.messages[0].buttons, MsgButtons::YesNoCancel);
+        g.dialogs.answerMessage(MsgResult::Yes);
+        QVERIFY(maybeSaveCatalogue(g.state, g.dialogs, k));
+        QCOMPARE(g.dialogs.messages.size(), 3);
+        QVERIFY(bytesOf(path) != before);
+        QVERIFY(!catalogueChanged(g.state, k));
+        // Unchanged: nothing is asked.
+        QVERIFY(maybeSaveCatalogue(g.state, g.dialogs, k));
+        QCOMPARE(g.dialogs.messages.size(), 3);
+    }
+
+    void openingAMapThatReplacesAChangedSet_data()
+    {
+        QTest::addColumn<MsgResult>("answer");
+        QTest::newRow("cancel") << MsgResult::Cancel;
+        QTest::newRow("no") << MsgResult::No;
+        QTest::newRow("yes") << MsgResult::Yes;
+    }
+
+    // A map naming another entie set opens while the loaded one holds a
+    // change: Cancel keeps both, No drops the change, Yes saves it first.
+    void openingAMapThatReplacesAChangedSet()
+    {
+        QFETCH(MsgResult, answer);
+        Game g;
+        QVERIFY(g.openMap("village.map"));
+        const QString standart = g.path(sub::enties, "standart.gef");
+        QVERIFY(QFile::copy(standart, g.path(sub::enties, "other.gef")));
+        QByteArray other = bytesOf(g.path(sub::maps, "village.map"));
+        QVERIFY(other.startsWith("\"standart.gef\""));
+        other.replace(0, 14, "\"other.gef\"");
+        QVERIFY(writeBytes(g.path(sub::maps, "other.map"), other));
+        Entie added;
+        added.name = "added";
+        g.state.entieLib.appendEntie(added);
+        const int enties = g.state.entieLib.lastEntie();
+        const QByteArray before = bytesOf(standart);
+
+        g.dialogs.clearRecords();
+        g.dialogs.answerFile(g.path(sub::maps, "other.map"));
+        g.dialogs.answerMessage(answer);
+        g.frame->fClick(1);
+        QCOMPARE(g.dialogs.messageTexts().value(0), QString("Save changes to the entie set standart.gef?"));
+        if (answer == MsgResult::Cancel) {
+            QCOMPARE(g.frame->mapWindows().size(), 1);
+            QCOMPARE(g.state.entiesSet, QString("standart.gef"));
+            QCOMPARE(int(g.state.entieLib.lastEntie()), enties);
+            QCOMPARE(g.state.entieLib.entie(enties).name, QString("added"));
+            QVERIFY(catalogueChanged(g.state, CatalogueKind::Entie));
+        } else {
+            QCOMPARE(g.frame->mapWindows().size(), 2);
+            QCOMPARE(g.state.entiesSet, QString("other.gef"));
+            QCOMPARE(int(g.state.entieLib.lastEntie()), enties - 1);
+            QVERIFY(!catalogueChanged(g.state, CatalogueKind::Entie));
+        }
+        EntieSet saved;
+        QVERIFY(readEntieSet(standart, saved).ok());
+        QCOMPARE(int(saved.lastEntie()), answer == MsgResult::Yes ? enties : enties - 1);
+        if (answer != MsgResult::Yes) QCOMPARE(bytesOf(standart), before);
+    }
+
+    // Exit and the editors' own File > Open ask about a changed set too.
+    void exitAndOpenAskAboutChangedSets()
+    {
+        Game g;
+        QVERIFY(g.openMap("village.map"));
+        g.state.tileLib.appendGroup("Added");
+        g.dialogs.clearRecords();
+        g.dialogs.answerMessage(MsgResult::Cancel);
+        QVERIFY(!g.frame->confirmExit());
+        QCOMPARE(g.dialogs.messageTexts(), QStringList{"Save changes to the tile set standart.tsf?"});
+        g.dialogs.answerMessage(MsgResult::Cancel);
+        g.frame->tClick(3);  // Open tile set: stopped before its dialog
+        QVERIFY(g.dialogs.openDialogs.isEmpty());
+
+        g.state.inoLib.addType("Added", {});
+        g.dialogs.clearRecords();
+        g.dialogs.answerMessage(MsgResult::Cancel);
+        g.frame->frmInos()->fClick(0);
+        QCOMPARE(g.dialogs.messageTexts(), QStringList{"Save changes to the ino set standart.ino?"});
+        QVERIFY(g.dialogs.openDialogs.isEmpty());
+        g.state.entieLib.appendEntie();
+        g.dialogs.clearRecords();
+        g.dialogs.answerMessage(MsgResult::Cancel);
+        g.frame->frmEntieEdit()->fClick(0);
+        QCOMPARE(g.dialogs.messageTexts(), QStringList{"Save changes to the entie set standart.gef?"});
+        QVERIFY(g.dialogs.openDialogs.isEmpty());
+
+        // Said No to each, the editor may end; the modified map is asked about last.
+        g.dialogs.clearRecords();
+        for (int i = 0; i < 3; ++i) g.dialogs.answerMessage(MsgResult::No);
+        QVERIFY(g.frame->confirmExit());
+        QCOMPARE(g.dialogs.messages.size(), 3);
+    }
+
+    // A map whose last object fails to read after its first values opens
+    // (the quiet skip) and says so once, with the line, as the checker does.
+    void problemsAreShownOnceAfterOpening()
+    {
+        Game g;
+        QByteArray bytes = bytesOf(g.path(sub::maps, "village.map"));
+        bytes.chop(2);
+        bytes.truncate(bytes.lastIndexOf("\r\n") + 2);
+        QVERIFY(writeBytes(g.path(sub::maps, "cut.map"), bytes));
+        FrmMap* map = g.openMap("cut.map");
+        QVERIFY(map);
+        QCOMPARE(g.dialogs.messages.size(), 1);
+        const QString text = g.dialogs.messages[0].text;
+        QVERIFY2(text.startsWith("The map opened with 1 problem; check it before saving:\n" +
+                                 g.path(sub::maps, "cut.map") + ":"),
+                 qPrintable(text));
+        QCOMPARE(g.dialogs.messages[0].icon, MsgIcon::Exclamation);
+        // Still open, and never saved over its file without a question.
+        QVERIFY(!map->parentWidget()->isHidden());
+        QVERIFY(map->doc().filePath.isEmpty());
+        // A map that reads whole says nothing.
+        g.dialogs.clearRecords();
+        QVERIFY(g.openMap("village.map"));
+        QVERIFY(g.dialogs.messages.isEmpty());
     }
 
     void overwriteAnsweredNoWritesNothing_data() {
