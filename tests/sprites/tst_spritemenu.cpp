@@ -75,6 +75,8 @@ void TestSpriteMenu::addSaveAndOpen()
     QVERIFY(!game.readSet("mine.ssf").isEmpty());
 
     state.spriteLib.spriteGroups = {"changed"};
+    // The changed set is offered for saving first; No drops the change.
+    dialogs.answerMessage(MsgResult::No);
     dialogs.answerFile(game.setPath("mine.ssf"));
     frame.menuEntry("sp", 3)->trigger();
     QCOMPARE(dialogs.openDialogs.size(), 1);
@@ -87,7 +89,8 @@ void TestSpriteMenu::addSaveAndOpen()
     QCOMPARE(state.spriteLib.spriteGroups, QStringList({"General", "men"}));
     auto* groups = frame.frmSprites()->findChild<QListWidget*>("LstGroup");
     QCOMPARE(groups->count(), 2);
-    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messageTexts(), (QStringList{"Create sprite group first",
+                                                  "Save changes to the sprite set mine.ssf?"}));
 }
 
 void TestSpriteMenu::cancelledDialogsDoNothing()
