@@ -5,6 +5,7 @@
 #include "map/frmmap.h"
 #include "map/frmmapsettings.h"
 #include "prefabs/frmprefabs.h"
+#include "shell/autosaver.h"
 #include "shell/cataloguesaving.h"
 #include "shell/commands.h"
 #include "shell/editorstate.h"
@@ -66,6 +67,8 @@ FrmMapEdit::FrmMapEdit(EditorState& state, Dialogs& dialogs, QWidget* parent)
     m_state.tileSetChanged = [this] {
         for (FrmMap* map : mapWindows()) map->redrawAll();
     };
+    // Idle until startAutosave(): windows made in tests write nothing.
+    m_autoSaver = new AutoSaver(*this);
 }
 
 FrmMapEdit::~FrmMapEdit()
@@ -322,6 +325,10 @@ FrmMap* FrmMapEdit::newMapWindow()
     map->saveRequested = [this](FrmMap* m) { return saveMap(m); };
     m_undoGroup->addStack(&map->document().undoStack());
     connect(map, &QObject::destroyed, this, &FrmMapEdit::mapWindowDestroyed);
+    // A saved map drops its recovery copy at once.
+    connect(&map->document(), &MapDocument::modifiedChanged, m_autoSaver, [this](bool modified) {
+        if (!modified) m_autoSaver->saveCopies(false);
+    });
     QMdiSubWindow* sub = m_mdi->addSubWindow(map, Qt::Window | Qt::WindowTitleHint |
                                                       Qt::WindowSystemMenuHint |
                                                       Qt::WindowMinimizeButtonHint |
@@ -339,6 +346,8 @@ FrmMap* FrmMapEdit::newMapWindow()
 
 void FrmMapEdit::mapWindowDestroyed()
 {
+    // A closed map drops its recovery copy, once the window is gone.
+    QTimer::singleShot(0, m_autoSaver, [this] { m_autoSaver->saveCopies(false); });
     --m_state.mapcount;
     if (m_state.mapcount == 0) noMapWindows();
 }
@@ -429,7 +438,10 @@ void FrmMapEdit::fClick(int index)
         if (FrmMap* map = activeMapWindow()) saveMapAs(map);
         break;
     case 4:  // Exit, after asking about every changed catalogue and map
-        if (confirmExit()) QCoreApplication::exit(0);
+        if (confirmExit()) {
+            m_autoSaver->finish();
+            QCoreApplication::exit(0);
+        }
         break;
     default:
         break;
@@ -463,6 +475,8 @@ bool FrmMapEdit::confirmCloseMaps()
     return true;
 }
 
+void FrmMapEdit::startAutosave() { m_autoSaver->start(); }
+
 bool FrmMapEdit::confirmExit()
 {
     return maybeSaveCatalogues(m_state, m_dialogs) && confirmCloseMaps();
@@ -470,8 +484,10 @@ bool FrmMapEdit::confirmExit()
 
 void FrmMapEdit::closeEvent(QCloseEvent* event)
 {
-    if (confirmExit())
+    if (confirmExit()) {
+        m_autoSaver->finish();
         event->accept();
+    }
     else
         event->ignore();
 }

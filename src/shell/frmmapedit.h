@@ -15,6 +15,7 @@ class QUndoGroup;
 
 namespace varno {
 
+class AutoSaver;
 class Dialogs;
 class EditorState;
 class FrmMap;
@@ -82,6 +83,11 @@ public:
     // Before the editor ends: asks about every changed catalogue, then every
     // modified map; false when the user cancelled.
     bool confirmExit();
+    // Offers what an editor that did not end properly left behind, then
+    // copies modified work to the recovery folder at every interval. The
+    // editor program calls it once its frame is shown.
+    void startAutosave();
+    AutoSaver* autoSaver() const { return m_autoSaver; }
 
     // The click events of the menu arrays, with the entry's index.
     void fClick(int index);
@@ -134,6 +140,7 @@ private:
     FrmInos* m_frmInos = nullptr;
     FrmSplash* m_frmSplash = nullptr;
     QPointer<FrmPrefabs> m_frmPrefabs;
+    AutoSaver* m_autoSaver = nullptr;
 };
 
 } // namespace varno

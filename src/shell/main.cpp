@@ -45,6 +45,7 @@ int main(int argc, char** argv)
         frame = std::make_unique<varno::FrmMapEdit>(state, dialogs);
         dialogs.setParent(frame.get());
         frame->showMaximized();
+        frame->startAutosave();
     });
     loading->show();
     loading->timer()->start();

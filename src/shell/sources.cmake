@@ -1,9 +1,11 @@
 target_sources(varno_core PRIVATE
   src/shell/editorstate.h src/shell/editorstate.cpp
   src/shell/commands.h src/shell/commands.cpp
-  src/shell/cataloguesaving.h src/shell/cataloguesaving.cpp)
+  src/shell/cataloguesaving.h src/shell/cataloguesaving.cpp
+  src/shell/recovery.h src/shell/recovery.cpp)
 target_sources(varno_widgets PRIVATE
   src/shell/frmmapedit.h src/shell/frmmapedit.cpp
+  src/shell/autosaver.h src/shell/autosaver.cpp
   src/shell/frmloading.h src/shell/frmloading.cpp
   src/shell/frmsplash.h src/shell/frmsplash.cpp
   src/shell/gridoptions.h src/shell/gridoptions.cpp

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
+#include <QStringList>
 #include <QString>
 #include <optional>
 
@@ -63,6 +65,10 @@ public:
     FileChoice saveFile(const FileDialogSetup& setup);
     // The chosen colour, or nothing on cancel.
     virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;
+    // Shows `items` as a list of ticked check boxes under `text`: the indices
+    // still ticked when the user accepts, nothing when the user puts it off.
+    virtual std::optional<QList<int>> chooseItems(const QString& text, const QString& title,
+                                                  const QStringList& items) = 0;
 
 protected:
     virtual MsgResult showMessage(const ShownMessage& message) = 0;

@@ -3,6 +3,11 @@
 #include "ui/filefilter.h"
 
 #include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -78,6 +83,37 @@ std::optional<QColor> QtDialogs::chooseColor(const QColor& initial)
     const QColor color = QColorDialog::getColor(initial, m_parent);
     if (!color.isValid()) return std::nullopt;
     return color;
+}
+
+std::optional<QList<int>> QtDialogs::chooseItems(const QString& text, const QString& title,
+                                                 const QStringList& items)
+{
+    QDialog dialog(m_parent);
+    dialog.setWindowTitle(title.isEmpty() ? QString::fromLatin1(kAppTitle) : title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(text, &dialog);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("lstItems"));
+    for (const QString& item : items) {
+        auto* row = new QListWidgetItem(item, list);
+        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        row->setCheckState(Qt::Checked);
+    }
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("Recover"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Later"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(520, 300);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    QList<int> picked;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked) picked << i;
+    return picked;
 }
 
 } // namespace varno

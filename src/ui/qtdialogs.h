@@ -16,6 +16,8 @@ public:
                   const QString& initial = QString()) override;
     FileChoice openFile(const FileDialogSetup& setup) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
+    std::optional<QList<int>> chooseItems(const QString& text, const QString& title,
+                                          const QStringList& items) override;
 
 protected:
     MsgResult showMessage(const ShownMessage& message) override;

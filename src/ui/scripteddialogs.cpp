@@ -49,6 +49,16 @@ std::optional<QColor> ScriptedDialogs::chooseColor(const QColor&)
     return answer;
 }
 
+std::optional<QList<int>> ScriptedDialogs::chooseItems(const QString&, const QString&,
+                                                       const QStringList& items)
+{
+    itemLists.append(items);
+    if (m_itemAnswers.empty()) return std::nullopt;
+    auto answer = m_itemAnswers.front();
+    m_itemAnswers.pop_front();
+    return answer;
+}
+
 QStringList ScriptedDialogs::messageTexts() const
 {
     QStringList texts;
@@ -63,12 +73,13 @@ void ScriptedDialogs::clearRecords()
     openDialogs.clear();
     saveDialogs.clear();
     colorDialogs = 0;
+    itemLists.clear();
 }
 
 int ScriptedDialogs::pendingAnswers() const
 {
     return int(m_messageAnswers.size() + m_inputAnswers.size() + m_fileAnswers.size() +
-               m_colorAnswers.size());
+               m_colorAnswers.size() + m_itemAnswers.size());
 }
 
 } // namespace varno

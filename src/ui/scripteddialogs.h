@@ -23,6 +23,10 @@ public:
                   const QString& initial = QString()) override;
     FileChoice openFile(const FileDialogSetup& setup) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
+    // With no answer queued the list is put off (nothing).
+    std::optional<QList<int>> chooseItems(const QString& text, const QString& title,
+                                          const QStringList& items) override;
+    void answerItems(std::optional<QList<int>> picked) { m_itemAnswers.push_back(picked); }
 
     // What was shown, in order.
     QList<ShownMessage> messages;
@@ -30,6 +34,8 @@ public:
     QList<FileDialogSetup> openDialogs;
     QList<FileDialogSetup> saveDialogs;
     int colorDialogs = 0;
+    // The items of each list shown by chooseItems.
+    QList<QStringList> itemLists;
 
     // Texts of the messages shown, for short assertions.
     QStringList messageTexts() const;
@@ -47,6 +53,7 @@ private:
     std::deque<QString> m_inputAnswers;
     std::deque<FileChoice> m_fileAnswers;
     std::deque<std::optional<QColor>> m_colorAnswers;
+    std::deque<std::optional<QList<int>>> m_itemAnswers;
 };
 
 } // namespace varno
