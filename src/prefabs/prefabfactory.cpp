@@ -77,12 +77,16 @@ bool PrefabFactory::load() {
         return false;
     }
     m_cat.prefabLib.prefabs = std::move(loaded.prefabs);
+    m_cat.prefabLib.markSaved(filePath());
     return true;
 }
 
 bool PrefabFactory::save() {
     const Status st = writePrefabs(m_cat.prefabLib, m_cat.entieLib, filePath());
-    if (st) return true;
+    if (st) {
+        m_cat.prefabLib.markSaved(filePath());
+        return true;
+    }
     m_dialogs.message(QStringLiteral("The prefabs were not saved; the file keeps what it held.\n") +
                           st.describe(),
                       QStringLiteral("Error"),
