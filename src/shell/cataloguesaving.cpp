@@ -23,19 +23,6 @@ QString kindWord(CatalogueKind kind)
     return QString();
 }
 
-QString catalogueName(const EditorState& state, CatalogueKind kind)
-{
-    QString name;
-    switch (kind) {
-    case CatalogueKind::Entie: name = state.entiesSet; break;
-    case CatalogueKind::Tile: name = state.tileSet; break;
-    case CatalogueKind::Sprite: name = state.spriteSet; break;
-    case CatalogueKind::Ino: name = state.inoSet; break;
-    case CatalogueKind::Prefab: name = QString::fromLatin1(sub::prefabFile); break;
-    }
-    return name.isEmpty() ? QStringLiteral("Unnamed") : name;
-}
-
 QString savedPath(const EditorState& state, CatalogueKind kind)
 {
     switch (kind) {
@@ -46,6 +33,21 @@ QString savedPath(const EditorState& state, CatalogueKind kind)
     case CatalogueKind::Prefab: return dataPath(state.appDir, sub::prefabFile);
     }
     return QString();
+}
+
+QString catalogueName(const EditorState& state, CatalogueKind kind)
+{
+    QString name;
+    switch (kind) {
+    case CatalogueKind::Entie: name = state.entiesSet; break;
+    case CatalogueKind::Tile: name = state.tileSet; break;
+    case CatalogueKind::Sprite: name = state.spriteSet; break;
+    case CatalogueKind::Ino: name = state.inoSet; break;
+    case CatalogueKind::Prefab: name = QString::fromLatin1(sub::prefabFile); break;
+    }
+    // A set saved under a name of its own but never loaded has no set name.
+    if (name.isEmpty()) name = fileNamePart(savedPath(state, kind));
+    return name.isEmpty() ? QStringLiteral("Unnamed") : name;
 }
 
 FileDialogSetup saveDialog(const EditorState& state, CatalogueKind kind)

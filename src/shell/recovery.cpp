@@ -2,6 +2,7 @@
 
 #include "io/atomicwrite.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
