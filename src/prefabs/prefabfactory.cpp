@@ -1,10 +1,14 @@
 #include "prefabs/prefabfactory.h"
 
+#include <QFileInfo>
+
 #include "entie/entieset.h"
 #include "io/cp1252.h"
 #include "io/paths.h"
 #include "map/mapdocument.h"
 #include "ui/dialogs.h"
+
+#include <QFileInfo>
 
 #include <limits>
 
@@ -68,6 +72,15 @@ bool PrefabFactory::remove(int p) {
 }
 
 bool PrefabFactory::load() {
+    // Prefabs made or changed since the last load or save are offered for
+    // saving before the file replaces them.
+    if (m_cat.prefabLib.isChanged()) {
+        const MsgResult answer = m_dialogs.message(
+            QStringLiteral("Save changes to the prefab set %1?").arg(QFileInfo(filePath()).fileName()),
+            QString(), MsgIcon::Question, MsgButtons::YesNoCancel);
+        if (answer == MsgResult::Cancel) return false;
+        if (answer == MsgResult::Yes && !save()) return false;
+    }
     // Read into a fresh store: a file that fails leaves the prefabs in
     // memory as they were, rather than half replaced by empty records.
     PrefabStore loaded;
@@ -82,6 +95,21 @@ bool PrefabFactory::load() {
 }
 
 bool PrefabFactory::save() {
+    // A file this editor never loaded may hold prefabs the store does not:
+    // replacing them is asked first.
+    if (m_cat.prefabLib.savedPath() != filePath() && QFileInfo::exists(filePath())) {
+        PrefabStore onDisk;
+        const PrefabReadResult held = readPrefabs(filePath(), m_cat.entieLib, onDisk);
+        if (held.fatal && onDisk.count() > 0) {
+            const MsgResult answer = m_dialogs.message(
+                QStringLiteral("%1 holds %2 prefab(s) that were not loaded. Replace them with the "
+                               "prefabs listed here?")
+                    .arg(QFileInfo(filePath()).fileName())
+                    .arg(onDisk.count()),
+                QStringLiteral("save prefabs"), MsgIcon::Question, MsgButtons::YesNo);
+            if (answer != MsgResult::Yes) return false;
+        }
+    }
     const Status st = writePrefabs(m_cat.prefabLib, m_cat.entieLib, filePath());
     if (st) {
         m_cat.prefabLib.markSaved(filePath());

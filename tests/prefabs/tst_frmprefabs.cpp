@@ -173,9 +173,11 @@ private slots:
         lstPrefabs->setCurrentRow(0);
         click(&window, "cmdDelete");
         QCOMPARE(items(lstPrefabs), QStringList{"gate[1]"});
+        // The deletion is not saved: the load asks first, No drops it.
+        dialogs.answerMessage(MsgResult::No);
         click(&window, "cmdLoad");
         QCOMPARE(items(lstPrefabs), (QStringList{"door[2]", "gate[1]"}));
-        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(dialogs.messageTexts(), QStringList{"Save changes to the prefab set prefabs.dat?"});
         QCOMPARE(state.prefabLib.prefabs[0].objs[0].group, QString());
     }
 };

@@ -283,11 +283,13 @@ private slots:
         store.make({obj});
         ScriptedDialogs dialogs;
         PrefabFactory factory({store, set, appDir}, dialogs);
+        // The unsaved prefab is offered for saving first; not saved here.
+        dialogs.answerMessage(MsgResult::No);
         QVERIFY(!factory.load());
-        QCOMPARE(dialogs.messages.size(), 1);
-        QCOMPARE(dialogs.messages[0].text, kReadError);
-        QCOMPARE(dialogs.messages[0].title, QString("Error"));
-        QCOMPARE(dialogs.messages[0].icon, MsgIcon::Critical);
+        QCOMPARE(dialogs.messages.size(), 2);
+        QCOMPARE(dialogs.messages[1].text, kReadError);
+        QCOMPARE(dialogs.messages[1].title, QString("Error"));
+        QCOMPARE(dialogs.messages[1].icon, MsgIcon::Critical);
         QCOMPARE(factory.prefabLines(), QStringList{"kept[1]"});
     }
 
@@ -318,6 +320,52 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("0\r\n"));
+    }
+
+    // A prefab file that was never loaded is not replaced unasked, and a
+    // load does not drop prefabs made since the last load or save.
+    void neitherSaveNorLoadDropsPrefabsUnasked() {
+        QTemporaryDir dir;
+        const QString appDir = dir.path();
+        const EntieSet set = enties();
+        MapObj obj;
+        obj.values = {"x"};
+        {
+            PrefabStore two;
+            two.make({obj});
+            two.make({obj, obj});
+            ScriptedDialogs quiet;
+            QVERIFY(PrefabFactory({two, set, appDir}, quiet).save());
+        }
+        QFile file(appDir + "/prefabs.dat");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray held = file.readAll();
+        file.close();
+
+        PrefabStore store;
+        store.make({obj});
+        ScriptedDialogs dialogs;
+        PrefabFactory factory({store, set, appDir}, dialogs);
+        dialogs.answerMessage(MsgResult::No);
+        QVERIFY(!factory.save());
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].text.contains("2 prefab"), qPrintable(dialogs.messages[0].text));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), held);
+        file.close();
+
+        // Load with the new prefab unsaved: Cancel keeps it, No drops it.
+        dialogs.answerMessage(MsgResult::Cancel);
+        QVERIFY(!factory.load());
+        QCOMPARE(dialogs.messages.last().text, QString("Save changes to the prefab set prefabs.dat?"));
+        QCOMPARE(store.count(), 1);
+        dialogs.answerMessage(MsgResult::No);
+        QVERIFY(factory.load());
+        QCOMPARE(store.count(), 2);
+        // Loaded from the file, the store saves over it without a question.
+        dialogs.clearRecords();
+        QVERIFY(factory.save());
+        QVERIFY(dialogs.messages.isEmpty());
     }
 };
 
