@@ -79,8 +79,10 @@ FrmMapEdit::~FrmMapEdit()
     m_state.entieSetChanged = nullptr;
     m_state.tileSetChanged = nullptr;
     m_state.prefabMade = nullptr;
-    // Map windows going away with the frame must not call back into it.
+    // Map windows and the workspace going away with the frame must not call
+    // back into it: closing sub-windows activates others on the way.
     for (FrmMap* map : mapWindows()) disconnect(map, nullptr, this, nullptr);
+    disconnect(m_mdi, nullptr, this, nullptr);
 }
 
 // Menus ----------------------------------------------------------------------
