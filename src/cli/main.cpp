@@ -1,28 +1,48 @@
-#include "cli/tool.h"
+#include "cli/texttool.h"
+#include "cli/toolargs.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <memory>
+#include <cstring>
+#include <string>
+#include <unistd.h>
 
+namespace {
+
+// The program beside this one that reads and writes pictures.
+std::string picturesProgram() {
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return {};
+    std::string path(self, size_t(n));
+    return path.substr(0, path.rfind('/') + 1) + "varno-tool-pictures";
+}
+
+} // namespace
+
+// varno-tool: answers the command lines without pictures itself, on QtCore
+// alone, so that they start without loading QtGui and its libraries; the
+// others (maps, tile and sprite sets, render, make-sample) are handed whole,
+// arguments unchanged, to varno-tool-pictures in the same folder.
 int main(int argc, char** argv) {
-    // Only drawing needs the GUI application, and it draws on the offscreen
-    // platform, no display needed. Every other command starts the core
-    // application alone, which loads no platform.
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    std::unique_ptr<QCoreApplication> app;
-    if (varno::toolNeedsGui(args)) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
+    if (varno::toolNeedsPictures(args)) {
+        const std::string program = picturesProgram();
+        if (!program.empty()) ::execv(program.c_str(), argv);
+        std::fprintf(stderr, "varno-tool: cannot start %s: %s\n",
+                     program.empty() ? "varno-tool-pictures" : program.c_str(), std::strerror(errno));
+        return 1;
     }
+    QCoreApplication app(argc, argv);
     args = QCoreApplication::arguments();
     args.removeFirst();
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const int status = varno::runTool(args, out, err);
+    const int status = varno::runTextTool(args, out, err, true);
     out.flush();
     err.flush();
     return status;

@@ -19,36 +19,6 @@ struct Problems {
     }
 };
 
-// Discriptions naming an enum the set lacks (0 stands for a custom value,
-// never for an enum). The entie part was read strictly, so walking it value
-// by value stays in step with the file.
-void checkEntieSet(LoadedFile& file)
-{
-    const EntieSet& set = file.state.entieLib;
-    ValueLineReader r;
-    if (!r.open(file.path)) return;
-    Problems problems{file};
-    AnyValue skip;
-    r.readAny(skip); // the index of the last entie
-    for (qsizetype i = 0; i < set.enties().size(); ++i) {
-        const Entie& e = set.entie(i);
-        // Name, width, height, two colours, three flags and the mark.
-        for (int v = 0; v < 9; ++v) r.readAny(skip);
-        for (qsizetype k = 0; k < e.discrCount(); ++k) {
-            r.readAny(skip);
-            const int line = r.line();
-            r.readAny(skip);
-            const int16_t enumIndex = e.discrEnums.value(k);
-            if (enumIndex != 0 && !set.hasEnum(enumIndex))
-                problems.add(line, QStringLiteral("entie %1 \"%2\": discription \"%3\" names enum "
-                                                  "%4, which the set lacks")
-                                       .arg(i)
-                                       .arg(e.name, e.discrNames.value(k))
-                                       .arg(enumIndex));
-        }
-    }
-}
-
 // Whether the map names a set and it loaded: a set that did not has been
 // reported already, and a map naming none has nothing to be checked against.
 bool tileSetLoaded(const LoadedFile& file)
@@ -156,9 +126,7 @@ void checkMap(LoadedFile& file)
 void checkReferences(LoadedFile& file)
 {
     switch (file.kind) {
-    case FileKind::EntieSet:
-        if (file.ok()) checkEntieSet(file);
-        break;
+    case FileKind::EntieSet: checkTextKind(file, file.state.entieLib); break;
     case FileKind::Map: checkMap(file); break;
     default: break; // the other readers check what they name as they read
     }

@@ -2,7 +2,7 @@
 
 namespace varno {
 
-struct LoadedFile;
+class LoadedFile;
 
 // What `varno-tool check` looks at beyond the format: the references its
 // readers take on trust. An entie set's

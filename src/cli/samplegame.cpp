@@ -2,7 +2,7 @@
 
 #include "entie/entieset.h"
 #include "ino/inoset.h"
-#include "io/atomicwrite.h"
+#include "io/imageload.h"
 #include "io/paths.h"
 #include "map/mapdoc.h"
 #include "map/mapfile.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/toolargs.h"
+
 #include <QStringList>
 #include <QTextStream>
 
@@ -8,10 +10,8 @@ namespace varno {
 // The command-line companion: check, dump, resave and render the game's
 // files with the editor's own readers and writers. `args` excludes the
 // program name. Returns the exit status: 0 success, 1 failure, 2 usage.
-int runTool(const QStringList& args, QTextStream& out, QTextStream& err);
-
-// True when `args` name a command that draws text (render), which needs the
-// GUI application; every other command runs on the core application.
-bool toolNeedsGui(const QStringList& args);
+// `processEnds`: the program ends right after, so the last file read is not
+// freed (see ToolProgram).
+int runTool(const QStringList& args, QTextStream& out, QTextStream& err, bool processEnds = false);
 
 } // namespace varno

@@ -1,60 +1,16 @@
 #include "cli/toolfiles.h"
 
-#include "entie/entieset.h"
-#include "ino/inoset.h"
+#include "cli/refcheck.h"
 #include "io/paths.h"
 #include "map/mapfile.h"
-#include "prefabs/prefabstore.h"
 #include "sprites/spriteset.h"
 #include "tiles/tileset.h"
 #include "ui/scripteddialogs.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 
 namespace varno {
-
-FileKind fileKindOf(const QString& path)
-{
-    const QString name = fileNamePart(path).toLower();
-    if (name == QLatin1String("prefabs.dat")) return FileKind::Prefabs;
-    const QString ext = QFileInfo(name).suffix();
-    if (ext == QLatin1String("map")) return FileKind::Map;
-    if (ext == QLatin1String("gef")) return FileKind::EntieSet;
-    if (ext == QLatin1String("tsf")) return FileKind::TileSet;
-    if (ext == QLatin1String("ssf")) return FileKind::SpriteSet;
-    if (ext == QLatin1String("ino")) return FileKind::InoSet;
-    return FileKind::Unknown;
-}
-
-FileKind fileKindNamed(const QString& name)
-{
-    if (name == QLatin1String("map")) return FileKind::Map;
-    if (name == QLatin1String("gef")) return FileKind::EntieSet;
-    if (name == QLatin1String("tsf")) return FileKind::TileSet;
-    if (name == QLatin1String("ssf")) return FileKind::SpriteSet;
-    if (name == QLatin1String("ino")) return FileKind::InoSet;
-    if (name == QLatin1String("prefabs")) return FileKind::Prefabs;
-    return FileKind::Unknown;
-}
-
-QString guessAppDir(const QString& path, FileKind kind)
-{
-    const char* folder = nullptr;
-    switch (kind) {
-    case FileKind::Map: folder = sub::maps; break;
-    case FileKind::EntieSet: folder = sub::enties; break;
-    case FileKind::TileSet: folder = sub::tileSets; break;
-    case FileKind::SpriteSet: folder = sub::spriteSets; break;
-    case FileKind::InoSet: folder = sub::inos; break;
-    default: break;
-    }
-    const QString dir = QFileInfo(path).absolutePath() + QLatin1Char('/');
-    if (folder && dir.endsWith(QLatin1Char('/') + QLatin1String(folder)))
-        return QDir::cleanPath(dir.left(dir.size() - qsizetype(qstrlen(folder))));
-    return QFileInfo(path).absolutePath();
-}
 
 namespace {
 
@@ -81,13 +37,6 @@ void addMessages(LoadedFile& file, const CollectingDialogs& dialogs)
         file.problems << Status::failure(ErrorKind::Format, file.path, 0, m.text);
 }
 
-QString findEntieSet(const QString& appDir)
-{
-    const QDir dir(dataPath(appDir, sub::enties));
-    const QStringList sets = dir.entryList({QStringLiteral("*.gef")}, QDir::Files);
-    return sets.size() == 1 ? dir.filePath(sets.first()) : QString();
-}
-
 } // namespace
 
 void loadFile(LoadedFile& file, const QString& appDir, const QString& entieSetPath)
@@ -111,37 +60,14 @@ void loadFile(LoadedFile& file, const QString& appDir, const QString& entieSetPa
             note(Status::failure(ErrorKind::Format, file.path, 0, QStringLiteral("the map did not read whole")));
         break;
     }
-    case FileKind::EntieSet:
-        note(readEntieSet(file.path, st.entieLib));
-        break;
     case FileKind::TileSet:
         note(st.tileLib.read(file.path, dataPath(appDir, sub::tiles)));
         break;
     case FileKind::SpriteSet:
         note(readSpriteSet(st.spriteLib, file.path, dataPath(appDir, sub::sprites)));
         break;
-    case FileKind::InoSet:
-        note(readInoSet(st.inoLib, file.path));
-        break;
-    case FileKind::Prefabs: {
-        const QString entiePath = entieSetPath.isEmpty() ? findEntieSet(appDir) : entieSetPath;
-        if (entiePath.isEmpty()) {
-            note(Status::failure(ErrorKind::FileNotFound, file.path, 0,
-                                 QStringLiteral("the prefab store needs its entie set: give --entie-set FILE")));
-            return;
-        }
-        if (Status s = readEntieSet(entiePath, st.entieLib); !s) {
-            note(s);
-            return;
-        }
-        const PrefabReadResult res = readPrefabs(file.path, st.entieLib, st.prefabLib);
-        note(res.fatal);
-        for (const Status& s : res.skipped) note(s);
-        break;
-    }
-    case FileKind::Unknown:
-        note(Status::failure(ErrorKind::Format, file.path, 0,
-                             QStringLiteral("unknown kind of file (expected .map, .gef, .tsf, .ssf, .ino or prefabs.dat)")));
+    default:
+        loadTextKind(file, appDir, entieSetPath, {st.entieLib, st.inoLib, st.prefabLib});
         break;
     }
 }
@@ -151,51 +77,14 @@ Status saveFile(const LoadedFile& file, const QString& outPath)
     const EditorState& st = file.state;
     switch (file.kind) {
     case FileKind::Map: return savemap(file.doc, st, outPath);
-    case FileKind::EntieSet: return writeEntieSet(st.entieLib, outPath);
     case FileKind::TileSet: return st.tileLib.write(outPath, dataPath(st.appDir, sub::tiles));
     case FileKind::SpriteSet:
         return writeSpriteSet(st.spriteLib, outPath, dataPath(st.appDir, sub::sprites));
-    case FileKind::InoSet: return saveInos(st.inoLib, outPath);
-    case FileKind::Prefabs: return writePrefabs(st.prefabLib, st.entieLib, outPath);
-    case FileKind::Unknown: break;
+    default: return saveTextKind(file, st.entieLib, st.inoLib, st.prefabLib, outPath);
     }
-    return Status::failure(ErrorKind::Format, file.path, 0, QStringLiteral("unknown kind of file"));
 }
 
 namespace {
-
-QJsonArray strings(const QStringList& list)
-{
-    QJsonArray a;
-    for (const QString& s : list) a.append(s);
-    return a;
-}
-
-template <typename Ints> QJsonArray numbers(const Ints& list)
-{
-    QJsonArray a;
-    for (auto v : list) a.append(int(v));
-    return a;
-}
-
-QJsonObject objectJson(const MapObj& o)
-{
-    return QJsonObject{{"id", o.id},
-                       {"state", o.state},
-                       {"target", o.target},
-                       {"action", o.action},
-                       {"sprite", o.sprite},
-                       {"spriteByte1", o.spriteByte1},
-                       {"spriteByte2", o.spriteByte2},
-                       {"spriteByte3", o.spriteByte3},
-                       {"x", o.x},
-                       {"y", o.y},
-                       {"w", o.w},
-                       {"h", o.h},
-                       {"entie", o.entie},
-                       {"values", strings(o.values)},
-                       {"group", o.group}};
-}
 
 QJsonObject mapJson(const LoadedFile& f)
 {
@@ -216,29 +105,6 @@ QJsonObject mapJson(const LoadedFile& f)
                        {"objs", objs}};
 }
 
-QJsonObject entieJson(const EntieSet& set)
-{
-    QJsonArray enties;
-    for (const Entie& e : set.enties())
-        enties.append(QJsonObject{{"name", e.name},
-                                  {"width", e.width},
-                                  {"height", e.height},
-                                  {"frameColor", e.frameColor},
-                                  {"textColor", e.textColor},
-                                  {"isLauncher", e.isLauncher},
-                                  {"gotId", e.gotId},
-                                  {"gotSprite", e.gotSprite},
-                                  {"discrNames", strings(e.discrNames)},
-                                  {"discrEnums", numbers(e.discrEnums)}});
-    QJsonArray enums;
-    for (const EntieEnum& e : set.enums())
-        enums.append(QJsonObject{{"name", e.name},
-                                 {"valueNames", strings(e.valueNames)},
-                                 {"values", numbers(e.values)}});
-    return QJsonObject{{"lastEntie", set.lastEntie()}, {"enties", enties},
-                       {"lastEnum", set.lastEnum()},   {"enums", enums}};
-}
-
 QJsonObject tileJson(const TileLibrary& lib)
 {
     QJsonArray tiles;
@@ -256,7 +122,7 @@ QJsonObject tileJson(const TileLibrary& lib)
                                  {"spriteQuantity", t.spriteQuantity},
                                  {"walkRoad", t.walkRoad},
                                  {"spriteUnderObj", t.spriteUnderObj}});
-    return QJsonObject{{"tiles", tiles}, {"tileGroups", strings(lib.listedGroups())}};
+    return QJsonObject{{"tiles", tiles}, {"tileGroups", stringsJson(lib.listedGroups())}};
 }
 
 QJsonObject spriteJson(const SpriteLibrary& lib)
@@ -271,47 +137,40 @@ QJsonObject spriteJson(const SpriteLibrary& lib)
                                    {"spare1", s.spare1},
                                    {"spare2", s.spare2},
                                    {"spare3", s.spare3}});
-    return QJsonObject{{"sprites", sprites}, {"spriteGroups", strings(lib.spriteGroups)}};
-}
-
-QJsonObject inoJson(const InoSet& set)
-{
-    QJsonArray types, inos;
-    for (const InoType& t : set.types)
-        types.append(QJsonObject{{"name", t.name}, {"discrs", strings(t.discrs)}});
-    for (const QList<Ino>& list : set.inos) {
-        QJsonArray of;
-        for (const Ino& i : list) of.append(QJsonObject{{"name", i.name}, {"values", strings(i.values)}});
-        inos.append(of);
-    }
-    return QJsonObject{{"typeCount", set.typeCount()}, {"types", types}, {"inos", inos}};
-}
-
-QJsonObject prefabJson(const PrefabStore& store)
-{
-    QJsonArray prefabs;
-    for (int i = 0; i < store.count(); ++i) {
-        QJsonArray objs;
-        for (const MapObj& o : store.prefabs[size_t(i)].objs) objs.append(objectJson(o));
-        prefabs.append(QJsonObject{{"name", store.prefabs[size_t(i)].name}, {"objs", objs}});
-    }
-    return QJsonObject{{"prefabs", prefabs}};
+    return QJsonObject{{"sprites", sprites}, {"spriteGroups", stringsJson(lib.spriteGroups)}};
 }
 
 } // namespace
 
 QJsonObject dumpFile(const LoadedFile& file)
 {
+    const EditorState& st = file.state;
     switch (file.kind) {
     case FileKind::Map: return mapJson(file);
-    case FileKind::EntieSet: return entieJson(file.state.entieLib);
-    case FileKind::TileSet: return tileJson(file.state.tileLib);
-    case FileKind::SpriteSet: return spriteJson(file.state.spriteLib);
-    case FileKind::InoSet: return inoJson(file.state.inoLib);
-    case FileKind::Prefabs: return prefabJson(file.state.prefabLib);
-    case FileKind::Unknown: break;
+    case FileKind::TileSet: return tileJson(st.tileLib);
+    case FileKind::SpriteSet: return spriteJson(st.spriteLib);
+    default: return dumpTextKind(file.kind, st.entieLib, st.inoLib, st.prefabLib);
     }
-    return {};
+}
+
+void LoadedFile::load(const QString& appDir, const QString& entieSetPath)
+{
+    loadFile(*this, appDir, entieSetPath);
+}
+
+void LoadedFile::checkNames()
+{
+    checkReferences(*this);
+}
+
+QJsonObject LoadedFile::dump() const
+{
+    return dumpFile(*this);
+}
+
+Status LoadedFile::save(const QString& outPath) const
+{
+    return saveFile(*this, outPath);
 }
 
 } // namespace varno

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/toolfile.h"
 #include "io/status.h"
 #include "map/mapdoc.h"
 #include "shell/editorstate.h"
@@ -10,25 +11,16 @@
 
 namespace varno {
 
-// The kinds of data file, told by the file's name.
-enum class FileKind { Unknown, Map, EntieSet, TileSet, SpriteSet, InoSet, Prefabs };
-FileKind fileKindOf(const QString& path);
-// The kind named on the command line (map, gef, tsf, ssf, ino, prefabs), for
-// a file whose name does not tell; Unknown for any other name.
-FileKind fileKindNamed(const QString& name);
-
-// The game folder a file most likely belongs to: the folder above its
-// kind's own sub-folder, else the file's folder.
-QString guessAppDir(const QString& path, FileKind kind);
-
-// One file read by the tool: everything a reader gave, and every problem.
-struct LoadedFile {
-    FileKind kind = FileKind::Unknown;
-    QString path;
+// One file read by the tool, of any kind: everything a reader gave.
+class LoadedFile : public ToolFile {
+public:
     EditorState state;
     MapDoc doc;
-    QList<Status> problems;
-    bool ok() const { return problems.isEmpty(); }
+
+    void load(const QString& appDir, const QString& entieSetPath) override;
+    void checkNames() override;
+    QJsonObject dump() const override;
+    Status save(const QString& outPath) const override;
 };
 
 // Reads `file` (its kind set) with the editor's reader; problems collects

@@ -1,6 +1,5 @@
 #include "io/atomicwrite.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -95,17 +94,6 @@ Status writeFileAtomically(const QString& path, const QByteArray& data) {
         return writeFailed(path, QString::fromStdString(ec.message()));
     }
     return Status::success();
-}
-
-Status writeImageAtomically(const QImage& image, const QString& path, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (image.isNull() || !image.save(&buffer, format))
-        return writeFailed(path, QStringLiteral("the picture could not be encoded as %1")
-                                     .arg(QString::fromLatin1(format)));
-    buffer.close();
-    return writeFileAtomically(path, bytes);
 }
 
 } // namespace varno

@@ -3,7 +3,6 @@
 #include "io/status.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <QString>
 
 namespace varno {
@@ -21,9 +20,5 @@ QString savingFileName(const QString& path);
 // is a symbolic link is written through the link; an existing target keeps its
 // permissions. Every writer of the project saves through this function.
 Status writeFileAtomically(const QString& path, const QByteArray& data);
-
-// Encodes `image` in `format` ("PNG", "BMP") and writes it by
-// writeFileAtomically; an image that cannot be encoded writes nothing.
-Status writeImageAtomically(const QImage& image, const QString& path, const char* format);
 
 } // namespace varno

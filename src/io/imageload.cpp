@@ -1,5 +1,7 @@
 #include "io/imageload.h"
 
+#include "io/atomicwrite.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -148,6 +150,18 @@ bool PictureCache::load(const QString& path, QImage& out, QString* why) {
     m_loaded.insert(path, image);
     out = image;
     return true;
+}
+
+Status writeImageAtomically(const QImage& image, const QString& path, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, format))
+        return Status::failure(ErrorKind::WriteFailed, path, 0,
+                               QStringLiteral("the picture could not be encoded as %1")
+                                   .arg(QString::fromLatin1(format)));
+    buffer.close();
+    return writeFileAtomically(path, bytes);
 }
 
 int himetricWidth(const QImage& image) {

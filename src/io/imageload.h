@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/status.h"
+
 #include <QHash>
 #include <QImage>
 #include <QString>
@@ -39,6 +41,10 @@ private:
     qint64 m_used = 0;
     QHash<QString, QImage> m_loaded;
 };
+
+// Encodes `image` in `format` ("PNG", "BMP") and writes it by
+// writeFileAtomically; an image that cannot be encoded writes nothing.
+Status writeImageAtomically(const QImage& image, const QString& path, const char* format);
 
 // The size of an image in hundredths of a millimetre at 96 pixels per inch.
 int himetricWidth(const QImage& image);

@@ -1,5 +1,6 @@
+target_sources(varno_text PRIVATE
+  src/map/mapdoc.h src/map/mapdoc.cpp)
 target_sources(varno_core PRIVATE
-  src/map/mapdoc.h src/map/mapdoc.cpp
   src/map/mapdocument.h src/map/mapdocument.cpp)
 target_sources(varno_widgets PRIVATE
   src/map/frmmap.h src/map/frmmap.cpp src/map/frmmapnav.cpp)
@@ -11,7 +12,7 @@ target_sources(varno_widgets PRIVATE
 target_sources(varno_core PRIVATE
   src/map/mapview.h src/map/mapview.cpp
   src/map/tilepaint.h src/map/tilepaint.cpp)
-target_sources(varno_core PRIVATE
+target_sources(varno_text PRIVATE
   src/map/mapvalues.h src/map/mapvalues.cpp)
 target_sources(varno_core PRIVATE
   src/map/mapcamera.h src/map/mapcamera.cpp)

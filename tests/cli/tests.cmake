@@ -7,4 +7,5 @@ target_link_libraries(test_render_canvas PRIVATE varno_cli)
 varno_add_test(test_toolstart SOURCES cli/tst_toolstart.cpp)
 target_link_libraries(test_toolstart PRIVATE varno_cli)
 add_dependencies(test_toolstart varno-tool)
-target_compile_definitions(test_toolstart PRIVATE VARNO_TOOL="$<TARGET_FILE:varno-tool>")
+target_compile_definitions(test_toolstart PRIVATE VARNO_TOOL="$<TARGET_FILE:varno-tool>"
+  VARNO_TOOL_PICTURES="$<TARGET_FILE:varno-tool-pictures>")

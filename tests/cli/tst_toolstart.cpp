@@ -1,9 +1,12 @@
 // The command-line tool as a process: only `render` starts the GUI
-// application; every other command runs without loading a platform.
+// application; every other command runs without loading a platform. The
+// command lines without pictures are answered by varno-tool alone, which
+// loads no QtGui; the others go to varno-tool-pictures, with the same answer.
 
 #include "cli/tool.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +38,44 @@ Run runWithoutPlatform(const QStringList& args) {
     return run;
 }
 
+// What a command line printed and returned.
+struct Answer {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Answer ofProcess(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    Answer a;
+    if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit) a.status = p.exitCode();
+    a.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    a.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return a;
+}
+
+Answer inProcess(const QStringList& args) {
+    Answer a;
+    QTextStream out(&a.out), err(&a.err);
+    a.status = runTool(args, out, err);
+    out.flush();
+    err.flush();
+    return a;
+}
+
+// The shared libraries the dynamic loader maps for `program`, as it lists
+// them without running the program.
+QByteArray loadedLibraries(const QString& program) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LD_TRACE_LOADED_OBJECTS", "1");
+    p.setProcessEnvironment(env);
+    p.start(program, {});
+    p.waitForFinished(60000);
+    return p.readAllStandardOutput();
+}
+
 QByteArray bytesOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -63,6 +104,93 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(bool, gui);
         QCOMPARE(toolNeedsGui(args), gui);
+    }
+
+    void picturesDecideTheProgram_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("pictures");
+        QTest::newRow("help") << QStringList{"--help"} << false;
+        QTest::newRow("nothing") << QStringList{} << false;
+        QTest::newRow("a bad option") << QStringList{"--kind", "picture", "check", "a.map"} << false;
+        QTest::newRow("check an entie set") << QStringList{"check", "a.gef"} << false;
+        QTest::newRow("check a prefab store") << QStringList{"check", "g/PREFABS.DAT"} << false;
+        QTest::newRow("dump an ino set") << QStringList{"dump", "a.ino"} << false;
+        QTest::newRow("a file of no kind") << QStringList{"check", "MyFirstMap"} << false;
+        QTest::newRow("check a map") << QStringList{"check", "a.map"} << true;
+        QTest::newRow("a map in capitals") << QStringList{"check", "A.MAP"} << true;
+        QTest::newRow("a map among sets") << QStringList{"check", "a.gef", "b.ino", "c.map"} << true;
+        QTest::newRow("tile set") << QStringList{"dump", "a.tsf"} << true;
+        QTest::newRow("sprite set") << QStringList{"resave", "a.ssf", "b.ssf"} << true;
+        QTest::newRow("resave a set to a map name") << QStringList{"resave", "a.gef", "b.map"} << false;
+        QTest::newRow("a file of no kind read as a map")
+            << QStringList{"--kind", "map", "check", "MyFirstMap"} << true;
+        QTest::newRow("a map read as an entie set")
+            << QStringList{"--kind", "gef", "check", "a.map"} << false;
+        QTest::newRow("dump of two files") << QStringList{"dump", "a.map", "b.map"} << false;
+        QTest::newRow("render") << QStringList{"render", "a.map", "a.png"} << true;
+        QTest::newRow("make-sample") << QStringList{"make-sample", "dir"} << true;
+        QTest::newRow("an unknown command") << QStringList{"frobnicate", "a.map"} << false;
+    }
+
+    void picturesDecideTheProgram() {
+        QFETCH(QStringList, args);
+        QFETCH(bool, pictures);
+        QCOMPARE(toolNeedsPictures(args), pictures);
+    }
+
+    void bothProgramsAnswerAlike_data() {
+        QTest::addColumn<QStringList>("args");
+        const QString gef = kSample + "/gameenties/standart.gef";
+        const QString ino = kSample + "/gameinos/standart.ino";
+        const QString prefabs = kSample + "/prefabs.dat";
+        const QString map = kSample + "/maps/village.map";
+        QTest::newRow("help") << QStringList{"--help"};
+        QTest::newRow("nothing") << QStringList{};
+        QTest::newRow("a value missing") << QStringList{"check", "--appdir"};
+        QTest::newRow("a bad kind") << QStringList{"--kind", "picture", "check", gef};
+        QTest::newRow("a bad zoom") << QStringList{"--zoom", "x", "render", map, "a.png"};
+        QTest::newRow("an unknown command") << QStringList{"frobnicate"};
+        QTest::newRow("check without files") << QStringList{"check"};
+        QTest::newRow("dump of two files") << QStringList{"dump", gef, ino};
+        QTest::newRow("check the sets") << QStringList{"check", gef, ino, prefabs};
+        QTest::newRow("check a missing set") << QStringList{"check", kSample + "/gameenties/none.gef"};
+        QTest::newRow("a file of no kind") << QStringList{"check", kSample + "/maps"};
+        QTest::newRow("a map read as an entie set") << QStringList{"--kind", "gef", "check", map};
+        QTest::newRow("a set read as a prefab store")
+            << QStringList{"--kind", "prefabs", "--entie-set", gef, "dump", ino};
+        QTest::newRow("dump an entie set") << QStringList{"dump", gef};
+        QTest::newRow("dump an ino set") << QStringList{"dump", ino};
+        QTest::newRow("dump the prefab store") << QStringList{"dump", prefabs};
+        QTest::newRow("check a map and sets") << QStringList{"check", map, gef};
+        QTest::newRow("dump a map") << QStringList{"dump", map};
+    }
+
+    void bothProgramsAnswerAlike() {
+        QFETCH(QStringList, args);
+        const Answer process = ofProcess(QStringLiteral(VARNO_TOOL), args);
+        const Answer expected = inProcess(args);
+        QCOMPARE(process.err, expected.err);
+        QCOMPARE(process.out, expected.out);
+        QCOMPARE(process.status, expected.status);
+    }
+
+    void resaveAlikeInBothPrograms() {
+        QTemporaryDir dir;
+        for (const QString rel : {"gameenties/standart.gef", "gameinos/standart.ino", "prefabs.dat",
+                                  "maps/fortress.map"}) {
+            const QString out = dir.filePath(QFileInfo(rel).fileName());
+            const Answer a = ofProcess(QStringLiteral(VARNO_TOOL), {"resave", kSample + "/" + rel, out});
+            QCOMPARE(a.err, QString());
+            QCOMPARE(a.status, 0);
+            QVERIFY2(bytesOf(out) == bytesOf(kSample + "/" + rel), qPrintable(rel));
+        }
+    }
+
+    void textCommandsLoadNoQtGui() {
+        const QByteArray text = loadedLibraries(QStringLiteral(VARNO_TOOL));
+        QVERIFY2(text.contains("libQt6Core"), text.constData());
+        QVERIFY2(!text.contains("libQt6Gui"), text.constData());
+        QVERIFY(loadedLibraries(QStringLiteral(VARNO_TOOL_PICTURES)).contains("libQt6Gui"));
     }
 
     void checkAndHelpLoadNoPlatform() {

@@ -1,0 +1,31 @@
+#include "cli/tool.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <memory>
+
+// varno-tool-pictures: the whole tool, started by varno-tool for the
+// command lines that read or write pictures (toolNeedsPictures).
+int main(int argc, char** argv) {
+    // Only drawing needs the GUI application, and it draws on the offscreen
+    // platform, no display needed. Every other command starts the core
+    // application alone, which loads no platform.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    std::unique_ptr<QCoreApplication> app;
+    if (varno::toolNeedsGui(args)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    args = QCoreApplication::arguments();
+    args.removeFirst();
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const int status = varno::runTool(args, out, err, true);
+    out.flush();
+    err.flush();
+    return status;
+}

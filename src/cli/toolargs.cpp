@@ -1,0 +1,150 @@
+#include "cli/toolargs.h"
+
+#include "io/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace varno {
+
+const char* const kToolUsage =
+    "usage: varno-tool [--appdir DIR] [--entie-set FILE] [--kind KIND] COMMAND ...\n"
+    "  check FILE...            read each file (.map .gef .tsf .ssf .ino prefabs.dat) and\n"
+    "                           print every problem as FILE:LINE: what was expected, also\n"
+    "                           what a file names that its sets lack\n"
+    "  dump FILE                print the file's content as JSON\n"
+    "  resave FILE OUT          read FILE and write it again to OUT\n"
+    "  render MAP OUT.png [--zoom N]\n"
+    "                           draw the whole map, tiles and objects, to a PNG (zoom 2..100, default 16)\n"
+    "  make-sample DIR          write the sample game into DIR\n"
+    "The game folder is --appdir, else VARNO_APPDIR, else the folder above the file's own\n"
+    "sub-folder (maps/, gameenties/, ...). A prefab store reads the entie set given with\n"
+    "--entie-set, else the only one in the game folder. --kind map|gef|tsf|ssf|ino|prefabs\n"
+    "reads every file as that kind, whatever its name (a map saved as \"MyFirstMap\").\n";
+
+FileKind fileKindOf(const QString& path)
+{
+    const QString name = fileNamePart(path).toLower();
+    if (name == QLatin1String("prefabs.dat")) return FileKind::Prefabs;
+    const QString ext = QFileInfo(name).suffix();
+    if (ext == QLatin1String("map")) return FileKind::Map;
+    if (ext == QLatin1String("gef")) return FileKind::EntieSet;
+    if (ext == QLatin1String("tsf")) return FileKind::TileSet;
+    if (ext == QLatin1String("ssf")) return FileKind::SpriteSet;
+    if (ext == QLatin1String("ino")) return FileKind::InoSet;
+    return FileKind::Unknown;
+}
+
+FileKind fileKindNamed(const QString& name)
+{
+    if (name == QLatin1String("map")) return FileKind::Map;
+    if (name == QLatin1String("gef")) return FileKind::EntieSet;
+    if (name == QLatin1String("tsf")) return FileKind::TileSet;
+    if (name == QLatin1String("ssf")) return FileKind::SpriteSet;
+    if (name == QLatin1String("ino")) return FileKind::InoSet;
+    if (name == QLatin1String("prefabs")) return FileKind::Prefabs;
+    return FileKind::Unknown;
+}
+
+bool kindHasPictures(FileKind kind)
+{
+    return kind == FileKind::Map || kind == FileKind::TileSet || kind == FileKind::SpriteSet;
+}
+
+QString guessAppDir(const QString& path, FileKind kind)
+{
+    const char* folder = nullptr;
+    switch (kind) {
+    case FileKind::Map: folder = sub::maps; break;
+    case FileKind::EntieSet: folder = sub::enties; break;
+    case FileKind::TileSet: folder = sub::tileSets; break;
+    case FileKind::SpriteSet: folder = sub::spriteSets; break;
+    case FileKind::InoSet: folder = sub::inos; break;
+    default: break;
+    }
+    const QString dir = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    if (folder && dir.endsWith(QLatin1Char('/') + QLatin1String(folder)))
+        return QDir::cleanPath(dir.left(dir.size() - qsizetype(qstrlen(folder))));
+    return QFileInfo(path).absolutePath();
+}
+
+FileKind ToolOptions::kindOf(const QString& path) const
+{
+    return kind != FileKind::Unknown ? kind : fileKindOf(path);
+}
+
+int readToolOptions(const QStringList& args, ToolOptions& opt, QTextStream& out, QTextStream& err)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            out << kToolUsage;
+            return 0;
+        }
+        if (a == QLatin1String("--appdir") || a == QLatin1String("--entie-set") ||
+            a == QLatin1String("--zoom") || a == QLatin1String("--kind")) {
+            if (i + 1 >= args.size()) {
+                err << "varno-tool: " << a << " needs a value\n" << kToolUsage;
+                return 2;
+            }
+            const QString value = args[++i];
+            if (a == QLatin1String("--appdir")) opt.appDir = value;
+            else if (a == QLatin1String("--entie-set")) opt.entieSet = value;
+            else if (a == QLatin1String("--kind")) {
+                opt.kind = fileKindNamed(value);
+                if (opt.kind == FileKind::Unknown) {
+                    err << "varno-tool: --kind is one of map, gef, tsf, ssf, ino, prefabs\n";
+                    return 2;
+                }
+            } else {
+                bool ok = false;
+                opt.zoom = value.toInt(&ok);
+                if (!ok) {
+                    err << "varno-tool: --zoom needs a number\n";
+                    return 2;
+                }
+            }
+            continue;
+        }
+        opt.rest << a;
+    }
+    return -1;
+}
+
+namespace {
+
+// The options of a command line read without printing anything; false
+// when the line ends with --help or an option error.
+bool quietOptions(const QStringList& args, ToolOptions& opt)
+{
+    QString ignored;
+    QTextStream quiet(&ignored);
+    return readToolOptions(args, opt, quiet, quiet) < 0;
+}
+
+} // namespace
+
+bool toolNeedsGui(const QStringList& args)
+{
+    ToolOptions opt;
+    return quietOptions(args, opt) && opt.rest.value(0) == QLatin1String("render");
+}
+
+bool toolNeedsPictures(const QStringList& args)
+{
+    ToolOptions opt;
+    if (!quietOptions(args, opt) || opt.rest.isEmpty()) return false;
+    const QString& command = opt.rest.first();
+    if (command == QLatin1String("render") || command == QLatin1String("make-sample")) return true;
+    // The files a command reads, when its arguments are right (else it
+    // stops with its usage before reading anything).
+    QStringList read;
+    if (command == QLatin1String("check")) read = opt.rest.mid(1);
+    else if (command == QLatin1String("dump") && opt.rest.size() == 2) read = opt.rest.mid(1);
+    else if (command == QLatin1String("resave") && opt.rest.size() == 3) read = opt.rest.mid(1, 1);
+    for (const QString& path : read)
+        if (kindHasPictures(opt.kindOf(path))) return true;
+    return false;
+}
+
+} // namespace varno

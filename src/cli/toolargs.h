@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace varno {
+
+// The kinds of data file, told by the file's name.
+enum class FileKind { Unknown, Map, EntieSet, TileSet, SpriteSet, InoSet, Prefabs };
+FileKind fileKindOf(const QString& path);
+// The kind named on the command line (map, gef, tsf, ssf, ino, prefabs), for
+// a file whose name does not tell; Unknown for any other name.
+FileKind fileKindNamed(const QString& name);
+// True for the kinds whose reading decodes pictures: a map (it loads its
+// tile and sprite sets), a tile set and a sprite set.
+bool kindHasPictures(FileKind kind);
+
+// The game folder a file most likely belongs to: the folder above its
+// kind's own sub-folder, else the file's folder.
+QString guessAppDir(const QString& path, FileKind kind);
+
+// What `varno-tool --help` prints.
+extern const char* const kToolUsage;
+
+// The tool's command line, options read.
+struct ToolOptions {
+    QString appDir;
+    QString entieSet;
+    FileKind kind = FileKind::Unknown; // Unknown: told by each file's name
+    int zoom = 16;
+    QStringList rest; // the command and its arguments
+
+    // The kind `path` is read as: --kind, else told by its name.
+    FileKind kindOf(const QString& path) const;
+};
+
+// Reads the options of `args` (program name excluded) into `opt`. Returns
+// -1 to go on, else the exit status: 0 after printing the usage (--help),
+// 2 after printing what is wrong with an option.
+int readToolOptions(const QStringList& args, ToolOptions& opt, QTextStream& out, QTextStream& err);
+
+// True when `args` name a command that draws text (render), which needs the
+// GUI application; every other command runs on the core application.
+bool toolNeedsGui(const QStringList& args);
+
+// True when `args` name a command that reads or writes pictures: render,
+// make-sample, and check, dump or resave of a map, tile set or sprite set.
+// Every other command line (help, usage errors, the entie and ino sets and
+// the prefab store) needs QtCore alone.
+bool toolNeedsPictures(const QStringList& args);
+
+} // namespace varno

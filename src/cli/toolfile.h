@@ -1,0 +1,86 @@
+#pragma once
+
+#include "cli/toolargs.h"
+#include "io/status.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+#include <memory>
+
+namespace varno {
+
+class EntieSet;
+class InoSet;
+class PrefabStore;
+struct MapObj;
+
+// One file read by the tool: its kind, its path and every problem met.
+// Each program of the tool reads the kinds it knows through a subclass.
+class ToolFile {
+public:
+    virtual ~ToolFile() = default;
+
+    FileKind kind = FileKind::Unknown;
+    QString path;
+    QList<Status> problems;
+    bool ok() const { return problems.isEmpty(); }
+
+    // Reads the file (kind and path set); problems collects every failure,
+    // with file and line where there is one. `entieSetPath` is the entie set
+    // a prefab store needs (empty: the game folder's only one).
+    virtual void load(const QString& appDir, const QString& entieSetPath) = 0;
+    // Adds what the file names that its sets lack (see checkReferences).
+    virtual void checkNames() = 0;
+    // The file's content as JSON, keys named as the records and fields are.
+    virtual QJsonObject dump() const = 0;
+    // Writes what the file holds with the writer of its kind.
+    virtual Status save(const QString& outPath) const = 0;
+};
+
+// The catalogues without pictures, as a program of the tool holds them.
+struct TextSets {
+    EntieSet& entieLib;
+    InoSet& inoLib;
+    PrefabStore& prefabLib;
+};
+
+// Reading, checking, dumping and writing of the kinds without pictures
+// (entie set, ino set, prefab store) and the problem of an unknown kind,
+// shared by every program of the tool.
+void loadTextKind(ToolFile& file, const QString& appDir, const QString& entieSetPath,
+                  const TextSets& sets);
+void checkTextKind(ToolFile& file, const EntieSet& entieLib);
+QJsonObject dumpTextKind(FileKind kind, const EntieSet& entieLib, const InoSet& inoLib,
+                         const PrefabStore& prefabLib);
+Status saveTextKind(const ToolFile& file, const EntieSet& entieLib, const InoSet& inoLib,
+                    const PrefabStore& prefabLib, const QString& outPath);
+
+// A placed object as JSON, for the dumps of maps and prefab stores.
+QJsonObject objectJson(const MapObj& o);
+QJsonArray stringsJson(const QStringList& list);
+
+// What a program of the tool can do beyond reading files: its own kind of
+// file (for every kind it reads), and drawing (empty in a program that
+// draws nothing; its command lines never name drawing).
+struct ToolProgram {
+    std::function<std::unique_ptr<ToolFile>()> newFile;
+    // Draws the map `file` to `outPath`; the status says why it did not.
+    std::function<Status(const ToolFile& file, int zoom, const QString& outPath)> render;
+    std::function<Status(const QString& dir)> makeSample;
+    // The process ends right after the command: the last file read is left
+    // for the system to take back at once instead of being freed piece by
+    // piece (a large map holds tens of thousands of texts).
+    bool processEnds = false;
+};
+
+// Runs the command line `args` (program name excluded) with `program`.
+// Returns the exit status: 0 success, 1 failure, 2 usage.
+int runToolProgram(const ToolProgram& program, const QStringList& args, QTextStream& out,
+                   QTextStream& err);
+
+} // namespace varno
