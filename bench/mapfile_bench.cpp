@@ -7,7 +7,8 @@
 // - the peak memory of a process that opens the map beside the same
 //   process that does not;
 // - `varno-tool check` of the map beside `wc -l` of it, as whole processes,
-//   and `varno-tool --help` and `check` of a small set file.
+//   and beside `check` of its sprite set alone (the start of a process that
+//   decodes pictures), and `varno-tool --help` and `check` of a small set file.
 //
 //   bench_mapfile            prints every figure
 //   bench_mapfile --write D  writes the game folder with the map to D
@@ -33,6 +34,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -74,18 +76,27 @@ double medianMs(int runs, const std::function<void()>& op) {
     return timed(runs, op).wall;
 }
 
-// Median wall time of running a program to its end, in milliseconds; -1
-// when it cannot be started.
-double processMs(int runs, const QString& program, const QStringList& args) {
+// Medians of running a program to its end, in milliseconds: wall time and
+// the processor time the process used (user and system); wall -1 when it
+// cannot be started.
+Timing processTimes(int runs, const QString& program, const QStringList& args) {
     bool started = true;
-    const double ms = medianMs(runs, [&] {
+    std::vector<double> cpus;
+    const double wall = medianMs(runs, [&] {
+        rusage before{}, after{};
+        getrusage(RUSAGE_CHILDREN, &before);
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.setStandardOutputFile(QProcess::nullDevice());
         p.start(program, args);
         started = started && p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit;
+        getrusage(RUSAGE_CHILDREN, &after);
+        auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+        cpus.push_back(ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) -
+                       ms(before.ru_stime));
     });
-    return started ? ms : -1;
+    std::sort(cpus.begin(), cpus.end());
+    return {started ? wall : -1, cpus[cpus.size() / 2]};
 }
 
 // Peak resident memory of this process in kB (VmHWM).
@@ -112,7 +123,7 @@ EntieSet mixedEnties() {
         e.gotSprite = (k >> 2) & 1;
         for (int d = 0; d < k % 4; ++d) {
             e.discrNames << QStringLiteral("d%1").arg(d);
-            e.discrEnums << int16_t(-1);
+            e.discrEnums << int16_t(0); // a value of its own, no enum
         }
         set.appendEntie(e);
     }
@@ -266,10 +277,12 @@ int figures() {
 
     const QString tool = QStringLiteral(VARNO_TOOL);
     const QString set = dataPath(dir, sub::enties, QStringLiteral("bench.gef"));
-    const double wcMs = processMs(runs, QStringLiteral("wc"), {QStringLiteral("-l"), path});
-    const double checkMs = processMs(runs, tool, {QStringLiteral("check"), path});
-    const double helpMs = processMs(runs, tool, {QStringLiteral("--help")});
-    const double checkSetMs = processMs(runs, tool, {QStringLiteral("check"), set});
+    const QString sprites = dataPath(dir, sub::spriteSets, QStringLiteral("bench.ssf"));
+    const Timing wc = processTimes(runs, QStringLiteral("wc"), {QStringLiteral("-l"), path});
+    const Timing check = processTimes(runs, tool, {QStringLiteral("check"), path});
+    const Timing checkSprites = processTimes(runs, tool, {QStringLiteral("check"), sprites});
+    const Timing help = processTimes(runs, tool, {QStringLiteral("--help")});
+    const Timing checkSet = processTimes(runs, tool, {QStringLiteral("check"), set});
 
     std::printf("map file: %d x %d cells, %d objects, %.1f MB, %lld lines\n", kSide + 1, kSide + 1,
                 kObjects, double(fileBytes.size()) / 1e6, qint64(lines));
@@ -293,12 +306,19 @@ int figures() {
     std::printf("  without an open                   %8.1f MB  (floor)\n", double(emptyKb) / 1024);
     std::printf("  with an open                      %8.1f MB  %+5.1f MB (goal +16)\n",
                 double(openKb) / 1024, double(openKb - emptyKb) / 1024);
-    std::printf("whole processes, median of %d runs:\n", runs);
-    std::printf("  wc -l of the map                  %8.2f ms  (floor)\n", wcMs);
-    std::printf("  varno-tool check of the map       %8.2f ms  %5.2f x floor (goal 3)\n", checkMs,
-                checkMs / wcMs);
-    std::printf("  varno-tool --help                 %8.2f ms  (goal 15)\n", helpMs);
-    std::printf("  varno-tool check of an entie set  %8.2f ms  (goal 15)\n", checkSetMs);
+    std::printf("whole processes, median of %d runs (processor time of the process beside it):\n",
+                runs);
+    std::printf("  wc -l of the map                  %8.2f ms  (floor)                  cpu %7.2f ms\n",
+                wc.wall, wc.cpu);
+    std::printf("  varno-tool check of the map       %8.2f ms  %5.2f x floor (goal 3)   cpu %7.2f ms  "
+                "%5.2f x\n",
+                check.wall, check.wall / wc.wall, check.cpu, check.cpu / wc.cpu);
+    std::printf("  varno-tool check of the sprite set %7.2f ms  (loads the pictures)   cpu %7.2f ms\n",
+                checkSprites.wall, checkSprites.cpu);
+    std::printf("  varno-tool --help                 %8.2f ms  (goal 15)                cpu %7.2f ms\n",
+                help.wall, help.cpu);
+    std::printf("  varno-tool check of an entie set  %8.2f ms  (goal 15)                cpu %7.2f ms\n",
+                checkSet.wall, checkSet.cpu);
     return 0;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QLatin1StringView>
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace varno {
 
@@ -17,17 +19,22 @@ bool MapValues::fastString(QString& out) {
     if (m_pos >= m_size || m_data[m_pos] != '"') return false;
     const char* begin = m_data + m_pos + 1;
     const char* end = m_data + m_size;
-    // A text that runs over lines counts them the generic way.
+    // One pass finds the closing quote and hashes the text on the way. A
+    // text that runs over lines counts them the generic way.
     const char* q = begin;
-    while (q < end && *q != '"') {
-        if (*q == '\r' || *q == '\n') return false;
-        ++q;
+    quint32 hash = 0;
+    uchar high = 0;
+    for (; q < end && *q != '"'; ++q) {
+        const uchar c = uchar(*q);
+        if (c == '\r' || c == '\n') return false;
+        high |= c;
+        hash = hash * 31 + c;
     }
     if (q == end) return false;
     const qsizetype after = q + 1 - m_data;
     const qsizetype lineEnd = lineEndAt(after);
     if (lineEnd == 0) return false;
-    out = sharedText(begin, q - begin);
+    out = sharedText(begin, q - begin, hash, high < 0x80);
     m_pos = after + lineEnd;
     ++m_line;
     return true;
@@ -37,20 +44,30 @@ qsizetype MapValues::readPlainCells(uint8_t* out, qsizetype count) {
     if (!m_fast) return 0;
     const char* p = m_data + m_pos;
     const char* const end = m_data + m_size;
-    // A cell and its line end take at most five bytes ("255\r\n"): the
-    // first n cells can be read without a bound check.
-    const qsizetype n = std::min(count, qsizetype(end - p) / 5);
+    // Each cell is looked at through the eight bytes from its start, and a
+    // cell and its line end take at most five bytes ("255\r\n"): the first
+    // n cells can be read without a bound check.
+    const qsizetype n = std::clamp<qsizetype>((end - p - 3) / 5, 0, count);
     qsizetype k = 0;
-    // Cells take one, two or three digits at random: the digits are counted
-    // and added without a branch on their number.
+    // Cells take one, two or three digits at random: the digits are found
+    // and added eight bytes at a time, without a branch on their number.
+    constexpr quint64 kZeros = 0x3030303030303030ull, kLow7 = 0x7F7F7F7F7F7F7F7Full,
+                      kTen = 0x7676767676767676ull, kHigh = 0x8080808080808080ull;
     for (; k < n; ++k) {
-        const unsigned d0 = unsigned(p[0] - '0'), d1 = unsigned(p[1] - '0'),
-                       d2 = unsigned(p[2] - '0');
-        if (d0 > 9) break;
-        const unsigned two = d1 < 10, three = two & (d2 < 10);
-        unsigned value = two ? d0 * 10 + d1 : d0;
-        value = three ? value * 10 + d2 : value;
-        const char* q = p + 1 + two + three;
+        quint64 bytes;
+        std::memcpy(&bytes, p, 8);
+        // Each byte minus '0' (as a xor: digits become 0 to 9); a byte is
+        // not a digit when that is 10 or more, which sets its high bit here
+        // with no carry into the next byte.
+        const quint64 v = bytes ^ kZeros;
+        const quint64 notDigit = (((v & kLow7) + kTen) | v) & kHigh;
+        const unsigned digits = unsigned(std::countr_zero(notDigit)) >> 3;
+        if (digits - 1 > 2) break; // none, or more than three
+        // The digits moved to bytes 0 to 2 as hundreds, tens and units.
+        const quint64 w = v << (8 * (3 - digits));
+        const unsigned value = unsigned(w & 0xFF) * 100 + unsigned((w >> 8) & 0xFF) * 10 +
+                               unsigned((w >> 16) & 0xFF);
+        const char* q = p + digits;
         if (q[0] == '\r' && q[1] == '\n')
             q += 2;
         else if (q[0] == '\n')
@@ -69,18 +86,25 @@ qsizetype MapValues::readPlainCells(uint8_t* out, qsizetype count) {
     return k;
 }
 
-QString MapValues::sharedText(const char* data, qsizetype size) {
+namespace {
+
+// True when the UTF-16 text holds the ASCII bytes, character for character.
+bool sameText(const QString& text, const char* data, qsizetype size) {
+    if (text.size() != size) return false;
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < size; ++i)
+        if (chars[i] != char16_t(uchar(data[i]))) return false;
+    return true;
+}
+
+} // namespace
+
+QString MapValues::sharedText(const char* data, qsizetype size, quint32 hash, bool ascii) {
     // An empty text allocates nothing.
     if (size == 0) return QString();
-    bool ascii = true;
-    quint32 hash = quint32(size);
-    for (qsizetype i = 0; i < size; ++i) {
-        ascii &= uchar(data[i]) < 0x80;
-        hash = hash * 31 + uchar(data[i]);
-    }
     // Above 0x7F the code page is not Latin-1: such rare texts are not shared.
     if (!ascii) return fromCp1252(data, size);
-    const QLatin1StringView bytes(data, size);
+    hash += quint32(size) * 0x01000193u;
     // Equal texts (groups, targets that name IDs, repeated values) share one
     // string. The table stays at most half full.
     if ((m_texts.size() + 1) * 2 > m_slots.size()) {
@@ -99,13 +123,13 @@ QString MapValues::sharedText(const char* data, qsizetype size) {
     for (size_t i = size_t(hash * 0x9E3779B1u) & mask;; i = (i + 1) & mask) {
         const quint64 slot = m_slots[i];
         if (slot == 0) {
-            m_texts.push_back(QString(bytes));
+            m_texts.push_back(QString(QLatin1StringView(data, size)));
             m_slots[i] = (quint64(hash) << 32) | quint64(m_texts.size());
             return m_texts.back();
         }
         if (quint32(slot >> 32) == hash) {
             const QString& text = m_texts[size_t(quint32(slot)) - 1];
-            if (text == bytes) return text;
+            if (sameText(text, data, size)) return text;
         }
     }
 }

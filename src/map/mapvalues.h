@@ -102,7 +102,9 @@ private:
     }
     bool fastString(QString& out);
     // The text of `size` bytes at `data`, shared with every equal text read.
-    QString sharedText(const char* data, qsizetype size);
+    // `hash` is h = h * 31 + byte over the bytes from 0; `ascii` says that
+    // every byte is below 0x80.
+    QString sharedText(const char* data, qsizetype size, quint32 hash, bool ascii);
 
     // Reads one value through a ValueLineReader standing where this one
     // stands, then moves on as far as it went.
