@@ -308,17 +308,22 @@ int figures() {
                 double(openKb) / 1024, double(openKb - emptyKb) / 1024);
     std::printf("whole processes, median of %d runs (processor time of the process beside it):\n",
                 runs);
-    std::printf("  wc -l of the map                  %8.2f ms  (floor)                  cpu %7.2f ms\n",
-                wc.wall, wc.cpu);
-    std::printf("  varno-tool check of the map       %8.2f ms  %5.2f x floor (goal 3)   cpu %7.2f ms  "
-                "%5.2f x\n",
-                check.wall, check.wall / wc.wall, check.cpu, check.cpu / wc.cpu);
-    std::printf("  varno-tool check of the sprite set %7.2f ms  (loads the pictures)   cpu %7.2f ms\n",
-                checkSprites.wall, checkSprites.cpu);
-    std::printf("  varno-tool --help                 %8.2f ms  (goal 15)                cpu %7.2f ms\n",
-                help.wall, help.cpu);
-    std::printf("  varno-tool check of an entie set  %8.2f ms  (goal 15)                cpu %7.2f ms\n",
-                checkSet.wall, checkSet.cpu);
+    std::printf(
+        "  wc -l of the map                  %8.2f ms  (floor)                  cpu %7.2f ms\n",
+        wc.wall, wc.cpu);
+    std::printf(
+        "  varno-tool check of the map       %8.2f ms  %5.2f x floor (goal 3)   cpu %7.2f ms  "
+        "%5.2f x\n",
+        check.wall, check.wall / wc.wall, check.cpu, check.cpu / wc.cpu);
+    std::printf(
+        "  varno-tool check of the sprite set %7.2f ms  (loads the pictures)   cpu %7.2f ms\n",
+        checkSprites.wall, checkSprites.cpu);
+    std::printf(
+        "  varno-tool --help                 %8.2f ms  (goal 15)                cpu %7.2f ms\n",
+        help.wall, help.cpu);
+    std::printf(
+        "  varno-tool check of an entie set  %8.2f ms  (goal 15)                cpu %7.2f ms\n",
+        checkSet.wall, checkSet.cpu);
     return 0;
 }
 

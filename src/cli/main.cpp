@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
         const std::string program = picturesProgram();
         if (!program.empty()) ::execv(program.c_str(), argv);
         std::fprintf(stderr, "varno-tool: cannot start %s: %s\n",
-                     program.empty() ? "varno-tool-pictures" : program.c_str(), std::strerror(errno));
+                     program.empty() ? "varno-tool-pictures" : program.c_str(),
+                     std::strerror(errno));
         return 1;
     }
     QCoreApplication app(argc, argv);

@@ -12,14 +12,14 @@ namespace {
 // A file of a kind without pictures, with the sets it reads into.
 class TextFile : public ToolFile {
 public:
-    void load(const QString& appDir, const QString& entieSetPath) override
-    {
+    void load(const QString& appDir, const QString& entieSetPath) override {
         loadTextKind(*this, appDir, entieSetPath, {m_entieLib, m_inoLib, m_prefabLib});
     }
     void checkNames() override { checkTextKind(*this, m_entieLib); }
-    QJsonObject dump() const override { return dumpTextKind(kind, m_entieLib, m_inoLib, m_prefabLib); }
-    Status save(const QString& outPath) const override
-    {
+    QJsonObject dump() const override {
+        return dumpTextKind(kind, m_entieLib, m_inoLib, m_prefabLib);
+    }
+    Status save(const QString& outPath) const override {
         return saveTextKind(*this, m_entieLib, m_inoLib, m_prefabLib, outPath);
     }
 
@@ -31,8 +31,7 @@ private:
 
 } // namespace
 
-int runTextTool(const QStringList& args, QTextStream& out, QTextStream& err, bool processEnds)
-{
+int runTextTool(const QStringList& args, QTextStream& out, QTextStream& err, bool processEnds) {
     ToolProgram program;
     program.processEnds = processEnds;
     program.newFile = [] { return std::make_unique<TextFile>(); };

@@ -9,6 +9,7 @@ namespace varno {
 // toolNeedsPictures): help, usage errors, and check, dump and resave of entie
 // sets, ino sets and prefab stores. Built on QtCore alone; it answers those
 // command lines exactly as runTool does. Returns the exit status.
-int runTextTool(const QStringList& args, QTextStream& out, QTextStream& err, bool processEnds = false);
+int runTextTool(const QStringList& args, QTextStream& out, QTextStream& err,
+                bool processEnds = false);
 
 } // namespace varno

@@ -9,8 +9,7 @@
 
 namespace varno {
 
-int runTool(const QStringList& args, QTextStream& out, QTextStream& err, bool processEnds)
-{
+int runTool(const QStringList& args, QTextStream& out, QTextStream& err, bool processEnds) {
     ToolProgram program;
     program.processEnds = processEnds;
     program.newFile = [] { return std::make_unique<LoadedFile>(); };

@@ -15,15 +15,15 @@ const char* const kToolUsage =
     "  dump FILE                print the file's content as JSON\n"
     "  resave FILE OUT          read FILE and write it again to OUT\n"
     "  render MAP OUT.png [--zoom N]\n"
-    "                           draw the whole map, tiles and objects, to a PNG (zoom 2..100, default 16)\n"
+    "                           draw the whole map, tiles and objects, to a PNG (zoom 2..100, "
+    "default 16)\n"
     "  make-sample DIR          write the sample game into DIR\n"
     "The game folder is --appdir, else VARNO_APPDIR, else the folder above the file's own\n"
     "sub-folder (maps/, gameenties/, ...). A prefab store reads the entie set given with\n"
     "--entie-set, else the only one in the game folder. --kind map|gef|tsf|ssf|ino|prefabs\n"
     "reads every file as that kind, whatever its name (a map saved as \"MyFirstMap\").\n";
 
-FileKind fileKindOf(const QString& path)
-{
+FileKind fileKindOf(const QString& path) {
     const QString name = fileNamePart(path).toLower();
     if (name == QLatin1String("prefabs.dat")) return FileKind::Prefabs;
     const QString ext = QFileInfo(name).suffix();
@@ -35,8 +35,7 @@ FileKind fileKindOf(const QString& path)
     return FileKind::Unknown;
 }
 
-FileKind fileKindNamed(const QString& name)
-{
+FileKind fileKindNamed(const QString& name) {
     if (name == QLatin1String("map")) return FileKind::Map;
     if (name == QLatin1String("gef")) return FileKind::EntieSet;
     if (name == QLatin1String("tsf")) return FileKind::TileSet;
@@ -46,21 +45,30 @@ FileKind fileKindNamed(const QString& name)
     return FileKind::Unknown;
 }
 
-bool kindHasPictures(FileKind kind)
-{
+bool kindHasPictures(FileKind kind) {
     return kind == FileKind::Map || kind == FileKind::TileSet || kind == FileKind::SpriteSet;
 }
 
-QString guessAppDir(const QString& path, FileKind kind)
-{
+QString guessAppDir(const QString& path, FileKind kind) {
     const char* folder = nullptr;
     switch (kind) {
-    case FileKind::Map: folder = sub::maps; break;
-    case FileKind::EntieSet: folder = sub::enties; break;
-    case FileKind::TileSet: folder = sub::tileSets; break;
-    case FileKind::SpriteSet: folder = sub::spriteSets; break;
-    case FileKind::InoSet: folder = sub::inos; break;
-    default: break;
+    case FileKind::Map:
+        folder = sub::maps;
+        break;
+    case FileKind::EntieSet:
+        folder = sub::enties;
+        break;
+    case FileKind::TileSet:
+        folder = sub::tileSets;
+        break;
+    case FileKind::SpriteSet:
+        folder = sub::spriteSets;
+        break;
+    case FileKind::InoSet:
+        folder = sub::inos;
+        break;
+    default:
+        break;
     }
     const QString dir = QFileInfo(path).absolutePath() + QLatin1Char('/');
     if (folder && dir.endsWith(QLatin1Char('/') + QLatin1String(folder)))
@@ -68,13 +76,11 @@ QString guessAppDir(const QString& path, FileKind kind)
     return QFileInfo(path).absolutePath();
 }
 
-FileKind ToolOptions::kindOf(const QString& path) const
-{
+FileKind ToolOptions::kindOf(const QString& path) const {
     return kind != FileKind::Unknown ? kind : fileKindOf(path);
 }
 
-int readToolOptions(const QStringList& args, ToolOptions& opt, QTextStream& out, QTextStream& err)
-{
+int readToolOptions(const QStringList& args, ToolOptions& opt, QTextStream& out, QTextStream& err) {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -88,8 +94,10 @@ int readToolOptions(const QStringList& args, ToolOptions& opt, QTextStream& out,
                 return 2;
             }
             const QString value = args[++i];
-            if (a == QLatin1String("--appdir")) opt.appDir = value;
-            else if (a == QLatin1String("--entie-set")) opt.entieSet = value;
+            if (a == QLatin1String("--appdir"))
+                opt.appDir = value;
+            else if (a == QLatin1String("--entie-set"))
+                opt.entieSet = value;
             else if (a == QLatin1String("--kind")) {
                 opt.kind = fileKindNamed(value);
                 if (opt.kind == FileKind::Unknown) {
@@ -115,8 +123,7 @@ namespace {
 
 // The options of a command line read without printing anything; false
 // when the line ends with --help or an option error.
-bool quietOptions(const QStringList& args, ToolOptions& opt)
-{
+bool quietOptions(const QStringList& args, ToolOptions& opt) {
     QString ignored;
     QTextStream quiet(&ignored);
     return readToolOptions(args, opt, quiet, quiet) < 0;
@@ -124,14 +131,12 @@ bool quietOptions(const QStringList& args, ToolOptions& opt)
 
 } // namespace
 
-bool toolNeedsGui(const QStringList& args)
-{
+bool toolNeedsGui(const QStringList& args) {
     ToolOptions opt;
     return quietOptions(args, opt) && opt.rest.value(0) == QLatin1String("render");
 }
 
-bool toolNeedsPictures(const QStringList& args)
-{
+bool toolNeedsPictures(const QStringList& args) {
     ToolOptions opt;
     if (!quietOptions(args, opt) || opt.rest.isEmpty()) return false;
     const QString& command = opt.rest.first();
@@ -139,9 +144,12 @@ bool toolNeedsPictures(const QStringList& args)
     // The files a command reads, when its arguments are right (else it
     // stops with its usage before reading anything).
     QStringList read;
-    if (command == QLatin1String("check")) read = opt.rest.mid(1);
-    else if (command == QLatin1String("dump") && opt.rest.size() == 2) read = opt.rest.mid(1);
-    else if (command == QLatin1String("resave") && opt.rest.size() == 3) read = opt.rest.mid(1, 1);
+    if (command == QLatin1String("check"))
+        read = opt.rest.mid(1);
+    else if (command == QLatin1String("dump") && opt.rest.size() == 2)
+        read = opt.rest.mid(1);
+    else if (command == QLatin1String("resave") && opt.rest.size() == 3)
+        read = opt.rest.mid(1, 1);
     for (const QString& path : read)
         if (kindHasPictures(opt.kindOf(path))) return true;
     return false;

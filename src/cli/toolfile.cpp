@@ -14,8 +14,7 @@ namespace varno {
 
 namespace {
 
-QString findEntieSet(const QString& appDir)
-{
+QString findEntieSet(const QString& appDir) {
     const QDir dir(dataPath(appDir, sub::enties));
     const QStringList sets = dir.entryList({QStringLiteral("*.gef")}, QDir::Files);
     return sets.size() == 1 ? dir.filePath(sets.first()) : QString();
@@ -24,8 +23,7 @@ QString findEntieSet(const QString& appDir)
 } // namespace
 
 void loadTextKind(ToolFile& file, const QString& appDir, const QString& entieSetPath,
-                  const TextSets& sets)
-{
+                  const TextSets& sets) {
     auto note = [&](const Status& s) {
         if (!s.ok()) file.problems << s;
     };
@@ -39,8 +37,9 @@ void loadTextKind(ToolFile& file, const QString& appDir, const QString& entieSet
     case FileKind::Prefabs: {
         const QString entiePath = entieSetPath.isEmpty() ? findEntieSet(appDir) : entieSetPath;
         if (entiePath.isEmpty()) {
-            note(Status::failure(ErrorKind::FileNotFound, file.path, 0,
-                                 QStringLiteral("the prefab store needs its entie set: give --entie-set FILE")));
+            note(Status::failure(
+                ErrorKind::FileNotFound, file.path, 0,
+                QStringLiteral("the prefab store needs its entie set: give --entie-set FILE")));
             return;
         }
         if (Status s = readEntieSet(entiePath, sets.entieLib); !s) {
@@ -49,17 +48,21 @@ void loadTextKind(ToolFile& file, const QString& appDir, const QString& entieSet
         }
         const PrefabReadResult res = readPrefabs(file.path, sets.entieLib, sets.prefabLib);
         note(res.fatal);
-        for (const Status& s : res.skipped) note(s);
+        for (const Status& s : res.skipped)
+            note(s);
         break;
     }
     case FileKind::Unknown:
-        note(Status::failure(ErrorKind::Format, file.path, 0,
-                             QStringLiteral("unknown kind of file (expected .map, .gef, .tsf, .ssf, .ino or prefabs.dat)")));
+        note(Status::failure(
+            ErrorKind::Format, file.path, 0,
+            QStringLiteral(
+                "unknown kind of file (expected .map, .gef, .tsf, .ssf, .ino or prefabs.dat)")));
         break;
     default:
         // A kind with pictures: read by the program that decodes them.
-        note(Status::failure(ErrorKind::Format, file.path, 0,
-                             QStringLiteral("this program reads no maps, tile sets or sprite sets")));
+        note(Status::failure(
+            ErrorKind::Format, file.path, 0,
+            QStringLiteral("this program reads no maps, tile sets or sprite sets")));
         break;
     }
 }
@@ -67,8 +70,7 @@ void loadTextKind(ToolFile& file, const QString& appDir, const QString& entieSet
 // Discriptions naming an enum the set lacks (0 stands for a custom value,
 // never for an enum). The entie part was read strictly, so walking it value
 // by value stays in step with the file.
-void checkTextKind(ToolFile& file, const EntieSet& set)
-{
+void checkTextKind(ToolFile& file, const EntieSet& set) {
     if (file.kind != FileKind::EntieSet || !file.ok()) return;
     ValueLineReader r;
     if (!r.open(file.path)) return;
@@ -77,7 +79,8 @@ void checkTextKind(ToolFile& file, const EntieSet& set)
     for (qsizetype i = 0; i < set.enties().size(); ++i) {
         const Entie& e = set.entie(i);
         // Name, width, height, two colours, three flags and the mark.
-        for (int v = 0; v < 9; ++v) r.readAny(skip);
+        for (int v = 0; v < 9; ++v)
+            r.readAny(skip);
         for (qsizetype k = 0; k < e.discrCount(); ++k) {
             r.readAny(skip);
             const int line = r.line();
@@ -86,7 +89,8 @@ void checkTextKind(ToolFile& file, const EntieSet& set)
             if (enumIndex != 0 && !set.hasEnum(enumIndex))
                 file.problems << Status::failure(
                     ErrorKind::Format, file.path, line,
-                    QStringLiteral("entie %1 \"%2\": discription \"%3\" names enum %4, which the set lacks")
+                    QStringLiteral(
+                        "entie %1 \"%2\": discription \"%3\" names enum %4, which the set lacks")
                         .arg(i)
                         .arg(e.name, e.discrNames.value(k))
                         .arg(enumIndex));
@@ -94,24 +98,23 @@ void checkTextKind(ToolFile& file, const EntieSet& set)
     }
 }
 
-QJsonArray stringsJson(const QStringList& list)
-{
+QJsonArray stringsJson(const QStringList& list) {
     QJsonArray a;
-    for (const QString& s : list) a.append(s);
+    for (const QString& s : list)
+        a.append(s);
     return a;
 }
 
 namespace {
 
-template <typename Ints> QJsonArray numbers(const Ints& list)
-{
+template <typename Ints> QJsonArray numbers(const Ints& list) {
     QJsonArray a;
-    for (auto v : list) a.append(int(v));
+    for (auto v : list)
+        a.append(int(v));
     return a;
 }
 
-QJsonObject entieJson(const EntieSet& set)
-{
+QJsonObject entieJson(const EntieSet& set) {
     QJsonArray enties;
     for (const Entie& e : set.enties())
         enties.append(QJsonObject{{"name", e.name},
@@ -129,12 +132,13 @@ QJsonObject entieJson(const EntieSet& set)
         enums.append(QJsonObject{{"name", e.name},
                                  {"valueNames", stringsJson(e.valueNames)},
                                  {"values", numbers(e.values)}});
-    return QJsonObject{{"lastEntie", set.lastEntie()}, {"enties", enties},
-                       {"lastEnum", set.lastEnum()},   {"enums", enums}};
+    return QJsonObject{{"lastEntie", set.lastEntie()},
+                       {"enties", enties},
+                       {"lastEnum", set.lastEnum()},
+                       {"enums", enums}};
 }
 
-QJsonObject inoJson(const InoSet& set)
-{
+QJsonObject inoJson(const InoSet& set) {
     QJsonArray types, inos;
     for (const InoType& t : set.types)
         types.append(QJsonObject{{"name", t.name}, {"discrs", stringsJson(t.discrs)}});
@@ -147,12 +151,12 @@ QJsonObject inoJson(const InoSet& set)
     return QJsonObject{{"typeCount", set.typeCount()}, {"types", types}, {"inos", inos}};
 }
 
-QJsonObject prefabJson(const PrefabStore& store)
-{
+QJsonObject prefabJson(const PrefabStore& store) {
     QJsonArray prefabs;
     for (int i = 0; i < store.count(); ++i) {
         QJsonArray objs;
-        for (const MapObj& o : store.prefabs[size_t(i)].objs) objs.append(objectJson(o));
+        for (const MapObj& o : store.prefabs[size_t(i)].objs)
+            objs.append(objectJson(o));
         prefabs.append(QJsonObject{{"name", store.prefabs[size_t(i)].name}, {"objs", objs}});
     }
     return QJsonObject{{"prefabs", prefabs}};
@@ -160,8 +164,7 @@ QJsonObject prefabJson(const PrefabStore& store)
 
 } // namespace
 
-QJsonObject objectJson(const MapObj& o)
-{
+QJsonObject objectJson(const MapObj& o) {
     return QJsonObject{{"id", o.id},
                        {"state", o.state},
                        {"target", o.target},
@@ -180,33 +183,39 @@ QJsonObject objectJson(const MapObj& o)
 }
 
 QJsonObject dumpTextKind(FileKind kind, const EntieSet& entieLib, const InoSet& inoLib,
-                         const PrefabStore& prefabLib)
-{
+                         const PrefabStore& prefabLib) {
     switch (kind) {
-    case FileKind::EntieSet: return entieJson(entieLib);
-    case FileKind::InoSet: return inoJson(inoLib);
-    case FileKind::Prefabs: return prefabJson(prefabLib);
-    default: return {};
+    case FileKind::EntieSet:
+        return entieJson(entieLib);
+    case FileKind::InoSet:
+        return inoJson(inoLib);
+    case FileKind::Prefabs:
+        return prefabJson(prefabLib);
+    default:
+        return {};
     }
 }
 
 Status saveTextKind(const ToolFile& file, const EntieSet& entieLib, const InoSet& inoLib,
-                    const PrefabStore& prefabLib, const QString& outPath)
-{
+                    const PrefabStore& prefabLib, const QString& outPath) {
     switch (file.kind) {
-    case FileKind::EntieSet: return writeEntieSet(entieLib, outPath);
-    case FileKind::InoSet: return saveInos(inoLib, outPath);
-    case FileKind::Prefabs: return writePrefabs(prefabLib, entieLib, outPath);
-    default: break;
+    case FileKind::EntieSet:
+        return writeEntieSet(entieLib, outPath);
+    case FileKind::InoSet:
+        return saveInos(inoLib, outPath);
+    case FileKind::Prefabs:
+        return writePrefabs(prefabLib, entieLib, outPath);
+    default:
+        break;
     }
     return Status::failure(ErrorKind::Format, file.path, 0, QStringLiteral("unknown kind of file"));
 }
 
 namespace {
 
-int reportProblems(const ToolFile& file, QTextStream& err)
-{
-    for (const Status& s : file.problems) err << problemLine(s) << "\n";
+int reportProblems(const ToolFile& file, QTextStream& err) {
+    for (const Status& s : file.problems)
+        err << problemLine(s) << "\n";
     return file.ok() ? 0 : 1;
 }
 
@@ -217,8 +226,7 @@ ToolFile* g_keptFile = nullptr;
 } // namespace
 
 int runToolProgram(const ToolProgram& program, const QStringList& args, QTextStream& out,
-                   QTextStream& err)
-{
+                   QTextStream& err) {
     ToolOptions opt;
     if (const int status = readToolOptions(args, opt, out, err); status >= 0) return status;
     if (opt.rest.isEmpty()) {
@@ -236,8 +244,7 @@ int runToolProgram(const ToolProgram& program, const QStringList& args, QTextStr
     struct Keep {
         std::unique_ptr<ToolFile>& file;
         bool keep;
-        ~Keep()
-        {
+        ~Keep() {
             if (keep && file) {
                 delete g_keptFile;
                 g_keptFile = file.release();

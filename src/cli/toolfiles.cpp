@@ -21,8 +21,7 @@ public:
     explicit CollectingDialogs(LoadedFile& file) : m_file(file) {}
 
 protected:
-    MsgResult showMessage(const ShownMessage& message) override
-    {
+    MsgResult showMessage(const ShownMessage& message) override {
         ScriptedDialogs::showMessage(message);
         return message.buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
     }
@@ -31,16 +30,14 @@ private:
     LoadedFile& m_file;
 };
 
-void addMessages(LoadedFile& file, const CollectingDialogs& dialogs)
-{
+void addMessages(LoadedFile& file, const CollectingDialogs& dialogs) {
     for (const ShownMessage& m : dialogs.messages)
         file.problems << Status::failure(ErrorKind::Format, file.path, 0, m.text);
 }
 
 } // namespace
 
-void loadFile(LoadedFile& file, const QString& appDir, const QString& entieSetPath)
-{
+void loadFile(LoadedFile& file, const QString& appDir, const QString& entieSetPath) {
     file.state.appDir = appDir;
     EditorState& st = file.state;
     auto note = [&](const Status& s) {
@@ -49,15 +46,18 @@ void loadFile(LoadedFile& file, const QString& appDir, const QString& entieSetPa
     switch (file.kind) {
     case FileKind::Map: {
         if (!QFileInfo(file.path).isFile()) {
-            note(Status::failure(ErrorKind::FileNotFound, file.path, 0, QStringLiteral("file not found")));
+            note(Status::failure(ErrorKind::FileNotFound, file.path, 0,
+                                 QStringLiteral("file not found")));
             return;
         }
         CollectingDialogs dialogs(file);
         const OpenMapResult res = openmap(file.doc, st, dialogs, file.path);
-        for (const Status& s : res.problems) note(s);
+        for (const Status& s : res.problems)
+            note(s);
         if (res.problems.isEmpty()) addMessages(file, dialogs);
         if (!res.complete && file.problems.isEmpty())
-            note(Status::failure(ErrorKind::Format, file.path, 0, QStringLiteral("the map did not read whole")));
+            note(Status::failure(ErrorKind::Format, file.path, 0,
+                                 QStringLiteral("the map did not read whole")));
         break;
     }
     case FileKind::TileSet:
@@ -72,41 +72,48 @@ void loadFile(LoadedFile& file, const QString& appDir, const QString& entieSetPa
     }
 }
 
-Status saveFile(const LoadedFile& file, const QString& outPath)
-{
+Status saveFile(const LoadedFile& file, const QString& outPath) {
     const EditorState& st = file.state;
     switch (file.kind) {
-    case FileKind::Map: return savemap(file.doc, st, outPath);
-    case FileKind::TileSet: return st.tileLib.write(outPath, dataPath(st.appDir, sub::tiles));
+    case FileKind::Map:
+        return savemap(file.doc, st, outPath);
+    case FileKind::TileSet:
+        return st.tileLib.write(outPath, dataPath(st.appDir, sub::tiles));
     case FileKind::SpriteSet:
         return writeSpriteSet(st.spriteLib, outPath, dataPath(st.appDir, sub::sprites));
-    default: return saveTextKind(file, st.entieLib, st.inoLib, st.prefabLib, outPath);
+    default:
+        return saveTextKind(file, st.entieLib, st.inoLib, st.prefabLib, outPath);
     }
 }
 
 namespace {
 
-QJsonObject mapJson(const LoadedFile& f)
-{
+QJsonObject mapJson(const LoadedFile& f) {
     const MapDoc& d = f.doc;
     QJsonArray rows;
     for (int r = 0; r < d.tileMap.rows(); ++r) {
         QJsonArray row;
-        for (int c = 0; c < d.tileMap.columns(); ++c) row.append(d.tileMap.at(r, c));
+        for (int c = 0; c < d.tileMap.columns(); ++c)
+            row.append(d.tileMap.at(r, c));
         rows.append(row);
     }
     QJsonArray objs;
-    for (int i = 0; i < d.objCount && i < int(d.objs.size()); ++i) objs.append(objectJson(d.objs[i]));
-    return QJsonObject{{"entiesSet", f.state.entiesSet}, {"tileSet", f.state.tileSet},
-                       {"spriteSet", f.state.spriteSet}, {"inoSet", f.state.inoSet},
-                       {"mapName", d.mapName},           {"mapDiscription", d.mapDiscription},
-                       {"mapW", d.mapW},                 {"maph", d.maph},
-                       {"tileMap", rows},                {"objCount", d.objCount},
+    for (int i = 0; i < d.objCount && i < int(d.objs.size()); ++i)
+        objs.append(objectJson(d.objs[i]));
+    return QJsonObject{{"entiesSet", f.state.entiesSet},
+                       {"tileSet", f.state.tileSet},
+                       {"spriteSet", f.state.spriteSet},
+                       {"inoSet", f.state.inoSet},
+                       {"mapName", d.mapName},
+                       {"mapDiscription", d.mapDiscription},
+                       {"mapW", d.mapW},
+                       {"maph", d.maph},
+                       {"tileMap", rows},
+                       {"objCount", d.objCount},
                        {"objs", objs}};
 }
 
-QJsonObject tileJson(const TileLibrary& lib)
-{
+QJsonObject tileJson(const TileLibrary& lib) {
     QJsonArray tiles;
     for (const TileRec& t : lib.tiles)
         tiles.append(QJsonObject{{"file", t.file},
@@ -125,8 +132,7 @@ QJsonObject tileJson(const TileLibrary& lib)
     return QJsonObject{{"tiles", tiles}, {"tileGroups", stringsJson(lib.listedGroups())}};
 }
 
-QJsonObject spriteJson(const SpriteLibrary& lib)
-{
+QJsonObject spriteJson(const SpriteLibrary& lib) {
     QJsonArray sprites;
     for (const SpriteRec& s : lib.sprites)
         sprites.append(QJsonObject{{"file", s.file},
@@ -142,34 +148,33 @@ QJsonObject spriteJson(const SpriteLibrary& lib)
 
 } // namespace
 
-QJsonObject dumpFile(const LoadedFile& file)
-{
+QJsonObject dumpFile(const LoadedFile& file) {
     const EditorState& st = file.state;
     switch (file.kind) {
-    case FileKind::Map: return mapJson(file);
-    case FileKind::TileSet: return tileJson(st.tileLib);
-    case FileKind::SpriteSet: return spriteJson(st.spriteLib);
-    default: return dumpTextKind(file.kind, st.entieLib, st.inoLib, st.prefabLib);
+    case FileKind::Map:
+        return mapJson(file);
+    case FileKind::TileSet:
+        return tileJson(st.tileLib);
+    case FileKind::SpriteSet:
+        return spriteJson(st.spriteLib);
+    default:
+        return dumpTextKind(file.kind, st.entieLib, st.inoLib, st.prefabLib);
     }
 }
 
-void LoadedFile::load(const QString& appDir, const QString& entieSetPath)
-{
+void LoadedFile::load(const QString& appDir, const QString& entieSetPath) {
     loadFile(*this, appDir, entieSetPath);
 }
 
-void LoadedFile::checkNames()
-{
+void LoadedFile::checkNames() {
     checkReferences(*this);
 }
 
-QJsonObject LoadedFile::dump() const
-{
+QJsonObject LoadedFile::dump() const {
     return dumpFile(*this);
 }
 
-Status LoadedFile::save(const QString& outPath) const
-{
+Status LoadedFile::save(const QString& outPath) const {
     return saveFile(*this, outPath);
 }
 

@@ -65,8 +65,8 @@ qsizetype MapValues::readPlainCells(uint8_t* out, qsizetype count) {
         if (digits - 1 > 2) break; // none, or more than three
         // The digits moved to bytes 0 to 2 as hundreds, tens and units.
         const quint64 w = v << (8 * (3 - digits));
-        const unsigned value = unsigned(w & 0xFF) * 100 + unsigned((w >> 8) & 0xFF) * 10 +
-                               unsigned((w >> 16) & 0xFF);
+        const unsigned value =
+            unsigned(w & 0xFF) * 100 + unsigned((w >> 8) & 0xFF) * 10 + unsigned((w >> 16) & 0xFF);
         const char* q = p + digits;
         if (q[0] == '\r' && q[1] == '\n')
             q += 2;

@@ -111,17 +111,20 @@ private slots:
         QTest::addColumn<bool>("pictures");
         QTest::newRow("help") << QStringList{"--help"} << false;
         QTest::newRow("nothing") << QStringList{} << false;
-        QTest::newRow("a bad option") << QStringList{"--kind", "picture", "check", "a.map"} << false;
+        QTest::newRow("a bad option")
+            << QStringList{"--kind", "picture", "check", "a.map"} << false;
         QTest::newRow("check an entie set") << QStringList{"check", "a.gef"} << false;
         QTest::newRow("check a prefab store") << QStringList{"check", "g/PREFABS.DAT"} << false;
         QTest::newRow("dump an ino set") << QStringList{"dump", "a.ino"} << false;
         QTest::newRow("a file of no kind") << QStringList{"check", "MyFirstMap"} << false;
         QTest::newRow("check a map") << QStringList{"check", "a.map"} << true;
         QTest::newRow("a map in capitals") << QStringList{"check", "A.MAP"} << true;
-        QTest::newRow("a map among sets") << QStringList{"check", "a.gef", "b.ino", "c.map"} << true;
+        QTest::newRow("a map among sets")
+            << QStringList{"check", "a.gef", "b.ino", "c.map"} << true;
         QTest::newRow("tile set") << QStringList{"dump", "a.tsf"} << true;
         QTest::newRow("sprite set") << QStringList{"resave", "a.ssf", "b.ssf"} << true;
-        QTest::newRow("resave a set to a map name") << QStringList{"resave", "a.gef", "b.map"} << false;
+        QTest::newRow("resave a set to a map name")
+            << QStringList{"resave", "a.gef", "b.map"} << false;
         QTest::newRow("a file of no kind read as a map")
             << QStringList{"--kind", "map", "check", "MyFirstMap"} << true;
         QTest::newRow("a map read as an entie set")
@@ -153,7 +156,8 @@ private slots:
         QTest::newRow("check without files") << QStringList{"check"};
         QTest::newRow("dump of two files") << QStringList{"dump", gef, ino};
         QTest::newRow("check the sets") << QStringList{"check", gef, ino, prefabs};
-        QTest::newRow("check a missing set") << QStringList{"check", kSample + "/gameenties/none.gef"};
+        QTest::newRow("check a missing set")
+            << QStringList{"check", kSample + "/gameenties/none.gef"};
         QTest::newRow("a file of no kind") << QStringList{"check", kSample + "/maps"};
         QTest::newRow("a map read as an entie set") << QStringList{"--kind", "gef", "check", map};
         QTest::newRow("a set read as a prefab store")
@@ -179,7 +183,8 @@ private slots:
         for (const QString rel : {"gameenties/standart.gef", "gameinos/standart.ino", "prefabs.dat",
                                   "maps/fortress.map"}) {
             const QString out = dir.filePath(QFileInfo(rel).fileName());
-            const Answer a = ofProcess(QStringLiteral(VARNO_TOOL), {"resave", kSample + "/" + rel, out});
+            const Answer a =
+                ofProcess(QStringLiteral(VARNO_TOOL), {"resave", kSample + "/" + rel, out});
             QCOMPARE(a.err, QString());
             QCOMPARE(a.status, 0);
             QVERIFY2(bytesOf(out) == bytesOf(kSample + "/" + rel), qPrintable(rel));
