@@ -40,14 +40,11 @@ public:
     static constexpr qsizetype kNumberRoom = 8;
 
     MapBuffer(const QString& path, qsizetype room)
-        : m_path(path), m_bytes(room, Qt::Uninitialized), m_out(m_bytes.data())
-    {
-    }
+        : m_path(path), m_bytes(room, Qt::Uninitialized), m_out(m_bytes.data()) {}
 
     // Writes a text; a text holding a double quote, which the file cannot
     // carry, is refused with a status that names it by `what`.
-    template <typename What> bool text(const QString& text, What what)
-    {
+    template <typename What> bool text(const QString& text, What what) {
         char* out = m_out;
         *out++ = '"';
         const QChar* chars = text.constData();
@@ -68,8 +65,7 @@ public:
         m_out = lineEnd(out);
         return true;
     }
-    void number(int value)
-    {
+    void number(int value) {
         char* out = m_out;
         out = std::to_chars(out, out + kNumberRoom, value).ptr;
         m_out = lineEnd(out);
@@ -77,8 +73,7 @@ public:
     // The cells column by column. A byte and its line end take at most five
     // bytes; they are copied whole from a table, the line end after a short
     // number overwritten by the next cell.
-    void cells(const TileGrid& grid, int columns, int rows)
-    {
+    void cells(const TileGrid& grid, int columns, int rows) {
         struct CellText {
             char bytes[5];
             uint8_t size;
@@ -104,26 +99,24 @@ public:
     }
     Status failure() const { return m_error; }
     // The bytes written; the buffer is left empty.
-    QByteArray take()
-    {
+    QByteArray take() {
         m_bytes.resize(m_out - m_bytes.constData());
         return std::move(m_bytes);
     }
 
 private:
-    static char* lineEnd(char* out)
-    {
+    static char* lineEnd(char* out) {
         out[0] = '\r';
         out[1] = '\n';
         return out + 2;
     }
-    bool refuse(const QString& what)
-    {
+    bool refuse(const QString& what) {
         // The line of the text: one more than the line ends written before it.
         const qsizetype written = m_out - m_bytes.constData();
         const int line = int(QByteArrayView(m_bytes.constData(), written).count('\n')) + 1;
-        m_error = Status::failure(ErrorKind::Format, m_path, line,
-                                  QStringLiteral("%1 holds a double quote, which the file cannot store").arg(what));
+        m_error = Status::failure(
+            ErrorKind::Format, m_path, line,
+            QStringLiteral("%1 holds a double quote, which the file cannot store").arg(what));
         return false;
     }
 
@@ -134,8 +127,7 @@ private:
 };
 
 // Room for object `o` of entie `e`, as writeObject writes it.
-qsizetype objectRoom(const MapObj& o, const Entie& e)
-{
+qsizetype objectRoom(const MapObj& o, const Entie& e) {
     qsizetype room = MapBuffer::textRoom(o.group) + 4 * MapBuffer::kNumberRoom;
     if (e.gotId == 1) room += MapBuffer::textRoom(o.id);
     if (e.isLauncher == 1) room += MapBuffer::textRoom(o.target) + MapBuffer::kNumberRoom;
@@ -147,11 +139,12 @@ qsizetype objectRoom(const MapObj& o, const Entie& e)
 }
 
 // Writes object k; false when a text is refused.
-bool writeObject(MapBuffer& w, const MapObj& o, const Entie& e, int k)
-{
+bool writeObject(MapBuffer& w, const MapObj& o, const Entie& e, int k) {
     // The name of a field is only made for a text that is refused.
     auto field = [k](const char* name) {
-        return [k, name] { return QStringLiteral("the %1 of object %2").arg(QLatin1String(name)).arg(k); };
+        return [k, name] {
+            return QStringLiteral("the %1 of object %2").arg(QLatin1String(name)).arg(k);
+        };
     };
     if (!w.text(o.group, field("group"))) return false;
     w.number(o.entie);
@@ -177,7 +170,8 @@ bool writeObject(MapBuffer& w, const MapObj& o, const Entie& e, int k)
     // with the file: missing values are written empty, extra ones dropped.
     for (qsizetype i = 0; i < e.discrCount(); ++i) {
         const QString& value = i < o.values.size() ? o.values[i] : QString();
-        if (!w.text(value, [i, k] { return QStringLiteral("value %1 of object %2").arg(i).arg(k); }))
+        if (!w.text(value,
+                    [i, k] { return QStringLiteral("value %1 of object %2").arg(i).arg(k); }))
             return false;
     }
     return true;
@@ -188,9 +182,10 @@ bool writeObject(MapBuffer& w, const MapObj& o, const Entie& e, int k)
 // change them.
 class MapReader {
 public:
-    MapReader(MapDoc& doc, EditorState& state, Dialogs& dialogs, const QString& path, MapReading how)
-        : m_doc(doc), m_state(state), m_dialogs(dialogs), m_path(path), m_fast(how == MapReading::Fast)
-    {
+    MapReader(MapDoc& doc, EditorState& state, Dialogs& dialogs, const QString& path,
+              MapReading how)
+        : m_doc(doc), m_state(state), m_dialogs(dialogs), m_path(path),
+          m_fast(how == MapReading::Fast) {
         QFile file(path);
         if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
             m_bytes = file.readAll();
@@ -229,33 +224,29 @@ private:
     bool m_failed = false;
 };
 
-void MapReader::quietFailure(const QString& what, int line)
-{
+void MapReader::quietFailure(const QString& what, int line) {
     m_failed = true;
     addProblem(m_result.problems, Status::failure(ErrorKind::Format, m_path, line, what));
 }
 
-bool MapReader::failedStep(const QString& what, int line)
-{
+bool MapReader::failedStep(const QString& what, int line) {
     quietFailure(what, line);
     if (m_quiet) return true;
-    const MsgResult answer = m_dialogs.message(QString::fromLatin1(kMapOpenQuestion),
-                                               QString::fromLatin1(kMapOpenTitle), MsgIcon::None,
-                                               MsgButtons::YesNo);
+    const MsgResult answer =
+        m_dialogs.message(QString::fromLatin1(kMapOpenQuestion), QString::fromLatin1(kMapOpenTitle),
+                          MsgIcon::None, MsgButtons::YesNo);
     if (answer != MsgResult::Yes) return true;
     m_result.hidden = true;
     return false;
 }
 
-bool MapReader::startPass(ValueLineReader& r) const
-{
+bool MapReader::startPass(ValueLineReader& r) const {
     if (!m_found) return false;
     r.openBytes(m_bytes, m_path);
     return true;
 }
 
-bool MapReader::loadSet(int which, const QString& name)
-{
+bool MapReader::loadSet(int which, const QString& name) {
     // A name from the file becomes a path only inside its own folder.
     if (!isBareName(name)) return false;
     const QString& dir = m_state.appDir;
@@ -293,8 +284,7 @@ bool MapReader::loadSet(int which, const QString& name)
     }
 }
 
-bool MapReader::readSetNames()
-{
+bool MapReader::readSetNames() {
     QString* loaded[4] = {&m_state.entiesSet, &m_state.tileSet, &m_state.spriteSet,
                           &m_state.inoSet};
     for (int which = 0; which < 4; ++which) {
@@ -302,7 +292,8 @@ bool MapReader::readSetNames()
         ValueLineReader r;
         bool ok = startPass(r);
         AnyValue value;
-        for (int i = 0; ok && i <= which; ++i) ok = r.readAny(value).ok();
+        for (int i = 0; ok && i <= which; ++i)
+            ok = r.readAny(value).ok();
         if (ok && value.text != *loaded[which]) ok = loadSet(which, value.text);
         static const char* const kinds[4] = {"entie set", "tile set", "sprite set", "ino set"};
         if (!ok && !failedStep(QStringLiteral("expected the name of a %1 that loads, found \"%2\"")
@@ -313,18 +304,19 @@ bool MapReader::readSetNames()
     return true;
 }
 
-OpenMapResult MapReader::run()
-{
+OpenMapResult MapReader::run() {
     if (!readSetNames()) return m_result;
 
     // Failures name the line where the value that failed starts.
     MapValues r(m_found ? m_bytes : QByteArray(), m_path, m_fast);
     if (m_found) {
         bool ok = true;
-        for (int i = 0; ok && i < 4; ++i) ok = r.skip();
+        for (int i = 0; ok && i < 4; ++i)
+            ok = r.skip();
         ok = ok && r.readString(m_doc.mapName);
         ok = ok && r.readString(m_doc.mapDiscription);
-        if (!ok && !failedStep(QStringLiteral("expected the map's name and description"), r.valueLine()))
+        if (!ok &&
+            !failedStep(QStringLiteral("expected the map's name and description"), r.valueLine()))
             return m_result;
     } else if (!failedStep(QStringLiteral("file not found"), 0)) {
         return m_result;
@@ -335,10 +327,12 @@ OpenMapResult MapReader::run()
     int16_t w = 0, h = 0;
     const int sizeLine = r.line();
     const bool sizeRead = r.read16(w) && r.read16(h);
-    const bool sizeOk = sizeRead && w >= 0 && h >= 0 &&
-                        qint64(w + 1) * qint64(h + 1) <= r.maxValuesLeft();
-    if (sizeOk) m_doc.resize(w, h);
-    else if (!failedStep(QStringLiteral("expected the map's size, two numbers from 0 that the file can hold"),
+    const bool sizeOk =
+        sizeRead && w >= 0 && h >= 0 && qint64(w + 1) * qint64(h + 1) <= r.maxValuesLeft();
+    if (sizeOk)
+        m_doc.resize(w, h);
+    else if (!failedStep(QStringLiteral(
+                             "expected the map's size, two numbers from 0 that the file can hold"),
                          sizeRead ? sizeLine : r.valueLine()))
         return m_result;
 
@@ -348,8 +342,7 @@ OpenMapResult MapReader::run()
     return m_result;
 }
 
-bool MapReader::readCells(MapValues& r)
-{
+bool MapReader::readCells(MapValues& r) {
     // Column by column, as the file holds them; the whole loop is one step.
     // The grid is kept by rows, and storing a column at a time would touch
     // a new cache line for every cell: a block of columns is read into
@@ -363,7 +356,8 @@ bool MapReader::readCells(MapValues& r)
     auto store = [&](int first, int count, int lastRows) {
         for (int row = 0; row < rows; ++row) {
             const int n = row < lastRows ? count : count - 1;
-            for (int j = 0; j < n; ++j) grid.set(row, first + j, strips[size_t(j) * rows + row]);
+            for (int j = 0; j < n; ++j)
+                grid.set(row, first + j, strips[size_t(j) * rows + row]);
         }
     };
     for (int first = 0; first < columns; first += kBlock) {
@@ -378,7 +372,8 @@ bool MapReader::readCells(MapValues& r)
                     // A failing column keeps the cells read before the failure.
                     store(first, j + 1, row);
                     return failedStep(
-                        QStringLiteral("expected the tiles of column %1, bytes 0 to 255").arg(first + j),
+                        QStringLiteral("expected the tiles of column %1, bytes 0 to 255")
+                            .arg(first + j),
                         r.valueLine());
                 }
                 ++row;
@@ -389,8 +384,7 @@ bool MapReader::readCells(MapValues& r)
     return true;
 }
 
-bool MapReader::readObjects(MapValues& r)
-{
+bool MapReader::readObjects(MapValues& r) {
     int16_t count = 0;
     if (!r.read16(count) || count < 0 || count * kMinObjectValues > r.maxValuesLeft())
         return failedStep(QStringLiteral("expected the number of objects"), r.valueLine());
@@ -403,13 +397,13 @@ bool MapReader::readObjects(MapValues& r)
     return true;
 }
 
-bool MapReader::readObject(MapValues& r, MapObj& o)
-{
+bool MapReader::readObject(MapValues& r, MapObj& o) {
     // Before the first discription values a failing step asks and, on No,
     // goes on with the next step of the object; afterwards it ends the object.
     const int index = int(&o - m_doc.objs.data());
     auto fail = [&](bool& goOn, const char* what) {
-        const QString text = QStringLiteral("object %1: expected %2").arg(index).arg(QLatin1String(what));
+        const QString text =
+            QStringLiteral("object %1: expected %2").arg(index).arg(QLatin1String(what));
         if (m_quiet) {
             quietFailure(text, r.valueLine());
             goOn = false;
@@ -438,7 +432,8 @@ bool MapReader::readObject(MapValues& r, MapObj& o)
         ok = r.read16(o.sprite) && r.readByte(o.spriteByte1) && r.readByte(o.spriteByte2) &&
              r.readByte(o.spriteByte3);
     if (!ok) {
-        if (!fail(goOn, e ? "the fields its entie asks for" : "an entie that the entie set has")) return false;
+        if (!fail(goOn, e ? "the fields its entie asks for" : "an entie that the entie set has"))
+            return false;
         if (!goOn) return true;
     }
 
@@ -452,31 +447,33 @@ bool MapReader::readObject(MapValues& r, MapObj& o)
             if (!goOn) return true;
         }
     } else if (!(e && deriveSize(o, *e)) &&
-               !failedStep(QStringLiteral("object %1: its size cannot be taken from its entie or sprite")
-                               .arg(index),
-                           r.valueLine())) {
+               !failedStep(
+                   QStringLiteral("object %1: its size cannot be taken from its entie or sprite")
+                       .arg(index),
+                   r.valueLine())) {
         return false;
     }
 
     // d. One value per discription of the entie.
     m_quiet = true;
     if (!e) {
-        quietFailure(QStringLiteral("object %1: expected an entie that the entie set has").arg(index),
-                     r.valueLine());
+        quietFailure(
+            QStringLiteral("object %1: expected an entie that the entie set has").arg(index),
+            r.valueLine());
         return true;
     }
     o.values = QStringList(e->discrCount());
     for (qsizetype i = 0; i < e->discrCount(); ++i) {
         if (!r.readString(o.values[i])) {
-            quietFailure(QStringLiteral("object %1: expected value %2").arg(index).arg(i), r.valueLine());
+            quietFailure(QStringLiteral("object %1: expected value %2").arg(index).arg(i),
+                         r.valueLine());
             return true;
         }
     }
     return true;
 }
 
-bool MapReader::deriveSize(MapObj& o, const Entie& e) const
-{
+bool MapReader::deriveSize(MapObj& o, const Entie& e) const {
     if (e.gotSprite != 1) {
         o.w = e.width;
         o.h = e.height;
@@ -498,8 +495,7 @@ bool MapReader::deriveSize(MapObj& o, const Entie& e) const
 
 } // namespace
 
-Status savemap(const MapDoc& doc, const EditorState& state, const QString& path)
-{
+Status savemap(const MapDoc& doc, const EditorState& state, const QString& path) {
     const int count = std::clamp<int>(doc.objCount, 0, int(doc.objs.size()));
     const EntieSet& set = state.entieLib;
     // A set that did not load keeps the map's name for it until another set
@@ -509,11 +505,13 @@ Status savemap(const MapDoc& doc, const EditorState& state, const QString& path)
     };
     const QString& tileSet = setName(state.tileSet, doc.unloadedTileSet);
     const QString& spriteSet = setName(state.spriteSet, doc.unloadedSpriteSet);
-    const QString* texts[6] = {&state.entiesSet, &tileSet,      &spriteSet,
+    const QString* texts[6] = {&state.entiesSet, &tileSet,     &spriteSet,
                                &state.inoSet,    &doc.mapName, &doc.mapDiscription};
     const int columns = doc.mapW + 1, rows = doc.maph + 1;
-    qsizetype room = 3 * MapBuffer::kNumberRoom + qsizetype(std::max(columns, 0)) * std::max(rows, 0) * 5;
-    for (const QString* text : texts) room += MapBuffer::textRoom(*text);
+    qsizetype room =
+        3 * MapBuffer::kNumberRoom + qsizetype(std::max(columns, 0)) * std::max(rows, 0) * 5;
+    for (const QString* text : texts)
+        room += MapBuffer::textRoom(*text);
     for (int k = 0; k < count; ++k) {
         const MapObj& o = doc.objs[size_t(k)];
         // Without its entie the object's optional fields are unknown, and
@@ -528,9 +526,9 @@ Status savemap(const MapDoc& doc, const EditorState& state, const QString& path)
     }
 
     MapBuffer w(path, room);
-    static const char* const names[6] = {"the entie set name", "the tile set name",
-                                          "the sprite set name", "the ino set name",
-                                          "the map name",       "the map description"};
+    static const char* const names[6] = {"the entie set name",  "the tile set name",
+                                         "the sprite set name", "the ino set name",
+                                         "the map name",        "the map description"};
     for (int i = 0; i < 6; ++i)
         if (!w.text(*texts[i], [i] { return QString::fromLatin1(names[i]); })) return w.failure();
     w.number(doc.mapW);
@@ -545,14 +543,12 @@ Status savemap(const MapDoc& doc, const EditorState& state, const QString& path)
 }
 
 OpenMapResult openmap(MapDoc& doc, EditorState& state, Dialogs& dialogs, const QString& path,
-                      MapReading how)
-{
+                      MapReading how) {
     MapReader reader(doc, state, dialogs, path, how);
     return reader.run();
 }
 
-QString mapSaveFailedText(const Status& status)
-{
+QString mapSaveFailedText(const Status& status) {
     return QStringLiteral("The map was not saved.\n%1").arg(status.describe());
 }
 
