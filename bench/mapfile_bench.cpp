@@ -1,7 +1,8 @@
 // Figures of the map file code on the largest map in practice: 1001 x 1001
 // cells of every byte value and 30,000 objects of mixed enties, each figure
 // beside its floor:
-// - openmap beside reading the file's bytes and counting its lines;
+// - openmap beside reading the file's bytes and counting its lines (the map
+//   it made is freed after the timing);
 // - savemap beside a durable write of the same bytes (a temporary file,
 //   flushed to disk, renamed over the target), what a safe save costs;
 // - the peak memory of a process that opens the map beside the same
@@ -34,6 +35,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -53,50 +55,69 @@ double cpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Medians of `runs` timings of `op`, in milliseconds: wall and processor time.
+// Medians of several timings, in milliseconds: wall and processor time.
 struct Timing {
     double wall = 0;
     double cpu = 0;
 };
-Timing timed(int runs, const std::function<void()>& op) {
-    std::vector<double> walls, cpus;
-    for (int i = 0; i < runs; ++i) {
+
+// An operation timed once a round; `after` runs after each timing, untimed
+// (freeing what `op` made). The processor time is this thread's, or that of
+// the child processes `op` waited for (user and system).
+struct Timed {
+    std::function<void()> op;
+    std::function<void()> after = {};
+    bool children = false;
+    std::vector<double> walls = {}, cpus = {};
+
+    void once() {
+        rusage before{}, after_{};
+        getrusage(RUSAGE_CHILDREN, &before);
         QElapsedTimer timer;
         const double cpu = cpuMs();
         timer.start();
         op();
         walls.push_back(double(timer.nsecsElapsed()) / 1e6);
-        cpus.push_back(cpuMs() - cpu);
+        getrusage(RUSAGE_CHILDREN, &after_);
+        auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+        cpus.push_back(children ? ms(after_.ru_utime) + ms(after_.ru_stime) - ms(before.ru_utime) -
+                                      ms(before.ru_stime)
+                                : cpuMs() - cpu);
+        if (after) after();
     }
-    std::sort(walls.begin(), walls.end());
-    std::sort(cpus.begin(), cpus.end());
-    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
-}
-double medianMs(int runs, const std::function<void()>& op) {
-    return timed(runs, op).wall;
+    Timing median() {
+        std::sort(walls.begin(), walls.end());
+        std::sort(cpus.begin(), cpus.end());
+        return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
+    }
+};
+
+// Runs the operations in turn for `runs` rounds, so that on a shared machine
+// a figure and its floor see the same load.
+void inTurn(int runs, std::initializer_list<Timed*> ops) {
+    for (int i = 0; i < runs; ++i)
+        for (Timed* t : ops)
+            t->once();
 }
 
-// Medians of running a program to its end, in milliseconds: wall time and
-// the processor time the process used (user and system); wall -1 when it
-// cannot be started.
-Timing processTimes(int runs, const QString& program, const QStringList& args) {
-    bool started = true;
-    std::vector<double> cpus;
-    const double wall = medianMs(runs, [&] {
-        rusage before{}, after{};
-        getrusage(RUSAGE_CHILDREN, &before);
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.setStandardOutputFile(QProcess::nullDevice());
-        p.start(program, args);
-        started = started && p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit;
-        getrusage(RUSAGE_CHILDREN, &after);
-        auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
-        cpus.push_back(ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) -
-                       ms(before.ru_stime));
-    });
-    std::sort(cpus.begin(), cpus.end());
-    return {started ? wall : -1, cpus[cpus.size() / 2]};
+double medianMs(int runs, const std::function<void()>& op) {
+    Timed t{op};
+    inTurn(runs, {&t});
+    return t.median().wall;
+}
+
+// Running a program to its end; `started` turns false when it could not be.
+Timed process(const QString& program, const QStringList& args, bool& started) {
+    return Timed{[program, args, &started] {
+                     QProcess p;
+                     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                     p.setStandardOutputFile(QProcess::nullDevice());
+                     p.start(program, args);
+                     started =
+                         started && p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit;
+                 },
+                 {},
+                 true};
 }
 
 // Peak resident memory of this process in kB (VmHWM).
@@ -245,16 +266,29 @@ int figures() {
         fileBytes = f.readAll();
     }
 
-    const int runs = 9;
+    const int runs = 15;
     qint64 lines = 0;
-    const Timing readFloor = timed(runs, [&] {
+    Timed readFloor{[&] {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) return;
         const QByteArray bytes = f.readAll();
         lines = std::count(bytes.begin(), bytes.end(), '\n');
-    });
-    const Timing open = timed(runs, [&] { openOnce(state, path); });
-    const Timing generic = timed(runs, [&] { openOnce(state, path, MapReading::Generic); });
+    }};
+    // openmap alone: the map it made is freed after the timing.
+    std::unique_ptr<MapDoc> opened;
+    auto openTimed = [&](MapReading how) {
+        return Timed{[&, how] {
+                         ScriptedDialogs dialogs;
+                         opened = std::make_unique<MapDoc>();
+                         openmap(*opened, state, dialogs, path, how);
+                     },
+                     [&] { opened.reset(); }};
+    };
+    Timed openFast = openTimed(MapReading::Fast);
+    Timed openGeneric = openTimed(MapReading::Generic);
+    inTurn(runs, {&readFloor, &openFast, &openGeneric});
+    const Timing floor = readFloor.median(), open = openFast.median(),
+                 generic = openGeneric.median();
 
     MapDoc loaded;
     {
@@ -278,27 +312,36 @@ int figures() {
     const QString tool = QStringLiteral(VARNO_TOOL);
     const QString set = dataPath(dir, sub::enties, QStringLiteral("bench.gef"));
     const QString sprites = dataPath(dir, sub::spriteSets, QStringLiteral("bench.ssf"));
-    const Timing wc = processTimes(runs, QStringLiteral("wc"), {QStringLiteral("-l"), path});
-    const Timing check = processTimes(runs, tool, {QStringLiteral("check"), path});
-    const Timing checkSprites = processTimes(runs, tool, {QStringLiteral("check"), sprites});
-    const Timing help = processTimes(runs, tool, {QStringLiteral("--help")});
-    const Timing checkSet = processTimes(runs, tool, {QStringLiteral("check"), set});
+    bool started = true;
+    Timed wcRun = process(QStringLiteral("wc"), {QStringLiteral("-l"), path}, started);
+    Timed checkRun = process(tool, {QStringLiteral("check"), path}, started);
+    Timed spritesRun = process(tool, {QStringLiteral("check"), sprites}, started);
+    Timed helpRun = process(tool, {QStringLiteral("--help")}, started);
+    Timed setRun = process(tool, {QStringLiteral("check"), set}, started);
+    inTurn(runs, {&wcRun, &checkRun, &spritesRun, &helpRun, &setRun});
+    if (!started) {
+        std::fprintf(stderr, "a program did not run to its end\n");
+        return 1;
+    }
+    const Timing wc = wcRun.median(), check = checkRun.median(), checkSprites = spritesRun.median(),
+                 help = helpRun.median(), checkSet = setRun.median();
 
     std::printf("map file: %d x %d cells, %d objects, %.1f MB, %lld lines\n", kSide + 1, kSide + 1,
                 kObjects, double(fileBytes.size()) / 1e6, qint64(lines));
-    std::printf("in one process, median of %d runs (processor time of the thread beside it):\n",
+    std::printf("in one process, median of %d runs taken in turn (processor time of the thread "
+                "beside it):\n",
                 runs);
     std::printf(
         "  read the bytes, count the lines   %8.2f ms  (floor)                  cpu %7.2f ms\n",
-        readFloor.wall, readFloor.cpu);
+        floor.wall, floor.cpu);
     std::printf(
         "  openmap                           %8.2f ms  %5.2f x floor (goal 4)   cpu %7.2f ms  "
         "%5.2f x\n",
-        open.wall, open.wall / readFloor.wall, open.cpu, open.cpu / readFloor.cpu);
+        open.wall, open.wall / floor.wall, open.cpu, open.cpu / floor.cpu);
     std::printf(
         "  openmap, every value generic      %8.2f ms  %5.2f x floor (before)   cpu %7.2f ms  "
         "%5.2f x\n",
-        generic.wall, generic.wall / readFloor.wall, generic.cpu, generic.cpu / readFloor.cpu);
+        generic.wall, generic.wall / floor.wall, generic.cpu, generic.cpu / floor.cpu);
     std::printf("  durable write of the bytes        %8.2f ms  (floor)\n", writeFloor);
     std::printf("  savemap                           %8.2f ms  %5.2f x floor (goal 2)\n", saveMs,
                 saveMs / writeFloor);
@@ -306,7 +349,8 @@ int figures() {
     std::printf("  without an open                   %8.1f MB  (floor)\n", double(emptyKb) / 1024);
     std::printf("  with an open                      %8.1f MB  %+5.1f MB (goal +16)\n",
                 double(openKb) / 1024, double(openKb - emptyKb) / 1024);
-    std::printf("whole processes, median of %d runs (processor time of the process beside it):\n",
+    std::printf("whole processes, median of %d runs taken in turn (processor time of the process "
+                "beside it):\n",
                 runs);
     std::printf(
         "  wc -l of the map                  %8.2f ms  (floor)                  cpu %7.2f ms\n",

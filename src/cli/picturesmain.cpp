@@ -19,6 +19,11 @@ int main(int argc, char** argv) {
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
+        // Pictures are Windows bitmaps and PNGs, told by their header and
+        // decoded by Qt's own built-in readers; without a plugin folder Qt
+        // does not load its image format plugins (and their libraries) on
+        // the first decode.
+        QCoreApplication::setLibraryPaths({});
     }
     args = QCoreApplication::arguments();
     args.removeFirst();

@@ -45,9 +45,12 @@ Status ValueLineReader::fail(ErrorKind kind, const QString& message) const
 
 void ValueLineReader::findContentEnd()
 {
+    // Read through constData: indexing the array itself would detach it
+    // and copy the whole file when the bytes are shared or a raw view.
+    const char* data = m_data.constData();
     qsizetype end = m_data.size();
     while (end > 0) {
-        const char c = m_data[end - 1];
+        const char c = data[end - 1];
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n') break;
         --end;
     }

@@ -485,7 +485,8 @@ bool MapReader::deriveSize(MapObj& o, const Entie& e) const {
     if (!lib.hasSprite(o.sprite)) return false;
     const SpriteRec& rec = lib.sprites[o.sprite];
     if (rec.cols == 0 || rec.rows == 0) return false;
-    const QImage sheet = o.sprite < lib.spritePics.size() ? lib.spritePics[o.sprite] : QImage();
+    static const QImage noSheet;
+    const QImage& sheet = o.sprite < lib.spritePics.size() ? lib.spritePics[o.sprite] : noSheet;
     const double w = roundHalfEven(double(himetricWidth(sheet)) / rec.cols / 20.0);
     const double h = roundHalfEven(double(himetricHeight(sheet)) / rec.rows / 20.0);
     o.w = int16_t(std::clamp(w, -32768.0, 32767.0));
