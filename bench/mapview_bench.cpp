@@ -201,7 +201,24 @@ void overlay() {
                  o.x < (doc.camx + 352.0 / doc.zoom) * 100 && o.y < (doc.camy + 352.0 / doc.zoom) * 100;
         return n;
     };
-    auto move = [&](const MapDoc& doc) {
+    // The window keeps one overlay per map: what it sorted and rasterised
+    // serves every pointer move until objects change.
+    auto move = [&](const MapDoc& doc, ObjectOverlay& kept) {
+        return [&] {
+            show();
+            kept.draw(canvas, doc, enties, toggles, font);
+        };
+    };
+    // After objects changed (a drag step): the corners are sorted again.
+    auto changed = [&](const MapDoc& doc, ObjectOverlay& kept) {
+        return [&] {
+            show();
+            kept.objectsChanged();
+            kept.draw(canvas, doc, enties, toggles, font);
+        };
+    };
+    // A drawing with nothing kept (the first one, or a picture of the map).
+    auto fresh = [&](const MapDoc& doc) {
         return [&] {
             show();
             drawObjects(canvas, doc, enties, toggles, font);
@@ -214,10 +231,13 @@ void overlay() {
     place(spread, 327);
     spread.zoom = 26;
     spread.camx = spread.camy = 150;
-    const double few = timePerCall(move(spread));
+    ObjectOverlay spreadOverlay;
+    const double few = timePerCall(move(spread, spreadOverlay));
     char label[80];
     std::snprintf(label, sizeof label, "pointer move, %d objects visible", visible(spread));
     report(label, few, floor);
+    report("  the same after objects changed", timePerCall(changed(spread, spreadOverlay)), floor);
+    report("  the same with nothing kept", timePerCall(fresh(spread)), floor);
     // The same view with only the objects that draw something in it: what
     // the objects off the view add is the difference.
     MapDoc alone = spread;
@@ -241,7 +261,8 @@ void overlay() {
         }
     }
     alone.objCount = int16_t(alone.objs.size());
-    const double onlyThose = timePerCall(move(alone));
+    ObjectOverlay aloneOverlay;
+    const double onlyThose = timePerCall(move(alone, aloneOverlay));
     std::snprintf(label, sizeof label, "  the same, only the %d objects drawn", alone.objCount);
     report(label, onlyThose, floor);
 
@@ -249,9 +270,13 @@ void overlay() {
     crowded.resize(1000, 1000);
     place(crowded, 176);
     crowded.zoom = 2;
-    const double all = timePerCall(move(crowded));
+    ObjectOverlay crowdedOverlay;
+    const double all = timePerCall(move(crowded, crowdedOverlay));
     std::snprintf(label, sizeof label, "pointer move, %d objects visible", visible(crowded));
     report(label, all, floor);
+    report("  the same after objects changed", timePerCall(changed(crowded, crowdedOverlay)),
+           floor);
+    report("  the same with nothing kept", timePerCall(fresh(crowded)), floor);
     std::printf("goals: ~50 visible within 3 x floor; all visible under 16 ms (%.2f ms)\n",
                 all / 1e6);
 }

@@ -177,7 +177,7 @@ void FrmMap::redrawAll()
 void FrmMap::drawObjects()
 {
     QImage canvas = m_back->image().copy();
-    varno::drawObjects(canvas, doc(), m_state.entieLib, OverlayToggles::from(m_state), m_cad->font());
+    m_objects.drawOverlay(canvas, m_state.entieLib, OverlayToggles::from(m_state), m_cad->font());
     if (m_objects.bandVisible()) drawBand(canvas, m_objects.band());
     m_cad->setImage(canvas);
 }

@@ -25,6 +25,19 @@ std::optional<int16_t> to16bit(double v)
 CanvasObjects::CanvasObjects(MapDocument& document, const EditorState& state)
     : m_doc(document), m_state(state)
 {
+    m_objectsChanged = QObject::connect(&m_doc, &MapDocument::objectsChanged,
+                                        [this] { m_overlay.objectsChanged(); });
+}
+
+CanvasObjects::~CanvasObjects()
+{
+    QObject::disconnect(m_objectsChanged);
+}
+
+void CanvasObjects::drawOverlay(QImage& canvas, const EntieSet& enties,
+                                const OverlayToggles& toggles, const QFont& font)
+{
+    m_overlay.draw(canvas, m_doc.map(), enties, toggles, font);
 }
 
 bool CanvasObjects::press(int button, int shift, double x, double y)

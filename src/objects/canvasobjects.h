@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/mapdocument.h"
+#include "objects/overlay.h"
 
 #include <QFont>
 #include <QRect>
@@ -20,6 +21,9 @@ class EditorState;
 class CanvasObjects {
 public:
     CanvasObjects(MapDocument& document, const EditorState& state);
+    ~CanvasObjects();
+    CanvasObjects(const CanvasObjects&) = delete;
+    CanvasObjects& operator=(const CanvasObjects&) = delete;
 
     // The font that labels are measured in.
     void setFont(const QFont& font) { m_font = font; }
@@ -53,6 +57,12 @@ public:
     // The group line, when the last event changed it; cleared by reading.
     QString takeGroupLine();
 
+    // Draws the document's objects over `canvas`, which holds the tiles.
+    // The overlay keeps what it sorted and rasterised between drawings and
+    // forgets the objects' positions whenever the document's objects change.
+    void drawOverlay(QImage& canvas, const EntieSet& enties, const OverlayToggles& toggles,
+                     const QFont& font);
+
 private:
     MapDocument& m_doc;
     const EditorState& m_state;
@@ -60,6 +70,8 @@ private:
     QString m_alignText = QStringLiteral("25");
     QString m_groupLine;
     bool m_band = false;
+    ObjectOverlay m_overlay;
+    QMetaObject::Connection m_objectsChanged;
 };
 
 } // namespace varno

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <memory>
 
 namespace varno {
 
@@ -12,11 +13,11 @@ class EntieSet;
 
 // The toolbar toggles that shape the object overlay.
 struct OverlayToggles {
-    bool drawName = true;    // button 5: each object's label
-    bool drawFrame = true;   // button 6: each object's outline
-    bool fillRect = true;    // button 7: each object's filled box
-    bool sameSize = false;   // button 8: box sized by the object, not by its label
-    bool drawId = false;     // button 10: label shows " | " and the object's ID
+    bool drawName = true;  // button 5: each object's label
+    bool drawFrame = true; // button 6: each object's outline
+    bool fillRect = true;  // button 7: each object's filled box
+    bool sameSize = false; // button 8: box sized by the object, not by its label
+    bool drawId = false;   // button 10: label shows " | " and the object's ID
 
     // The toggles as the toolbar now shows them.
     static OverlayToggles from(const EditorState& state);
@@ -36,6 +37,29 @@ QString labelShown(const QString& text);
 // an outline (dotted for the selected object) and a label, as the toggles ask.
 // Objects whose entie the set does not have are drawn in black, labelled
 // with their entie number.
+//
+// One overlay draws one map again and again (on every pointer move): it
+// keeps the objects' corners sorted into buckets, so that a view visits only
+// the objects near it, and each label's pixels, so that a label is laid out
+// and rasterised once, not once a drawing. Call objectsChanged() whenever
+// objects were added, removed or changed (their count is also checked).
+class ObjectOverlay {
+public:
+    ObjectOverlay();
+    ~ObjectOverlay();
+    ObjectOverlay(const ObjectOverlay&) = delete;
+    ObjectOverlay& operator=(const ObjectOverlay&) = delete;
+
+    void objectsChanged();
+    void draw(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
+              const OverlayToggles& toggles, const QFont& font);
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
+
+// One drawing with nothing kept (a picture of a whole map, tests).
 void drawObjects(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
                  const OverlayToggles& toggles, const QFont& font);
 
