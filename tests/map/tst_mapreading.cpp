@@ -167,6 +167,24 @@ QByteArray replaced(QStringList values, int index, const QString& with) {
     return valueLines(values);
 }
 
+// A 21 x 31 map without objects whose cells fill many lines: numbers of one
+// to three digits, every third ended by a line feed alone. Cell `damaged`
+// (-1: none) is replaced by `damage`, line end included.
+constexpr int kLargerCells = 21 * 31;
+QByteArray largerMap(int damaged = -1, const QByteArray& damage = {}) {
+    QByteArray bytes =
+        valueLines({"\"\"", "\"\"", "\"\"", "\"\"", "\"Larger\"", "\"\"", "20", "30"});
+    for (int i = 0; i < kLargerCells; ++i) {
+        if (i == damaged) {
+            bytes += damage;
+            continue;
+        }
+        bytes += QByteArray::number((i * 37 + i / 7) % 256);
+        bytes += i % 3 == 0 ? "\n" : "\r\n";
+    }
+    return bytes + "0\r\n";
+}
+
 } // namespace
 
 class TestMapReading : public QObject {
@@ -252,6 +270,43 @@ private slots:
         if (firstLine > 0) {
             QVERIFY(!o.result.problems.isEmpty());
             QCOMPARE(o.result.problems.first().line, firstLine);
+        }
+    }
+
+    // Long runs of cells are read many at a time: a damaged cell anywhere in
+    // them, or the file cut anywhere, reads as the generic way reads it.
+    void damagedCellsOfALargerMapReadAlikeBothWays_data() {
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<QByteArray>("damage");
+        QTest::newRow("none") << -1 << QByteArray();
+        const std::pair<const char*, QByteArray> damages[] = {
+            {"256", "256\r\n"},        {"letter", "x\r\n"},
+            {"empty", "\r\n"},         {"four digits", "1234\n"},
+            {"blank first", " 7\r\n"}, {"two returns", "7\r\r\n"},
+            {"lone return", "7\r"},    {"minus", "-1\r\n"},
+            {"leading zero", "007\n"}, {"empty line after", "7\n\n"},
+            {"comma", "7,8\r\n"},      {"high byte", "7\xe9\r\n"}};
+        for (int cell : {0, 40, 345, kLargerCells - 1})
+            for (const auto& [name, bytes] : damages)
+                QTest::newRow(qPrintable(QString("%1 at cell %2").arg(name).arg(cell)))
+                    << cell << bytes;
+    }
+
+    void damagedCellsOfALargerMapReadAlikeBothWays() {
+        QFETCH(int, cell);
+        QFETCH(QByteArray, damage);
+        MapFixture fx;
+        const Opened o = compareBoth(fx, EditorState(), largerMap(cell, damage));
+        QVERIFY(!o.outcome.isEmpty());
+        if (cell < 0) QVERIFY2(o.result.complete, qPrintable(o.outcome.join('\n')));
+    }
+
+    void cutsOfALargerMapReadAlikeBothWays() {
+        MapFixture fx;
+        const QByteArray whole = largerMap();
+        for (qsizetype n = whole.size(); n > 0; n -= 1 + n % 61) {
+            const Opened o = compareBoth(fx, EditorState(), whole.left(n));
+            QVERIFY2(!o.outcome.isEmpty(), qPrintable(QString("prefix of %1 bytes").arg(n)));
         }
     }
 
