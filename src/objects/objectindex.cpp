@@ -7,8 +7,8 @@ namespace varno {
 
 void ObjectIndex::build(const std::vector<MapObj>& objs, int count) {
     m_count = std::max(0, std::min<int>(count, int(objs.size())));
-    m_x.resize(size_t(m_count));
-    m_y.resize(size_t(m_count));
+    m_records.resize(size_t(m_count));
+    m_longestIdOfAll = 0;
     m_apart.clear();
     m_longestId = 0;
     m_widest = m_tallest = 0;
@@ -16,8 +16,8 @@ void ObjectIndex::build(const std::vector<MapObj>& objs, int count) {
     std::vector<int> bucket(size_t(m_count), -1);
     for (int i = 0; i < m_count; ++i) {
         const MapObj& o = objs[size_t(i)];
-        m_x[size_t(i)] = o.x;
-        m_y[size_t(i)] = o.y;
+        m_records[size_t(i)] = Record{o.x, o.y, o.w, o.h, o.entie};
+        m_longestIdOfAll = std::max(m_longestIdOfAll, int(std::min<qsizetype>(o.id.size(), 256)));
         if (o.w < 0 || o.h < 0 || o.w > kLargest || o.h > kLargest || o.id.size() > kLongestId) {
             m_apart.push_back(i);
             continue;
@@ -49,7 +49,7 @@ void ObjectIndex::query(int left, int top, int right, int bottom, std::vector<in
             for (int bx = bucketOf(left); bx <= bucketOf(right); ++bx) {
                 for (int k = row[bx]; k < row[bx + 1]; ++k) {
                     const int i = m_sorted[size_t(k)];
-                    const int x = m_x[size_t(i)], y = m_y[size_t(i)];
+                    const int x = m_records[size_t(i)].x, y = m_records[size_t(i)].y;
                     if (x >= left && x <= right && y >= top && y <= bottom) out.push_back(i);
                 }
             }

@@ -30,6 +30,15 @@ public:
     int widest() const { return m_widest; }
     int tallest() const { return m_tallest; }
 
+    // What the drawing asks of an object before it looks at the object
+    // itself, copied close together.
+    struct Record {
+        int16_t x = 0, y = 0, w = 0, h = 0, entie = 0;
+    };
+    const Record& record(int i) const { return m_records[size_t(i)]; }
+    // The longest ID of any object, at most 256.
+    int longestIdOfAll() const { return m_longestIdOfAll; }
+
     // The indices, ascending, of every object whose corner lies in
     // [left, right] x [top, bottom] (hundredths) and of every object kept
     // apart, written to `out` (which is cleared first).
@@ -43,10 +52,11 @@ private:
     int m_longestId = 0;
     int m_widest = 0;
     int m_tallest = 0;
-    std::vector<int16_t> m_x, m_y; // each object's corner
-    std::vector<int> m_start;      // kSide * kSide + 1 offsets into m_sorted
-    std::vector<int> m_sorted;     // object indices, bucket by bucket, ascending in each
-    std::vector<int> m_apart;      // ascending
+    int m_longestIdOfAll = 0;
+    std::vector<Record> m_records;
+    std::vector<int> m_start;  // kSide * kSide + 1 offsets into m_sorted
+    std::vector<int> m_sorted; // object indices, bucket by bucket, ascending in each
+    std::vector<int> m_apart;  // ascending
     mutable std::vector<uint64_t> m_bits;
 };
 

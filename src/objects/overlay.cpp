@@ -22,6 +22,12 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VARNO_OVERLAY_AVX2 1
+#else
+#define VARNO_OVERLAY_AVX2 0
+#endif
 
 namespace varno {
 
@@ -75,16 +81,16 @@ bool marksReachView(double px, double py, const MapObj& obj, const Entie& e, int
 // false only when even the widest label of `labelChars` characters could
 // not reach the view, so most objects far above or left of it cost nothing.
 
-bool mayReachView(double px, double py, const MapObj& obj, const Entie& e, qsizetype labelChars,
+bool mayReachView(double px, double py, int w, int h, int entieWidth, qsizetype labelChars,
                   const OverlayToggles& toggles, const FontSizes& metrics, double zoom) {
     const double slack = metrics.height;
-    double right = px + std::max(0.0, obj.w / 100.0 * zoom);
-    double bottom = py + std::max(0.0, obj.h / 100.0 * zoom);
+    double right = px + std::max(0.0, w / 100.0 * zoom);
+    double bottom = py + std::max(0.0, h / 100.0 * zoom);
     if (toggles.drawName || (toggles.fillRect && !toggles.sameSize)) {
         right = std::max(right, px + 10 + double(labelChars) * metrics.maxWidth + 2 * slack);
         bottom = std::max(bottom, py + 10 + metrics.height + slack);
     }
-    if (toggles.fillRect && toggles.sameSize && e.width >= 1001) {
+    if (toggles.fillRect && toggles.sameSize && entieWidth >= 1001) {
         right = std::max(right, px + 0.5 * zoom + 1);
         bottom = std::max(bottom, py + 0.5 * zoom + 1);
     }
@@ -127,9 +133,16 @@ public:
         m_height = height;
         m_words = (width + 63) / 64;
         m_bits.assign(size_t(m_words) * size_t(height), 0);
-        m_open = qint64(width) * height;
     }
-    bool full() const { return m_open == 0; }
+    // Whether every pixel is covered (a scan of the bits).
+    bool full() const {
+        for (int y = 0; y < m_height; ++y) {
+            const uint64_t* row = m_bits.data() + size_t(y) * size_t(m_words);
+            for (int w = 0; w < m_words; ++w)
+                if (row[w] != maskOf(w, 0, m_width - 1)) return false;
+        }
+        return true;
+    }
     // Whether every pixel of `r`, which lies inside the canvas, is covered.
     bool covers(const QRect& r) const {
         const int first = r.left() >> 6, last = r.right() >> 6;
@@ -151,7 +164,6 @@ public:
             uint64_t* row = m_bits.data() + size_t(y) * size_t(m_words);
             for (int w = r.left() >> 6; w <= r.right() >> 6; ++w) {
                 const uint64_t mask = maskOf(w, r.left(), r.right());
-                m_open -= std::popcount(mask & ~row[w]);
                 row[w] |= mask;
             }
         }
@@ -167,7 +179,6 @@ private:
     }
 
     int m_width = 0, m_height = 0, m_words = 0;
-    qint64 m_open = 0;
     std::vector<uint64_t> m_bits;
 };
 
@@ -178,6 +189,47 @@ inline uint32_t byteMul(uint32_t x, uint32_t a) {
     t &= 0x00ff00ff00ff00ffULL;
     return uint32_t(t) | uint32_t(t >> 24);
 }
+
+#if VARNO_OVERLAY_AVX2
+// v x f / 255 in each 16-bit lane, rounded as byteMul.
+__attribute__((target("avx2"))) inline __m256i mul255(__m256i v, __m256i f) {
+    const __m256i t = _mm256_mullo_epi16(v, f);
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), _mm256_set1_epi16(0x80)), 8);
+}
+
+// blendRow eight pixels at a time, on processors that can; returns how many
+// pixels it did.
+__attribute__((target("avx2"))) int blendRowAvx2(uint32_t* d, const uint8_t* cov, int n,
+                                                 uint32_t c) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i color = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(c)), zero);
+    // Each pixel's coverage in the four 16-bit channels of that pixel, for
+    // the pixels that unpacking the low and the high halves of each lane
+    // gives: 0, 1 | 4, 5 and 2, 3 | 6, 7.
+    const __m256i low = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1, 4,
+                                         -1, 4, -1, 4, -1, 4, -1, 5, -1, 5, -1, 5, -1, 5, -1);
+    const __m256i high = _mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1, 6,
+                                          -1, 6, -1, 6, -1, 6, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, cov + k, 8);
+        if (eight == 0) continue;
+        const __m256i a = _mm256_set1_epi64x(static_cast<long long>(eight));
+        const __m256i alo = _mm256_shuffle_epi8(a, low);
+        const __m256i ahi = _mm256_shuffle_epi8(a, high);
+        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
+        const __m256i keep = _mm256_packus_epi16(
+            mul255(_mm256_unpacklo_epi8(dst, zero), _mm256_sub_epi16(full, alo)),
+            mul255(_mm256_unpackhi_epi8(dst, zero), _mm256_sub_epi16(full, ahi)));
+        const __m256i add = _mm256_packus_epi16(mul255(color, alo), mul255(color, ahi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), _mm256_add_epi32(keep, add));
+    }
+    return k;
+}
+#endif
 
 // The pixels of a 32-bit canvas, written directly: a painter's work per
 // call costs far more than filling a label-sized box.
@@ -193,13 +245,23 @@ struct Pixels {
     void fill(QRect r, uint32_t c) const {
         r &= QRect(0, 0, width, height);
         for (int y = r.top(); y <= r.bottom(); ++y)
-            std::fill_n(row(y) + r.left(), r.width(), c);
+            fillRow(row(y) + r.left(), r.width(), c);
+    }
+    static void fillRow(uint32_t* d, int n, uint32_t c) {
+        int k = 0;
+#ifdef __SSE2__
+        const __m128i four = _mm_set1_epi32(int(c));
+        for (; k + 4 <= n; k += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), four);
+#endif
+        for (; k < n; ++k)
+            d[k] = c;
     }
     void hline(int left, int right, int y, uint32_t c) const {
         if (y < 0 || y >= height) return;
         left = std::max(left, 0);
         right = std::min(right, width - 1);
-        if (left <= right) std::fill_n(row(y) + left, right - left + 1, c);
+        if (left <= right) fillRow(row(y) + left, right - left + 1, c);
     }
     void vline(int x, int top, int bottom, uint32_t c) const {
         if (x < 0 || x >= width) return;
@@ -207,16 +269,19 @@ struct Pixels {
             row(y)[x] = c;
     }
     // The outline a one-pixel pen draws around `r` shrunk by two: the
-    // columns left..right-1 and rows top..bottom-1 of `r`. Only for an
-    // outline whose top-left corner lies on the canvas.
+    // columns left..right-1 and rows top..bottom-1 of `r`, pixel for pixel
+    // as the painter draws it (tried on tens of thousands of rectangles).
     void outline(const QRect& r, uint32_t c) const {
         const int left = r.left(), top = r.top();
         const int right = left + r.width() - 2, bottom = top + r.height() - 2;
         if (right == left && bottom == top) return; // the painter draws nothing there
         hline(left, right, top, c);
-        hline(left, right, bottom, c);
         vline(left, top, bottom, c);
-        vline(right, top, bottom, c);
+        // Starting more than a pixel left of the canvas, the painter's
+        // outline leaves out its bottom-right corner.
+        const bool corner = left >= -1 || right == left || bottom == top;
+        hline(left, corner ? right : right - 1, bottom, c);
+        vline(right, top, corner ? bottom : bottom - 1, c);
     }
     // Blends an opaque colour by the mask's coverage, as the painter blends
     // text, with the mask placed relative to pixel (x, y). `times` holds
@@ -235,10 +300,16 @@ struct Pixels {
     // rounds; a of 0 and 255 come out as the painter's shortcuts do.
     static void blendRow(uint32_t* d, const uint8_t* cov, int n, const uint32_t* times) {
         int k = 0;
+#if VARNO_OVERLAY_AVX2
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2) k = blendRowAvx2(d, cov, n, times[255]);
+#endif
 #ifdef __SSE2__
         const __m128i zero = _mm_setzero_si128();
         const __m128i full = _mm_set1_epi16(255);
         const __m128i half = _mm_set1_epi16(0x80);
+        // The colour's channels for two pixels, in 16 bits.
+        const __m128i color = _mm_unpacklo_epi8(_mm_set1_epi32(int(times[255])), zero);
         for (; k + 4 <= n; k += 4) {
             uint32_t four;
             std::memcpy(&four, cov + k, 4);
@@ -248,17 +319,17 @@ struct Pixels {
             const __m128i a8 = _mm_cvtsi32_si128(int(four));
             const __m128i a16 = _mm_unpacklo_epi8(a8, zero);  // a0 a1 a2 a3 (16 bits)
             const __m128i a32 = _mm_unpacklo_epi16(a16, a16); // a0 a0 a1 a1 a2 a2 a3 a3
-            const __m128i lo = _mm_sub_epi16(full, _mm_unpacklo_epi32(a32, a32)); // a0 x4, a1 x4
-            const __m128i hi = _mm_sub_epi16(full, _mm_unpackhi_epi32(a32, a32)); // a2 x4, a3 x4
+            const __m128i alo = _mm_unpacklo_epi32(a32, a32); // a0 x4, a1 x4
+            const __m128i ahi = _mm_unpackhi_epi32(a32, a32); // a2 x4, a3 x4
             auto mul = [&](__m128i v, __m128i f) {
                 const __m128i t = _mm_mullo_epi16(v, f);
                 return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half),
                                       8);
             };
-            const __m128i keep = _mm_packus_epi16(mul(_mm_unpacklo_epi8(dst, zero), lo),
-                                                  mul(_mm_unpackhi_epi8(dst, zero), hi));
-            const __m128i add = _mm_set_epi32(int(times[cov[k + 3]]), int(times[cov[k + 2]]),
-                                              int(times[cov[k + 1]]), int(times[cov[k]]));
+            const __m128i keep =
+                _mm_packus_epi16(mul(_mm_unpacklo_epi8(dst, zero), _mm_sub_epi16(full, alo)),
+                                 mul(_mm_unpackhi_epi8(dst, zero), _mm_sub_epi16(full, ahi)));
+            const __m128i add = _mm_packus_epi16(mul(color, alo), mul(color, ahi));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_add_epi32(keep, add));
         }
 #endif
@@ -322,6 +393,7 @@ struct ObjectOverlay::State {
     std::vector<int> candidates;
     std::vector<Item> items;
     std::vector<Label*> byEntie;
+    std::vector<int> nameChars; // per entie, at most kLabelChars
     Coverage coverage;
 
     // Labels and their pixels are dropped beyond these.
@@ -479,8 +551,12 @@ void ObjectOverlay::draw(QImage& canvas, const MapDoc& doc, const EntieSet& enti
     // bucketed object or its box can still reach into the view; the rules
     // below decide for each.
     int longestName = 7; // "#-32768", an unknown entie's label
-    for (const Entie& e : enties.enties())
-        longestName = std::max(longestName, int(std::min<qsizetype>(kLabelChars, e.name.size())));
+    s.nameChars.resize(size_t(enties.enties().size()));
+    for (qsizetype k = 0; k < enties.enties().size(); ++k) {
+        const int chars = int(std::min<qsizetype>(kLabelChars, enties.entie(k).name.size()));
+        s.nameChars[size_t(k)] = chars;
+        longestName = std::max(longestName, chars);
+    }
     const int labelChars =
         std::min(kLabelChars, longestName + (toggles.drawId ? 3 + s.index.longestId() : 0));
     const double labelReach = (10 + labelChars * sizes.maxWidth + 2 * sizes.height) / zoom * 100;
@@ -503,6 +579,23 @@ void ObjectOverlay::draw(QImage& canvas, const MapDoc& doc, const EntieSet& enti
     Entie fallback;
     for (auto it = s.candidates.rbegin(); it != s.candidates.rend(); ++it) {
         const int i = *it;
+        // First from the record kept close together, the ID taken at its
+        // longest: most objects near the view but not in it end here.
+        {
+            const ObjectIndex::Record& r = s.index.record(i);
+            if (viewRight < r.x || viewBottom < r.y) continue;
+            if (r.y + std::max<int>(r.h, 0) + reachDown < camY) continue;
+            if (r.x + r.w < camX || r.y + r.h < camY) {
+                const bool known = enties.hasEntie(r.entie);
+                const qsizetype chars = std::min<qsizetype>(
+                    kLabelChars, (known ? s.nameChars[size_t(r.entie)] : 7) +
+                                     (toggles.drawId ? 3 + s.index.longestIdOfAll() : 0));
+                if (!mayReachView((r.x - camX) / 100.0 * zoom, (r.y - camY) / 100.0 * zoom, r.w,
+                                  r.h, known ? enties.entie(r.entie).width : 0, chars, toggles,
+                                  sizes, zoom))
+                    continue;
+            }
+        }
         const MapObj& obj = doc.objs[size_t(i)];
         if (viewRight < obj.x || viewBottom < obj.y) continue;
         if (obj.y + std::max<int>(obj.h, 0) + reachDown < camY) continue;
@@ -520,7 +613,7 @@ void ObjectOverlay::draw(QImage& canvas, const MapDoc& doc, const EntieSet& enti
             const qsizetype chars =
                 std::min<qsizetype>(kLabelChars, std::min<qsizetype>(kLabelChars, e.name.size()) +
                                                      (toggles.drawId ? 3 + obj.id.size() : 0));
-            if (!mayReachView(px, py, obj, e, chars, toggles, sizes, zoom)) continue;
+            if (!mayReachView(px, py, obj.w, obj.h, e.width, chars, toggles, sizes, zoom)) continue;
         }
         Label* label = nullptr;
         if (known && !toggles.drawId) {
@@ -590,13 +683,14 @@ void ObjectOverlay::draw(QImage& canvas, const MapDoc& doc, const EntieSet& enti
             if (!item.box.isNull()) s.coverage.add(item.box);
         }
         s.items.push_back(item);
-        if (occlude && s.coverage.full()) break;
+        // Now and then: once the canvas is covered, the objects before
+        // are all hidden.
+        if (occlude && s.items.size() % 512 == 0 && s.coverage.full()) break;
     }
 
     // Drawn in list order. Boxes, outlines and labels go straight into the
     // canvas's pixels where that gives the painter's pixels; the painter
-    // draws the rest (dotted outlines, outlines starting off the canvas,
-    // labels of several lines).
+    // draws the rest (the dotted outline, labels of several lines).
     const bool direct = canvas.format() == QImage::Format_RGB32;
     Pixels pixels;
     if (direct)
@@ -624,8 +718,7 @@ void ObjectOverlay::draw(QImage& canvas, const MapDoc& doc, const EntieSet& enti
         }
         if (!item.outline.isNull()) {
             const bool selected = item.index == doc.OBJselected;
-            if (direct && !selected && item.outline.left() >= 0 && item.outline.top() >= 0 &&
-                item.frame.alpha() == 255) {
+            if (direct && !selected && item.frame.alpha() == 255) {
                 pixels.outline(item.outline, item.frame.rgba());
             } else {
                 QPen pen(item.frame, 0);
