@@ -115,7 +115,8 @@ struct Label {
     // Where its pixels can fall, relative to the pixel of its top-left point
     // (generous: the glyphs' boxes widened by a margin).
     QRect reach;
-    bool maskable = true; // false when its pixels spilled over the margin made for them
+    bool reachMeasured = false; // `reach` was taken from pixels made
+    bool maskable = true;       // false when its pixels spilled over the margin made for them
     std::unordered_map<int, LabelMask> masks; // by position: x + 64 * y, in 64ths of a pixel
 };
 
@@ -478,6 +479,15 @@ struct ObjectOverlay::State {
             masksWork = blendsAsPainter(label, made, at, margin) ? 1 : 0;
             if (masksWork == 0) return nullptr;
         }
+        // Where the pixels fell at one position bounds them at any other
+        // within a pixel (the glyphs move by less than one, the line by
+        // one at most): the room kept for the label shrinks to that.
+        if (!label.reachMeasured && !used.isNull()) {
+            label.reach =
+                QRect(made.left, made.top, made.width, made.height).adjusted(-2, -2, 2, 2) |
+                QRect(0, 0, 2, 2);
+            label.reachMeasured = true;
+        }
         maskBytes += made.coverage.size() + sizeof(LabelMask);
         return &label.masks.emplace(phase, std::move(made)).first->second;
     }
@@ -569,10 +579,11 @@ void ObjectOverlay::draw(QImage& canvas, const MapDoc& doc, const EntieSet& enti
                   s.candidates);
 
     // From the last object back: which objects are drawn, and with what.
-    // With filled boxes, an object that boxes drawn after it cover whole is
-    // left out, and once the canvas is covered, all before it are.
+    // With filled boxes and many objects near the view, an object that
+    // boxes drawn after it cover whole is left out, and once the canvas is
+    // covered, all before it are. A few objects are drawn without asking.
     const QRect whole(0, 0, canvas.width(), canvas.height());
-    const bool occlude = toggles.fillRect;
+    const bool occlude = toggles.fillRect && s.candidates.size() > 256;
     if (occlude) s.coverage.reset(canvas.width(), canvas.height());
     s.items.clear();
     s.byEntie.assign(size_t(enties.enties().size()), nullptr);
@@ -663,18 +674,7 @@ void ObjectOverlay::draw(QImage& canvas, const MapDoc& doc, const EntieSet& enti
         }
         QRect touch = item.box | item.outline;
         if (toggles.drawName) {
-            // The label's pixels where they were made at this position
-            // already, else the room they can take.
-            const double atX = px + 5, atY = py + 5;
-            const int fx = int(atX * 64), fy = int(atY * 64);
-            auto made = label->masks.find((fx & 63) | (fy & 63) << 6);
-            if (made != label->masks.end()) {
-                const LabelMask& m = made->second;
-                touch |= QRect((fx >> 6) + m.left, (fy >> 6) + m.top, m.width, m.height);
-                touch |= QRect(int(atX), int(atY), 1, 1);
-            } else {
-                touch |= label->reach.translated(int(std::floor(atX)), int(std::floor(atY)));
-            }
+            touch |= label->reach.translated(int(std::floor(px + 5)), int(std::floor(py + 5)));
         }
         touch &= whole;
         if (touch.isEmpty()) continue; // nothing of it falls on the canvas
