@@ -102,14 +102,13 @@ void maximised(const std::vector<QImage>& pics) {
     doc.resize(1000, 1000);
     fillRandom(doc, 16);
     MapView view;
+    view.setColors(Qt::black, Qt::black);
 
     // Everything drawn anew, as after a zoom change or another tile set.
     doc.zoom = 2;
     doc.camx = doc.camy = 100;
     const double full = timePerCall([&] {
-        MapView::drawgrid(back, doc, Qt::black, Qt::black);
-        doc.lcamx = doc.lcamy = -20000; // nothing to skip
-        view.drawmap(back, doc, pics);
+        view.redraw(back, doc, pics);
         show();
     });
     reportMs("full redraw, zoom 2, shown", full, 8);

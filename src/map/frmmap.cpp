@@ -28,7 +28,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
-#include <limits>
 #include <utility>
 
 namespace varno {
@@ -66,8 +65,7 @@ FrmMap::FrmMap(EditorState& state, Dialogs& dialogs, QWidget* parent)
     m_cad->clear(Qt::white);
     m_objects.setFont(m_cad->font());
     m_objects.loadSelected = [this] { loadSelectedObject(); };
-    drawgrid();
-    drawmap();
+    redrawAll();
     refreshEntieList();
     prefabsRefresh();
 }
@@ -145,13 +143,10 @@ void FrmMap::buildObjectPanel()
 
 // Grid and tile drawing (the map view) ------------------------------------
 
-void FrmMap::drawgrid()
+void FrmMap::prepareBack()
 {
     if (m_back->image().size() != m_cad->size()) m_back->clear(Qt::black);
-    const QColor grid = colorFromStored(m_state.gridcolor);
-    const QColor background = colorFromStored(m_state.gridbackcolor);
-    m_view.setColors(grid, background);
-    MapView::drawgrid(m_back->image(), doc(), grid, background);
+    m_view.setColors(colorFromStored(m_state.gridcolor), colorFromStored(m_state.gridbackcolor));
 }
 
 void FrmMap::drawmap()
@@ -163,15 +158,12 @@ void FrmMap::drawmap()
 
 void FrmMap::redrawAll()
 {
-    drawgrid();
-    // drawmap skips cells that show the tile they showed before the last
-    // camera step; a previous view far outside the map has none, so every
-    // visible cell is drawn anew.
-    const int16_t lastX = doc().lcamx, lastY = doc().lcamy;
-    doc().lcamx = doc().lcamy = std::numeric_limits<int16_t>::min() / 2;
-    drawmap();
-    doc().lcamx = lastX;
-    doc().lcamy = lastY;
+    // The grid and every visible cell anew, whatever the last camera step
+    // left in the buffer.
+    prepareBack();
+    m_view.redraw(m_back->image(), doc(), m_state.tileLib.tilePics);
+    drawObjects();
+    syncNavigation();
 }
 
 void FrmMap::drawObjects()
@@ -206,8 +198,7 @@ void FrmMap::zoomChanged(const QString& text)
     const ZoomChange change = changeZoom(doc(), text, m_txtAlign->text());
     if (!change.changed) return;
     if (change.alignText != m_txtAlign->text()) m_txtAlign->setText(change.alignText);
-    drawgrid();
-    drawmap();
+    redrawAll();
 }
 
 void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y)

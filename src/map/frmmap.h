@@ -61,8 +61,6 @@ public:
     // the map was written.
     std::function<bool(FrmMap*)> saveRequested;
 
-    // Draws the grid lines into the back buffer.
-    void drawgrid();
     // Draws the visible cells into the back buffer and shows it on the canvas.
     void drawmap();
     // Draws the grid and every visible cell, whatever the last camera step.
@@ -111,6 +109,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Sizes the back buffer to the canvas and gives the view the grid colours.
+    void prepareBack();
     void buildControls();
     void showCaption();
     // Redraws after the document changed cells, size or objects.

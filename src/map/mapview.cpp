@@ -37,19 +37,33 @@ int copyZoom2(quint32* top, quint32* bottom, const uint8_t* cur, const uint8_t* 
         }
         return end;
     }
-    // A skipped cell is written to a sink instead of the buffer: where
-    // cells change at random, a choice of address costs less than a
-    // mispredicted jump.
+    // Eight cells are compared at once: a camera step leaves whole runs of
+    // them unchanged in patches of one tile. Otherwise a skipped cell is
+    // written to a sink instead of the buffer: where cells change at
+    // random, a choice of address costs less than a mispredicted jump.
     quint64 sink[2];
-    for (int j = from; j < end; ++j) {
-        const uint8_t t = cur[j];
-        const Zoom2Cell& c = cells[t];
-        if (!c.ready) return j;
-        const bool same = before[j] == t;
-        void* dt = same ? static_cast<void*>(&sink[0]) : static_cast<void*>(top + 2 * j);
-        void* db = same ? static_cast<void*>(&sink[1]) : static_cast<void*>(bottom + 2 * j);
-        std::memcpy(dt, &c.top, 8);
-        std::memcpy(db, &c.bottom, 8);
+    int j = from;
+    while (j < end) {
+        const int runEnd = std::min(j + 8, end);
+        if (runEnd - j == 8) {
+            quint64 a, b;
+            std::memcpy(&a, cur + j, 8);
+            std::memcpy(&b, before + j, 8);
+            if (a == b) {
+                j = runEnd;
+                continue;
+            }
+        }
+        for (; j < runEnd; ++j) {
+            const uint8_t t = cur[j];
+            const Zoom2Cell& c = cells[t];
+            if (!c.ready) return j;
+            const bool same = before[j] == t;
+            void* dt = same ? static_cast<void*>(&sink[0]) : static_cast<void*>(top + 2 * j);
+            void* db = same ? static_cast<void*>(&sink[1]) : static_cast<void*>(bottom + 2 * j);
+            std::memcpy(dt, &c.top, 8);
+            std::memcpy(db, &c.bottom, 8);
+        }
     }
     return end;
 }
@@ -280,18 +294,34 @@ bool MapView::drawTile(QImage& back, int x, int y, int zoom, const std::vector<Q
 void MapView::drawmap(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics) {
     const int zoom = doc.zoom;
     if (zoom <= 0 || back.isNull()) return;
-    drawCells(back, doc, tilePics);
+    drawCells(back, doc, tilePics, true);
     drawBeyondMap(back, doc);
 }
 
-void MapView::drawCells(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics) {
+void MapView::redraw(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics) {
+    if (back.isNull()) return;
+    const int zoom = doc.zoom;
+    // Every cell drawn is opaque: the background and grid lines under the
+    // cells need not be drawn when the view starts inside the map and the
+    // grid holds every cell of the map.
+    const bool cellsCover = zoom > 0 && doc.camx >= 0 && doc.camy >= 0 && doc.camx <= doc.mapW &&
+                            doc.camy <= doc.maph && doc.tileMap.columns() > doc.mapW &&
+                            doc.tileMap.rows() > doc.maph;
+    if (!cellsCover) drawgrid(back, doc, m_grid, m_back);
+    if (zoom <= 0) return;
+    drawCells(back, doc, tilePics, false);
+    drawBeyondMap(back, doc);
+}
+
+void MapView::drawCells(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics,
+                        bool skipUnchanged) {
     const int zoom = doc.zoom;
     const int rows = int(roundHalfEven(double(back.height()) / zoom));
     const int cols = int(roundHalfEven(double(back.width()) / zoom));
     const TileGrid& grid = doc.tileMap;
     const int gridCols = grid.columns();
     const uint8_t* cells = grid.cells().data();
-    const bool afterStep = doc.camx != 0 || doc.camy != 0;
+    const bool afterStep = skipUnchanged && (doc.camx != 0 || doc.camy != 0);
     // The last view column that lies in the map (and in the grid).
     const int lastCol = std::min({cols, doc.mapW - doc.camx, gridCols - 1 - doc.camx});
     if (lastCol < 0 || doc.camx < 0) return;

@@ -37,6 +37,12 @@ public:
     // the background and the red border lines, as drawgrid draws them.
     void drawmap(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics);
 
+    // Draws the whole view anew, as drawgrid followed by drawmap with
+    // nothing to skip gives it. The background and grid lines under the
+    // map's cells are not drawn when every cell of the view covers them.
+    // Give the colours of setColors.
+    void redraw(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics);
+
     // Draws the cells of `cells` (x = column, y = row) that the view shows,
     // after a change of just those cells.
     void drawCells(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics,
@@ -70,8 +76,10 @@ private:
     const Scaled* scaled(const std::vector<QImage>& tilePics, int tile, int zoom);
     // The background and grid lines of the cell at (x, y).
     void drawCellBackground(QPainter& p, int x, int y, int zoom) const;
-    // The cells of drawmap.
-    void drawCells(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics);
+    // The cells of drawmap; with `skipUnchanged`, a cell that showed the
+    // same tile before the last camera step is passed over.
+    void drawCells(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics,
+                   bool skipUnchanged);
     // Background and red border lines beyond the map's last column and row.
     void drawBeyondMap(QImage& back, const MapDoc& doc) const;
     // Copies an opaque scaled tile into an RGB32 buffer, clipped.

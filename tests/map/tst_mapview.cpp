@@ -116,6 +116,8 @@ private slots:
     void gridDrawnDirectlyEqualsPainted();
     void cellsWithoutPictureShowPlaceholder();
     void cameraMovesMatchFullRedraw();
+    void redrawMatchesGridAndAllCells_data();
+    void redrawMatchesGridAndAllCells();
     void cameraStepSkipsUnchangedCells();
     void changedPictureIsDrawnAnew();
     void dragPaintsEveryCellAlongTheStroke();
@@ -321,6 +323,55 @@ void TestMapView::cameraMovesMatchFullRedraw() {
     QCOMPARE(img.pixelColor(right, 5), QColor(255, 0, 0));
     QCOMPARE(img.pixelColor(5, bottom), QColor(255, 0, 0));
     QCOMPARE(img.pixelColor(right + 1, 5), kBack);
+}
+
+void TestMapView::redrawMatchesGridAndAllCells_data() {
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QPoint>("camera");
+    QTest::addColumn<int>("columnsBeyondGrid"); // map columns the grid lacks
+    QTest::addColumn<int>("format");
+    const int rgb = QImage::Format_RGB32, argb = QImage::Format_ARGB32;
+    QTest::newRow("zoom 15, inside") << 15 << QPoint(3, 2) << 0 << rgb;
+    QTest::newRow("zoom 2, whole map in view") << 2 << QPoint(1, 4) << 0 << rgb;
+    QTest::newRow("zoom 15, last cells at the edge") << 15 << QPoint(37, 22) << 0 << rgb;
+    QTest::newRow("zoom 50, camera at 0, 0") << 50 << QPoint(0, 0) << 0 << rgb;
+    QTest::newRow("camera past the last column") << 15 << QPoint(70, 3) << 0 << rgb;
+    QTest::newRow("camera past the last row") << 15 << QPoint(3, 50) << 0 << rgb;
+    QTest::newRow("grid narrower than the map") << 15 << QPoint(40, 1) << 4 << rgb;
+    QTest::newRow("another buffer format") << 15 << QPoint(3, 2) << 0 << argb;
+}
+
+void TestMapView::redrawMatchesGridAndAllCells() {
+    // Whatever the buffer held (a camera step's leftovers, another zoom),
+    // redraw leaves what drawgrid and a drawmap that skips nothing leave.
+    QFETCH(int, zoom);
+    QFETCH(QPoint, camera);
+    QFETCH(int, columnsBeyondGrid);
+    QFETCH(int, format);
+    const std::vector<QImage> pics = testPictures();
+    MapDoc doc = mapOf(60, 45, zoom);
+    fillRandom(doc, 7, 11); // 0, 5 and 6 without a picture
+    doc.mapW = int16_t(doc.mapW + columnsBeyondGrid);
+    doc.camx = int16_t(camera.x());
+    doc.camy = int16_t(camera.y());
+    doc.lcamx = doc.camx; // a step that would skip every cell
+    doc.lcamy = doc.camy;
+    QImage img = canvas().convertToFormat(QImage::Format(format));
+    QRandomGenerator rng(3);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, 0xff000000 | rng.generate());
+    MapView view;
+    view.setColors(kGrid, kBack);
+    view.redraw(img, doc, pics);
+    QImage expected = canvas().convertToFormat(QImage::Format(format));
+    MapView::drawgrid(expected, doc, kGrid, kBack);
+    MapDoc fresh = doc;
+    fresh.lcamx = fresh.lcamy = -30000; // nothing to compare with
+    MapView plain;
+    plain.setColors(kGrid, kBack);
+    plain.drawmap(expected, fresh, pics);
+    QCOMPARE(img, expected);
 }
 
 void TestMapView::cameraStepSkipsUnchangedCells() {
