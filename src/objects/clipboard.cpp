@@ -50,27 +50,4 @@ std::vector<MapObj> pastedObjects(const MapDoc& doc)
     return objs;
 }
 
-void paste_obj(MapDoc& doc)
-{
-    // An empty clipboard record (a copy with nothing marked) pastes nothing
-    // and leaves the marks.
-    if (!doc.objClipboard.empty() && !doc.objClipboard.front().marked) return;
-    std::vector<MapObj> objs = pastedObjects(doc);
-    doc.objs.resize(size_t(doc.objCount));
-    doc.objs.insert(doc.objs.end(), objs.begin(), objs.end());
-    doc.objCount = int16_t(doc.objs.size());
-    clearMarks(doc);
-}
-
-void delete_Obj(MapDoc& doc, int16_t index)
-{
-    if (index < 0 || index >= doc.objCount) return;
-    doc.objs.erase(doc.objs.begin() + index);
-    --doc.objCount;
-    doc.OBJselected = -1;
-    int marked = 0;
-    for (int i = 0; i < doc.objCount; ++i) marked += doc.objs[i].marked ? 1 : 0;
-    doc.markedCount = int16_t(marked);
-}
-
 } // namespace varno

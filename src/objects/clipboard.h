@@ -17,13 +17,4 @@ void copy_obj(MapDoc& doc);
 // filled or empty, or a paste that would leave the 16-bit range).
 std::vector<MapObj> pastedObjects(const MapDoc& doc);
 
-// Appends copies of the clipboard at the view's current corner and clears
-// the marks. A clipboard never filled only clears the marks; an empty one
-// does nothing; a paste that would leave the 16-bit range adds nothing.
-void paste_obj(MapDoc& doc);
-
-// Removes the object at index (nothing for a negative or unknown index);
-// the objects behind it move down and nothing stays selected.
-void delete_Obj(MapDoc& doc, int16_t index);
-
 } // namespace varno

@@ -1,4 +1,6 @@
+#include "map/mapdocument.h"
 #include "objects/clipboard.h"
+#include "objects/groups.h"
 
 #include <QTest>
 
@@ -6,9 +8,10 @@ using namespace varno;
 
 namespace {
 
-MapDoc docWith(int count)
+// A map document holding `count` objects o0, o1, ... one cell apart.
+void fill(MapDocument& document, int count)
 {
-    MapDoc doc;
+    MapDoc& doc = document.viewState();
     doc.objs.resize(count);
     doc.objCount = int16_t(count);
     for (int i = 0; i < count; ++i) {
@@ -17,7 +20,6 @@ MapDoc docWith(int count)
         doc.objs[i].y = 50;
         doc.objs[i].values = {QStringLiteral("v%1").arg(i)};
     }
-    return doc;
 }
 
 } // namespace
@@ -27,13 +29,15 @@ class TestClipboard : public QObject {
 private slots:
     void copyScrollPasteKeepsScreenPlace()
     {
-        MapDoc doc = docWith(4);
+        MapDocument document;
+        fill(document, 4);
+        MapDoc& doc = document.viewState();
         for (int i : {0, 2, 3}) doc.objs[i].marked = true;
         doc.OBJselected = 2;
         copy_obj(doc);
         QCOMPARE(int(doc.objClipboard.size()), 3);
         doc.camx = 2;
-        paste_obj(doc);
+        pasteObjects(document);
         QCOMPARE(doc.objCount, int16_t(7));
         QCOMPARE(doc.objs[4].x, int16_t(0 + 200));
         QCOMPARE(doc.objs[5].x, int16_t(200 + 200));
@@ -42,13 +46,15 @@ private slots:
         for (int i = 0; i < doc.objCount; ++i) QVERIFY(!doc.objs[i].marked);
         // One copy pastes many times.
         doc.objs[0].marked = true;
-        paste_obj(doc);
+        pasteObjects(document);
         QCOMPARE(doc.objCount, int16_t(10));
     }
 
     void copyNeedsSelectionAndMarks()
     {
-        MapDoc doc = docWith(2);
+        MapDocument document;
+        fill(document, 2);
+        MapDoc& doc = document.viewState();
         doc.objs[0].marked = true;
         copy_obj(doc);  // nothing selected
         QVERIFY(doc.objClipboard.empty());
@@ -56,45 +62,55 @@ private slots:
         doc.OBJselected = 0;
         copy_obj(doc);  // selected, none marked: one empty record
         QCOMPARE(int(doc.objClipboard.size()), 1);
-        paste_obj(doc);
+        pasteObjects(document);
         QCOMPARE(doc.objCount, int16_t(2));
     }
 
     void pasteNeverCopiedOnlyClearsMarks()
     {
-        MapDoc doc = docWith(2);
+        MapDocument document;
+        fill(document, 2);
+        MapDoc& doc = document.viewState();
         doc.objs[1].marked = true;
-        paste_obj(doc);
+        pasteObjects(document);
         QCOMPARE(doc.objCount, int16_t(2));
         QVERIFY(!doc.objs[1].marked);
     }
 
     void pasteOutOfRangeAddsNothing()
     {
-        MapDoc doc = docWith(1);
+        MapDocument document;
+        fill(document, 1);
+        MapDoc& doc = document.viewState();
         doc.objs[0].x = 32000;
         doc.objs[0].marked = true;
         doc.OBJselected = 0;
         copy_obj(doc);
         doc.camx = 10;
         doc.objs[0].marked = true;
-        paste_obj(doc);
+        pasteObjects(document);
         QCOMPARE(doc.objCount, int16_t(1));
         QVERIFY(!doc.objs[0].marked);
     }
 
     void deleteMovesTheRestDown()
     {
-        MapDoc doc = docWith(5);
+        MapDocument document;
+        fill(document, 5);
+        MapDoc& doc = document.viewState();
         doc.OBJselected = 4;
-        delete_Obj(doc, 2);
+        document.removeObjects(QStringLiteral("delete object"), {2});
         QCOMPARE(doc.objCount, int16_t(4));
         QCOMPARE(doc.objs[2].id, QString("o3"));
         QCOMPARE(doc.objs[3].id, QString("o4"));
         QCOMPARE(doc.OBJselected, int16_t(-1));
-        delete_Obj(doc, -1);
-        delete_Obj(doc, 9);
+        document.removeObjects(QStringLiteral("delete object"), {-1});
+        document.removeObjects(QStringLiteral("delete object"), {9});
         QCOMPARE(doc.objCount, int16_t(4));
+        // One step, undone as one.
+        document.undoStack().undo();
+        QCOMPARE(doc.objCount, int16_t(5));
+        QCOMPARE(doc.objs[2].id, QString("o2"));
     }
 };
 
