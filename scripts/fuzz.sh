@@ -23,6 +23,11 @@ for t in $TARGETS; do
 done
 
 export QT_QPA_PLATFORM=offscreen
+# Each run saves twice, and a save waits for the disk; on a memory file
+# system that wait is gone and the runs go hundreds of times faster.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
 # Qt and the font libraries keep allocations until exit; leaks are not findings.
 export ASAN_OPTIONS=detect_leaks=0
 status=0
