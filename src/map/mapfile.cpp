@@ -388,6 +388,8 @@ bool MapReader::readObjects(MapValues& r) {
     int16_t count = 0;
     if (!r.read16(count) || count < 0 || count * kMinObjectValues > r.maxValuesLeft())
         return failedStep(QStringLiteral("expected the number of objects"), r.valueLine());
+    // About one text of its own an object (an ID, a target, a value).
+    r.expectTexts(count);
     m_doc.objs.assign(size_t(count), MapObj());
     m_doc.objCount = count;
     m_doc.OBJselected = -1;

@@ -107,18 +107,7 @@ QString MapValues::sharedText(const char* data, qsizetype size, quint32 hash, bo
     hash += quint32(size) * 0x01000193u;
     // Equal texts (groups, targets that name IDs, repeated values) share one
     // string. The table stays at most half full.
-    if ((m_texts.size() + 1) * 2 > m_slots.size()) {
-        std::vector<quint64> grown(std::max<size_t>(1024, m_slots.size() * 2), 0);
-        const size_t mask = grown.size() - 1;
-        for (quint64 slot : m_slots) {
-            if (slot == 0) continue;
-            size_t i = size_t((slot >> 32) * 0x9E3779B1u) & mask;
-            while (grown[i] != 0)
-                i = (i + 1) & mask;
-            grown[i] = slot;
-        }
-        m_slots.swap(grown);
-    }
+    if ((m_texts.size() + 1) * 2 > m_slots.size()) growTexts(m_slots.size() * 2);
     const size_t mask = m_slots.size() - 1;
     for (size_t i = size_t(hash * 0x9E3779B1u) & mask;; i = (i + 1) & mask) {
         const quint64 slot = m_slots[i];
@@ -132,6 +121,25 @@ QString MapValues::sharedText(const char* data, qsizetype size, quint32 hash, bo
             if (sameText(text, data, size)) return text;
         }
     }
+}
+
+void MapValues::growTexts(size_t wanted) {
+    std::vector<quint64> grown(std::max<size_t>(1024, std::bit_ceil(wanted)), 0);
+    const size_t mask = grown.size() - 1;
+    for (quint64 slot : m_slots) {
+        if (slot == 0) continue;
+        size_t i = size_t((slot >> 32) * 0x9E3779B1u) & mask;
+        while (grown[i] != 0)
+            i = (i + 1) & mask;
+        grown[i] = slot;
+    }
+    m_slots.swap(grown);
+}
+
+void MapValues::expectTexts(qsizetype count) {
+    if (!m_fast) return;
+    const size_t wanted = size_t(std::clamp<qsizetype>(count, 0, qsizetype(1) << 20)) * 2;
+    if (wanted > m_slots.size()) growTexts(wanted);
 }
 
 template <typename Read> bool MapValues::throughReader(Read read) {

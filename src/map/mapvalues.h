@@ -49,6 +49,9 @@ public:
     }
     // Reads a value of any kind and drops it.
     bool skip();
+    // Makes room for about `count` distinct texts to come, so that the
+    // table that shares them is not grown step by step while they are read.
+    void expectTexts(qsizetype count);
     // Reads cells while they are plain (up to three digits ended by a line
     // end, at most 255), at most `count` of them, into `out`; returns how
     // many. The value it stops before is for readByte. Reads none in the
@@ -105,6 +108,8 @@ private:
     // `hash` is h = h * 31 + byte over the bytes from 0; `ascii` says that
     // every byte is below 0x80.
     QString sharedText(const char* data, qsizetype size, quint32 hash, bool ascii);
+    // Makes the table of shared texts at least `wanted` slots large.
+    void growTexts(size_t wanted);
 
     // Reads one value through a ValueLineReader standing where this one
     // stands, then moves on as far as it went.
