@@ -111,6 +111,7 @@ struct Label {
     QString shown;
     int advance = 0;
     bool plain = false; // no line breaks or tabs: drawn from `text`
+    bool laidOut = false;
     QStaticText text;
     // Where its pixels can fall, relative to the pixel of its top-left point
     // (generous: the glyphs' boxes widened by a margin).
@@ -398,7 +399,7 @@ struct ObjectOverlay::State {
     Coverage coverage;
 
     // Labels and their pixels are dropped beyond these.
-    static constexpr size_t kMaxLabels = 4096;
+    static constexpr size_t kMaxLabels = 65536;
     static constexpr size_t kMaxMaskBytes = size_t(32) << 20;
 
     void useFont(const QFont& f) {
@@ -419,20 +420,30 @@ struct ObjectOverlay::State {
         made.advance = metrics->horizontalAdvance(text);
         made.plain = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
                      !text.contains(QLatin1Char('\t'));
-        const int margin = 3 + metrics->height() / 4;
-        QRect ink;
+        // Until its pixels are made, a label may reach a line's height
+        // beyond its width and its line on every side.
+        const int h = metrics->height();
         if (made.plain) {
-            made.text.setText(text);
-            made.text.setTextFormat(Qt::PlainText);
-            made.text.prepare(QTransform(), font);
-            const QFontMetricsF exact(font);
-            ink = exact.boundingRect(text).translated(0, exact.ascent()).toAlignedRect();
+            made.reach = QRect(-h, -h, made.advance + 2 * h + 1, 3 * h + 1);
         } else {
-            ink = metrics->boundingRect(QRect(0, 0, 4096, 4096),
-                                        Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+            made.reach = metrics->boundingRect(
+                QRect(0, 0, 4096, 4096), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+            made.reach.adjust(-h, -h, h + 1, h + 1);
         }
-        made.reach = ink.adjusted(-margin, -margin, margin + 1, margin + 1) | QRect(0, 0, 2, 2);
+        made.reach |= QRect(0, 0, 2, 2);
         return labels.emplace(text, std::move(made)).first->second;
+    }
+
+    // The label laid out, on first use: most labels of a crowded map are
+    // never drawn.
+    const QStaticText& laidOut(Label& label) {
+        if (!label.laidOut) {
+            label.text.setText(label.shown);
+            label.text.setTextFormat(Qt::PlainText);
+            label.text.prepare(QTransform(), font);
+            label.laidOut = true;
+        }
+        return label.text;
     }
 
     // The label's pixels at `phase`, made on first use; null when the
@@ -451,7 +462,7 @@ struct ObjectOverlay::State {
             QPainter p(&image);
             p.setFont(font);
             p.setPen(Qt::white);
-            p.drawStaticText(at, label.text);
+            p.drawStaticText(at, laidOut(label));
         }
         QRect used;
         for (int y = 0; y < image.height(); ++y) {
@@ -507,7 +518,7 @@ struct ObjectOverlay::State {
             QPainter p(&painted);
             p.setFont(font);
             p.setPen(color);
-            p.drawStaticText(at, label.text);
+            p.drawStaticText(at, laidOut(label));
         }
         const Pixels pixels{ground.bits(), ground.bytesPerLine(), ground.width(), ground.height()};
         const auto times = timesTable(color.rgba());
@@ -748,7 +759,7 @@ void ObjectOverlay::draw(QImage& canvas, const MapDoc& doc, const EntieSet& enti
             p.setPen(item.text);
             p.drawPoint(point);
             if (label.plain)
-                p.drawStaticText(at, label.text);
+                p.drawStaticText(at, s.laidOut(label));
             else
                 p.drawText(QRectF(at, QSizeF(4096, 4096)),
                            Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, label.shown);
