@@ -4,6 +4,10 @@
 
 #include <QPainter>
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#include <bit>
 #include <cstring>
 
 namespace varno {
@@ -37,33 +41,51 @@ int copyZoom2(quint32* top, quint32* bottom, const uint8_t* cur, const uint8_t* 
         }
         return end;
     }
-    // Eight cells are compared at once: a camera step leaves whole runs of
-    // them unchanged in patches of one tile. Otherwise a skipped cell is
-    // written to a sink instead of the buffer: where cells change at
-    // random, a choice of address costs less than a mispredicted jump.
-    quint64 sink[2];
+    // Eight cells are compared at once; the changed ones are found from the
+    // bytes that differ, so that neither a patch of one tile nor a busy area
+    // costs a jump per cell.
+    constexpr quint64 low7 = 0x7F7F7F7F7F7F7F7Full, highs = 0x8080808080808080ull;
     int j = from;
-    while (j < end) {
-        const int runEnd = std::min(j + 8, end);
-        if (runEnd - j == 8) {
-            quint64 a, b;
-            std::memcpy(&a, cur + j, 8);
-            std::memcpy(&b, before + j, 8);
-            if (a == b) {
-                j = runEnd;
-                continue;
-            }
+#ifdef __SSE2__
+    for (; j + 16 <= end; j += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + j));
+        // Bit k: cell j + k changed.
+        unsigned changed = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) & 0xFFFFu;
+        while (changed) {
+            const int k = j + std::countr_zero(changed);
+            changed &= changed - 1;
+            const Zoom2Cell& c = cells[cur[k]];
+            if (!c.ready) return k;
+            std::memcpy(top + 2 * k, &c.top, 8);
+            std::memcpy(bottom + 2 * k, &c.bottom, 8);
         }
-        for (; j < runEnd; ++j) {
-            const uint8_t t = cur[j];
-            const Zoom2Cell& c = cells[t];
-            if (!c.ready) return j;
-            const bool same = before[j] == t;
-            void* dt = same ? static_cast<void*>(&sink[0]) : static_cast<void*>(top + 2 * j);
-            void* db = same ? static_cast<void*>(&sink[1]) : static_cast<void*>(bottom + 2 * j);
-            std::memcpy(dt, &c.top, 8);
-            std::memcpy(db, &c.bottom, 8);
+    }
+#endif
+    for (; j + 8 <= end; j += 8) {
+        quint64 a, b;
+        std::memcpy(&a, cur + j, 8);
+        std::memcpy(&b, before + j, 8);
+        const quint64 diff = a ^ b;
+        // The high bit of each byte that differs (cell k is byte k: the
+        // bytes are read in memory order on a little-endian machine).
+        quint64 changed = (((diff & low7) + low7) | diff) & highs;
+        while (changed) {
+            const int k = j + (std::countr_zero(changed) >> 3);
+            changed &= changed - 1;
+            const Zoom2Cell& c = cells[cur[k]];
+            if (!c.ready) return k;
+            std::memcpy(top + 2 * k, &c.top, 8);
+            std::memcpy(bottom + 2 * k, &c.bottom, 8);
         }
+    }
+    for (; j < end; ++j) {
+        const uint8_t t = cur[j];
+        if (before[j] == t) continue;
+        const Zoom2Cell& c = cells[t];
+        if (!c.ready) return j;
+        std::memcpy(top + 2 * j, &c.top, 8);
+        std::memcpy(bottom + 2 * j, &c.bottom, 8);
     }
     return end;
 }

@@ -140,7 +140,10 @@ void TestMapView::scaledCopiesDrawSamePixels_data() {
         QTest::addRow("zoom %d", z) << z << 0 << 0 << false;
     QTest::newRow("zoom 9 after a step") << 9 << 1 << 0 << false;
     QTest::newRow("zoom 50 moved far") << 50 << 3 << 4 << false;
+    QTest::newRow("zoom 2 after a step") << 2 << 1 << 0 << false;
+    QTest::newRow("zoom 2 after a step down") << 2 << 0 << 3 << false;
     QTest::newRow("zoom 2 patches after a step") << 2 << 5 << 0 << true;
+    QTest::newRow("zoom 2 patches after a step down") << 2 << 0 << 6 << true;
     QTest::newRow("zoom 3 patches after a step down") << 3 << 0 << 7 << true;
 }
 
