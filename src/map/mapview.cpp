@@ -7,6 +7,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
 #include <bit>
 #include <cstring>
 
@@ -19,25 +22,103 @@ bool fastFormat(const QImage& image) {
            image.format() == QImage::Format_ARGB32_Premultiplied;
 }
 
-// A cell at zoom 2: its four pixels, once its tile is resolved.
-struct Zoom2Cell {
-    quint64 top;    // its top row of two pixels
-    quint64 bottom; // its bottom row
-    bool ready;
+// The cells of every tile value at zoom 2: a cell's top row of two pixels
+// and its bottom row. A tile not resolved yet holds 0 in both; a resolved
+// one never does, since its pixels are opaque.
+struct Zoom2Tiles {
+    quint64 top[256];
+    quint64 bottom[256];
 };
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define VARNO_ZOOM2_AVX2 1
+
+// The rows of the four cells of tiles c[0] to c[3], side by side.
+__attribute__((target("avx2"))) inline void zoom2Rows(const uint8_t* c, const Zoom2Tiles& tiles,
+                                                      __m256i& top, __m256i& bottom) {
+    const uint8_t c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3];
+    top = _mm256_setr_epi64x(qint64(tiles.top[c0]), qint64(tiles.top[c1]), qint64(tiles.top[c2]),
+                             qint64(tiles.top[c3]));
+    bottom = _mm256_setr_epi64x(qint64(tiles.bottom[c0]), qint64(tiles.bottom[c1]),
+                                qint64(tiles.bottom[c2]), qint64(tiles.bottom[c3]));
+}
+
+// Four cells at once: their rows are put together in two 32-byte values.
+// After a step only the changed cells are written, through masked stores.
+// Returns where it stopped: at the first group of four that holds a tile
+// not resolved yet (nothing of it is written), or before the last few
+// columns; the plain loop takes over from there.
+__attribute__((target("avx2,popcnt"))) int copyZoom2Avx2(quint32* top, quint32* bottom,
+                                                         const uint8_t* cur, const uint8_t* before,
+                                                         int j, int end, const Zoom2Tiles& tiles) {
+    const quint64* tops = tiles.top;
+    const quint64* bottoms = tiles.bottom;
+    const __m256i zero = _mm256_setzero_si256();
+    if (!before) {
+        for (; j + 4 <= end; j += 4) {
+            __m256i t, b;
+            zoom2Rows(cur + j, tiles, t, b);
+            const __m256i unresolved = _mm256_cmpeq_epi64(t, zero);
+            if (!_mm256_testz_si256(unresolved, unresolved)) return j;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(top + 2 * j), t);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(bottom + 2 * j), b);
+        }
+        return j;
+    }
+    for (; j + 16 <= end; j += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + j));
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + j));
+        // 0xFF in each byte whose cell changed.
+        __m128i changed = _mm_xor_si128(_mm_cmpeq_epi8(a, p), _mm_set1_epi32(-1));
+        unsigned bits = unsigned(_mm_movemask_epi8(changed));
+        if (!bits) continue;
+        // A few changed cells (the edge of a patch) are copied one by one.
+        if (std::popcount(bits) <= 4) {
+            while (bits) {
+                const int k = j + std::countr_zero(bits);
+                bits &= bits - 1;
+                const quint64 t = tops[cur[k]];
+                if (!t) return k;
+                std::memcpy(top + 2 * k, &t, 8);
+                std::memcpy(bottom + 2 * k, &bottoms[cur[k]], 8);
+            }
+            continue;
+        }
+        for (int q = j; q < j + 16; q += 4, bits >>= 4, changed = _mm_srli_si128(changed, 4)) {
+            if (!(bits & 15)) continue;
+            // Each changed cell's byte widened to a mask of its 8 bytes.
+            const __m256i mask = _mm256_cvtepi8_epi64(changed);
+            __m256i t, b;
+            zoom2Rows(cur + q, tiles, t, b);
+            const __m256i unresolved = _mm256_and_si256(_mm256_cmpeq_epi64(t, zero), mask);
+            if (!_mm256_testz_si256(unresolved, unresolved)) return q;
+            _mm256_maskstore_epi64(reinterpret_cast<long long*>(top + 2 * q), mask, t);
+            _mm256_maskstore_epi64(reinterpret_cast<long long*>(bottom + 2 * q), mask, b);
+        }
+    }
+    return j;
+}
+#endif
 
 // Draws view columns from..end-1 of one row at zoom 2 into the rows `top`
 // and `bottom`, skipping a column whose tile equals `before`'s (when given).
 // Stops at the first tile not resolved yet and returns its column; returns
 // `end` when done. Plain pointers and no calls keep the loop tight.
 int copyZoom2(quint32* top, quint32* bottom, const uint8_t* cur, const uint8_t* before, int from,
-              int end, const Zoom2Cell* cells) {
+              int end, const Zoom2Tiles& tiles) {
+    const quint64* tops = tiles.top;
+    const quint64* bottoms = tiles.bottom;
+    int j = from;
+#ifdef VARNO_ZOOM2_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    if (avx2) j = copyZoom2Avx2(top, bottom, cur, before, j, end, tiles);
+#endif
     if (!before) {
-        for (int j = from; j < end; ++j) {
-            const Zoom2Cell& c = cells[cur[j]];
-            if (!c.ready) return j;
-            std::memcpy(top + 2 * j, &c.top, 8);
-            std::memcpy(bottom + 2 * j, &c.bottom, 8);
+        for (; j < end; ++j) {
+            const quint64 t = tops[cur[j]];
+            if (!t) return j;
+            std::memcpy(top + 2 * j, &t, 8);
+            std::memcpy(bottom + 2 * j, &bottoms[cur[j]], 8);
         }
         return end;
     }
@@ -45,7 +126,6 @@ int copyZoom2(quint32* top, quint32* bottom, const uint8_t* cur, const uint8_t* 
     // bytes that differ, so that neither a patch of one tile nor a busy area
     // costs a jump per cell.
     constexpr quint64 low7 = 0x7F7F7F7F7F7F7F7Full, highs = 0x8080808080808080ull;
-    int j = from;
 #ifdef __SSE2__
     for (; j + 16 <= end; j += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + j));
@@ -55,10 +135,10 @@ int copyZoom2(quint32* top, quint32* bottom, const uint8_t* cur, const uint8_t* 
         while (changed) {
             const int k = j + std::countr_zero(changed);
             changed &= changed - 1;
-            const Zoom2Cell& c = cells[cur[k]];
-            if (!c.ready) return k;
-            std::memcpy(top + 2 * k, &c.top, 8);
-            std::memcpy(bottom + 2 * k, &c.bottom, 8);
+            const quint64 t = tops[cur[k]];
+            if (!t) return k;
+            std::memcpy(top + 2 * k, &t, 8);
+            std::memcpy(bottom + 2 * k, &bottoms[cur[k]], 8);
         }
     }
 #endif
@@ -73,19 +153,19 @@ int copyZoom2(quint32* top, quint32* bottom, const uint8_t* cur, const uint8_t* 
         while (changed) {
             const int k = j + (std::countr_zero(changed) >> 3);
             changed &= changed - 1;
-            const Zoom2Cell& c = cells[cur[k]];
-            if (!c.ready) return k;
-            std::memcpy(top + 2 * k, &c.top, 8);
-            std::memcpy(bottom + 2 * k, &c.bottom, 8);
+            const quint64 t = tops[cur[k]];
+            if (!t) return k;
+            std::memcpy(top + 2 * k, &t, 8);
+            std::memcpy(bottom + 2 * k, &bottoms[cur[k]], 8);
         }
     }
     for (; j < end; ++j) {
-        const uint8_t t = cur[j];
-        if (before[j] == t) continue;
-        const Zoom2Cell& c = cells[t];
-        if (!c.ready) return j;
-        std::memcpy(top + 2 * j, &c.top, 8);
-        std::memcpy(bottom + 2 * j, &c.bottom, 8);
+        const uint8_t c = cur[j];
+        if (before[j] == c) continue;
+        const quint64 t = tops[c];
+        if (!t) return j;
+        std::memcpy(top + 2 * j, &t, 8);
+        std::memcpy(bottom + 2 * j, &bottoms[c], 8);
     }
     return end;
 }
@@ -128,7 +208,8 @@ public:
         if (y0 > y1) return;
         const qsizetype stride = m_back.bytesPerLine() / 4;
         quint32* at = reinterpret_cast<quint32*>(m_back.scanLine(y0)) + x;
-        for (int y = y0; y <= y1; ++y, at += stride) *at = m_pixel;
+        for (int y = y0; y <= y1; ++y, at += stride)
+            *at = m_pixel;
     }
 
 private:
@@ -373,7 +454,7 @@ void MapView::drawCells(QImage& back, const MapDoc& doc, const std::vector<QImag
         qsizetype stride = 0;
     };
     Resolved tiles[256];
-    Zoom2Cell zoom2[256]{};
+    Zoom2Tiles zoom2{};
     auto resolve = [&](uint8_t t) -> const Resolved& {
         Resolved& r = tiles[t];
         if (r.scaled) return r;
@@ -382,10 +463,8 @@ void MapView::drawCells(QImage& back, const MapDoc& doc, const std::vector<QImag
             r.pixels = reinterpret_cast<const quint32*>(r.scaled->image.constBits());
             r.stride = r.scaled->image.bytesPerLine() / 4;
             if (zoom == 2) {
-                Zoom2Cell& cell = zoom2[t];
-                std::memcpy(&cell.top, r.pixels, 8);
-                std::memcpy(&cell.bottom, r.pixels + r.stride, 8);
-                cell.ready = true;
+                std::memcpy(&zoom2.top[t], r.pixels, 8);
+                std::memcpy(&zoom2.bottom[t], r.pixels + r.stride, 8);
             }
         }
         return r;
@@ -395,8 +474,11 @@ void MapView::drawCells(QImage& back, const MapDoc& doc, const std::vector<QImag
     const int width = back.width(), height = back.height();
     // View columns whose cells lie wholly inside the buffer.
     const int wholeCols = std::min(lastCol + 1, width / zoom);
+    // Cells that start past the buffer's edge draw nothing.
+    const int lastShownCol = std::min(lastCol, (width - 1) / zoom);
+    const int lastShownRow = std::min(rows, (height - 1) / zoom);
 
-    for (int i = 0; i <= rows; ++i) {
+    for (int i = 0; i <= lastShownRow; ++i) {
         const int row = i + doc.camy;
         if (doc.maph < row || !grid.contains(row, 0)) continue;
         const uint8_t* cur = cells + qsizetype(row) * gridCols + doc.camx;
@@ -438,12 +520,12 @@ void MapView::drawCells(QImage& back, const MapDoc& doc, const std::vector<QImag
             run(0, from, nullptr);
             run(from, to, prev);
             run(to, inside, nullptr);
-            for (int j = inside; j <= lastCol; ++j)
+            for (int j = inside; j <= lastShownCol; ++j)
                 if (changed(j)) drawTile(back, j * zoom, y, zoom, tilePics, cur[j]);
             continue;
         }
 
-        for (int j = 0; j <= lastCol; ++j) {
+        for (int j = 0; j <= lastShownCol; ++j) {
             // Runs of eight unchanged cells are passed over at once.
             if (prev && j >= prevFrom) {
                 for (; j + 8 <= prevTo; j += 8) {
@@ -452,7 +534,7 @@ void MapView::drawCells(QImage& back, const MapDoc& doc, const std::vector<QImag
                     std::memcpy(&b, prev + j, 8);
                     if (a != b) break;
                 }
-                if (j > lastCol) break;
+                if (j > lastShownCol) break;
             }
             if (!changed(j)) continue;
             const Resolved& r = resolve(cur[j]);
@@ -482,10 +564,10 @@ void MapView::drawCells(QImage& back, const MapDoc& doc, const std::vector<QImag
     // The cells the view shows, clipped to the map.
     const int firstCol = std::max({cells.left(), int(doc.camx), 0});
     const int firstRow = std::max({cells.top(), int(doc.camy), 0});
-    const int lastCol = std::min({cells.right(), doc.camx + back.width() / zoom, int(doc.mapW),
-                                  doc.tileMap.columns() - 1});
-    const int lastRow = std::min({cells.bottom(), doc.camy + back.height() / zoom, int(doc.maph),
-                                  doc.tileMap.rows() - 1});
+    const int lastCol = std::min(
+        {cells.right(), doc.camx + back.width() / zoom, int(doc.mapW), doc.tileMap.columns() - 1});
+    const int lastRow = std::min(
+        {cells.bottom(), doc.camy + back.height() / zoom, int(doc.maph), doc.tileMap.rows() - 1});
     for (int row = firstRow; row <= lastRow; ++row)
         for (int col = firstCol; col <= lastCol; ++col)
             drawTile(back, (col - doc.camx) * zoom, (row - doc.camy) * zoom, zoom, tilePics,

@@ -93,7 +93,8 @@ struct Painted {
     MapDocument document;
     MapView view;
     QImage img;
-    Painted(const MapDoc& map, const std::vector<QImage>& pics, QImage image) : img(std::move(image)) {
+    Painted(const MapDoc& map, const std::vector<QImage>& pics, QImage image)
+        : img(std::move(image)) {
         document.viewState() = map;
         view.setColors(kGrid, kBack);
         QObject::connect(&document, &MapDocument::cellsChanged, [this, &pics](const QRect& cells) {
@@ -136,15 +137,21 @@ void TestMapView::scaledCopiesDrawSamePixels_data() {
     QTest::addColumn<int>("camx");
     QTest::addColumn<int>("camy");
     QTest::addColumn<bool>("patches"); // long runs of one tile, as painted maps have
+    // Tile 4 only from row 20 on: a tile first met in the middle of a row.
+    QTest::addColumn<bool>("lateTile");
     for (int z : {2, 3, 5, 7, 13, 50, 100})
-        QTest::addRow("zoom %d", z) << z << 0 << 0 << false;
-    QTest::newRow("zoom 9 after a step") << 9 << 1 << 0 << false;
-    QTest::newRow("zoom 50 moved far") << 50 << 3 << 4 << false;
-    QTest::newRow("zoom 2 after a step") << 2 << 1 << 0 << false;
-    QTest::newRow("zoom 2 after a step down") << 2 << 0 << 3 << false;
-    QTest::newRow("zoom 2 patches after a step") << 2 << 5 << 0 << true;
-    QTest::newRow("zoom 2 patches after a step down") << 2 << 0 << 6 << true;
-    QTest::newRow("zoom 3 patches after a step down") << 3 << 0 << 7 << true;
+        QTest::addRow("zoom %d", z) << z << 0 << 0 << false << false;
+    QTest::newRow("zoom 9 after a step") << 9 << 1 << 0 << false << false;
+    QTest::newRow("zoom 50 moved far") << 50 << 3 << 4 << false << false;
+    QTest::newRow("zoom 2 after a step") << 2 << 1 << 0 << false << false;
+    QTest::newRow("zoom 2 after a step down") << 2 << 0 << 3 << false << false;
+    QTest::newRow("zoom 2 patches after a step") << 2 << 5 << 0 << true << false;
+    QTest::newRow("zoom 2 patches after a step down") << 2 << 0 << 6 << true << false;
+    QTest::newRow("zoom 3 patches after a step down") << 3 << 0 << 7 << true << false;
+    QTest::newRow("zoom 2 late tile after a step") << 2 << 1 << 0 << false << true;
+    QTest::newRow("zoom 2 late tile after a step down") << 2 << 0 << 3 << false << true;
+    QTest::newRow("zoom 2 late tile, patches, after a step") << 2 << 5 << 0 << true << true;
+    QTest::newRow("zoom 2 late tile, full") << 2 << 0 << 0 << false << true;
 }
 
 void TestMapView::scaledCopiesDrawSamePixels() {
@@ -152,6 +159,7 @@ void TestMapView::scaledCopiesDrawSamePixels() {
     QFETCH(int, camx);
     QFETCH(int, camy);
     QFETCH(bool, patches);
+    QFETCH(bool, lateTile);
     const std::vector<QImage> pics = testPictures();
     MapDoc doc = mapOf(200, 190, zoom);
     fillRandom(doc, 6, 11); // values 5 have no picture either
@@ -160,6 +168,10 @@ void TestMapView::scaledCopiesDrawSamePixels() {
             for (int c = 0; c <= doc.mapW; ++c)
                 if ((r + c) % 17 != 0) doc.tileMap.set(r, c, uint8_t((r / 5 + c / 23) % 5));
     }
+    if (lateTile)
+        for (int r = 0; r < 20; ++r)
+            for (int c = 0; c <= doc.mapW; ++c)
+                if (doc.tileMap.at(r, c) == 4) doc.tileMap.set(r, c, 0);
     doc.camx = int16_t(camx);
     doc.camy = int16_t(camy);
     // The camera came from one cell to the left, or from one cell up.
@@ -444,8 +456,10 @@ void TestMapView::dragPaintsEveryCellAlongTheStroke() {
         from = pt;
     }
     QSet<QPair<int, int>> expected{{6, 5}};
-    for (int c = 0; c <= 4; ++c) expected.insert({0, c});
-    for (int r = 0; r <= 6; ++r) expected.insert({r, 4});
+    for (int c = 0; c <= 4; ++c)
+        expected.insert({0, c});
+    for (int r = 0; r <= 6; ++r)
+        expected.insert({r, 4});
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 10; ++c)
             QCOMPARE(doc.tileMap.at(r, c), uint8_t(expected.contains({r, c}) ? 2 : 0));
@@ -486,20 +500,22 @@ void TestMapView::pressPaintsCellUnderPress_data() {
     QTest::addColumn<QPoint>("cell"); // column, row; (-1, -1) paints nothing
     QTest::newRow("left") << 1 << 0 << 3 << 50 << QPoint(1, 0) << QPointF(120, 70) << QPoint(3, 1);
     QTest::newRow("zoom 2") << 1 << 0 << 3 << 2 << QPoint(0, 0) << QPointF(9.5, 3) << QPoint(4, 1);
-    QTest::newRow("zoom 25, camera 2 3") << 1 << 0 << 3 << 25 << QPoint(2, 3) << QPointF(0, 74.9)
-                                         << QPoint(2, 5);
-    QTest::newRow("zoom 44, last cell") << 1 << 0 << 3 << 44 << QPoint(0, 0) << QPointF(263, 263)
-                                        << QPoint(5, 5);
-    QTest::newRow("right") << 2 << 0 << 3 << 50 << QPoint(1, 0) << QPointF(120, 70) << QPoint(-1, -1);
-    QTest::newRow("object selected") << 1 << 123 << 3 << 50 << QPoint(1, 0) << QPointF(120, 70)
-                                     << QPoint(-1, -1);
-    QTest::newRow("same tile") << 1 << 0 << 0 << 50 << QPoint(1, 0) << QPointF(120, 70) << QPoint(-1, -1);
-    QTest::newRow("tile beyond a cell") << 1 << 0 << 300 << 50 << QPoint(1, 0) << QPointF(120, 70)
-                                        << QPoint(-1, -1);
-    QTest::newRow("outside the map") << 1 << 0 << 3 << 50 << QPoint(1, 0) << QPointF(320, 70)
-                                     << QPoint(-1, -1);
-    QTest::newRow("black area of a small zoom") << 1 << 0 << 3 << 10 << QPoint(0, 0)
-                                                << QPointF(200, 5) << QPoint(-1, -1);
+    QTest::newRow("zoom 25, camera 2 3")
+        << 1 << 0 << 3 << 25 << QPoint(2, 3) << QPointF(0, 74.9) << QPoint(2, 5);
+    QTest::newRow("zoom 44, last cell")
+        << 1 << 0 << 3 << 44 << QPoint(0, 0) << QPointF(263, 263) << QPoint(5, 5);
+    QTest::newRow("right") << 2 << 0 << 3 << 50 << QPoint(1, 0) << QPointF(120, 70)
+                           << QPoint(-1, -1);
+    QTest::newRow("object selected")
+        << 1 << 123 << 3 << 50 << QPoint(1, 0) << QPointF(120, 70) << QPoint(-1, -1);
+    QTest::newRow("same tile") << 1 << 0 << 0 << 50 << QPoint(1, 0) << QPointF(120, 70)
+                               << QPoint(-1, -1);
+    QTest::newRow("tile beyond a cell")
+        << 1 << 0 << 300 << 50 << QPoint(1, 0) << QPointF(120, 70) << QPoint(-1, -1);
+    QTest::newRow("outside the map")
+        << 1 << 0 << 3 << 50 << QPoint(1, 0) << QPointF(320, 70) << QPoint(-1, -1);
+    QTest::newRow("black area of a small zoom")
+        << 1 << 0 << 3 << 10 << QPoint(0, 0) << QPointF(200, 5) << QPoint(-1, -1);
 }
 
 void TestMapView::pressPaintsCellUnderPress() {
