@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <utility>
 
 using namespace varno;
 
@@ -29,21 +30,39 @@ qint64 cpuNow() {
     return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-// Nanoseconds per call: the best of several batches of about 20 ms, so
-// that other work on the machine disturbs the figure less.
+// Nanoseconds per call in one batch of about 20 ms.
+double batch(const std::function<void()>& op) {
+    const qint64 start = cpuNow();
+    qint64 calls = 0, spent = 0;
+    while ((spent = cpuNow() - start) < 20'000'000) {
+        op();
+        ++calls;
+    }
+    return double(spent) / double(calls);
+}
+
+// Nanoseconds per call: the best of several batches, so that other work on
+// the machine disturbs the figure less.
 double timePerCall(const std::function<void()>& op) {
     op(); // warm up
     double best = 1e18;
-    for (int batch = 0; batch < 15; ++batch) {
-        const qint64 start = cpuNow();
-        qint64 calls = 0, spent = 0;
-        while ((spent = cpuNow() - start) < 20'000'000) {
-            op();
-            ++calls;
-        }
-        best = std::min(best, double(spent) / double(calls));
-    }
+    for (int round = 0; round < 15; ++round)
+        best = std::min(best, batch(op));
     return best;
+}
+
+// The same for a figure and its floor, their batches taken in turn, so
+// that both see the same load of a shared machine.
+std::pair<double, double> timeInTurn(const std::function<void()>& op,
+                                     const std::function<void()>& floorOp) {
+    op();
+    floorOp();
+    double best = 1e18, bestFloor = 1e18;
+    for (int round = 0; round < 15; ++round) {
+        best = std::min(best, batch(op));
+        bestFloor = std::min(bestFloor, batch(floorOp));
+    }
+    return {best, bestFloor};
 }
 
 std::vector<QImage> tilePictures(int count) {
@@ -197,7 +216,8 @@ void overlay() {
         int n = 0;
         for (const MapObj& o : doc.objs)
             n += o.x >= doc.camx * 100 && o.y >= doc.camy * 100 &&
-                 o.x < (doc.camx + 352.0 / doc.zoom) * 100 && o.y < (doc.camy + 352.0 / doc.zoom) * 100;
+                 o.x < (doc.camx + 352.0 / doc.zoom) * 100 &&
+                 o.y < (doc.camy + 352.0 / doc.zoom) * 100;
         return n;
     };
     // The window keeps one overlay per map: what it sorted and rasterised
@@ -255,7 +275,8 @@ void overlay() {
             drawObjects(probe, one, enties, toggles, font);
             bool drew = false;
             for (int y = 0; y < probe.height() && !drew; ++y)
-                for (int x = 0; x < probe.width() && !drew; ++x) drew = probe.pixel(x, y) != qRgb(0, 0, 0);
+                for (int x = 0; x < probe.width() && !drew; ++x)
+                    drew = probe.pixel(x, y) != qRgb(0, 0, 0);
             if (drew) alone.objs.push_back(o);
         }
     }
@@ -336,12 +357,17 @@ int main(int argc, char** argv) {
         view.drawmap(back, doc, pics);
         const int keys[] = {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up};
         int k = 0;
-        const double step = timePerCall([&] {
-            stepCamera(doc, keys[k++ % 4], back.size());
-            view.drawmap(back, doc, pics);
-        });
-        report("camera step, zoom 2", step, floor);
-        report("camera step, zoom 2, shown on the canvas", step + floor, floor);
+        // Steps and their floor are timed in turn.
+        const auto [step, stepFloor] = timeInTurn(
+            [&] {
+                stepCamera(doc, keys[k++ % 4], back.size());
+                view.drawmap(back, doc, pics);
+            },
+            show);
+        report("camera step, zoom 2", step, stepFloor);
+        report("camera step, zoom 2, shown on the canvas", step + stepFloor, stepFloor);
+        std::printf("%-46s %10.1f us\n", "  the floor, timed in turn with the steps",
+                    stepFloor / 1000.0);
 
         doc.zoom = 50;
         doc.camx = doc.camy = 0;
