@@ -54,8 +54,8 @@ QImage ObjectPanel::sheetOf(int sprite) const {
     return sprite >= 0 && sprite < pics.size() ? pics[sprite] : QImage();
 }
 
-MapObj* ObjectPanel::selectedObject() {
-    MapDoc& doc = m_document.viewState();
+const MapObj* ObjectPanel::selectedObject() const {
+    const MapDoc& doc = m_document.map();
     const int sel = doc.OBJselected;
     if (sel < 0 || sel >= doc.objCount || sel >= int(doc.objs.size())) return nullptr;
     return &doc.objs[sel];

@@ -113,7 +113,8 @@ public:
 private:
     const Entie* chosenEntieRecord() const;
     const Entie* entieOf(const MapObj& obj) const;
-    MapObj* selectedObject();
+    // The selected object, read only: changes go through the document.
+    const MapObj* selectedObject() const;
     // The loaded sheet of a sprite; a null image when there is none.
     QImage sheetOf(int sprite) const;
     // Sets a box as the program does: a changed text writes through.
