@@ -30,6 +30,23 @@ struct Zoom2Tiles {
     quint64 bottom[256];
 };
 
+// Copies the cells whose bits are set in `changed`, the cell of bit b being
+// column j + b / BitsPerCell. Returns the column of the first tile not
+// resolved yet, -1 when all were copied.
+template <int BitsPerCell, typename Bits>
+inline int copyChangedCells(Bits changed, int j, quint32* top, quint32* bottom, const uint8_t* cur,
+                            const Zoom2Tiles& tiles) {
+    while (changed) {
+        const int k = j + std::countr_zero(changed) / BitsPerCell;
+        changed &= changed - 1;
+        const quint64 t = tiles.top[cur[k]];
+        if (!t) return k;
+        std::memcpy(top + 2 * k, &t, 8);
+        std::memcpy(bottom + 2 * k, &tiles.bottom[cur[k]], 8);
+    }
+    return -1;
+}
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define VARNO_ZOOM2_AVX2 1
 
@@ -51,8 +68,6 @@ __attribute__((target("avx2"))) inline void zoom2Rows(const uint8_t* c, const Zo
 __attribute__((target("avx2,popcnt"))) int copyZoom2Avx2(quint32* top, quint32* bottom,
                                                          const uint8_t* cur, const uint8_t* before,
                                                          int j, int end, const Zoom2Tiles& tiles) {
-    const quint64* tops = tiles.top;
-    const quint64* bottoms = tiles.bottom;
     const __m256i zero = _mm256_setzero_si256();
     if (!before) {
         for (; j + 4 <= end; j += 4) {
@@ -74,14 +89,8 @@ __attribute__((target("avx2,popcnt"))) int copyZoom2Avx2(quint32* top, quint32* 
         if (!bits) continue;
         // A few changed cells (the edge of a patch) are copied one by one.
         if (std::popcount(bits) <= 4) {
-            while (bits) {
-                const int k = j + std::countr_zero(bits);
-                bits &= bits - 1;
-                const quint64 t = tops[cur[k]];
-                if (!t) return k;
-                std::memcpy(top + 2 * k, &t, 8);
-                std::memcpy(bottom + 2 * k, &bottoms[cur[k]], 8);
-            }
+            const int unresolved = copyChangedCells<1>(bits, j, top, bottom, cur, tiles);
+            if (unresolved >= 0) return unresolved;
             continue;
         }
         for (int q = j; q < j + 16; q += 4, bits >>= 4, changed = _mm_srli_si128(changed, 4)) {
@@ -131,15 +140,9 @@ int copyZoom2(quint32* top, quint32* bottom, const uint8_t* cur, const uint8_t* 
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + j));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + j));
         // Bit k: cell j + k changed.
-        unsigned changed = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) & 0xFFFFu;
-        while (changed) {
-            const int k = j + std::countr_zero(changed);
-            changed &= changed - 1;
-            const quint64 t = tops[cur[k]];
-            if (!t) return k;
-            std::memcpy(top + 2 * k, &t, 8);
-            std::memcpy(bottom + 2 * k, &bottoms[cur[k]], 8);
-        }
+        const unsigned changed = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) & 0xFFFFu;
+        const int unresolved = copyChangedCells<1>(changed, j, top, bottom, cur, tiles);
+        if (unresolved >= 0) return unresolved;
     }
 #endif
     for (; j + 8 <= end; j += 8) {
@@ -149,15 +152,9 @@ int copyZoom2(quint32* top, quint32* bottom, const uint8_t* cur, const uint8_t* 
         const quint64 diff = a ^ b;
         // The high bit of each byte that differs (cell k is byte k: the
         // bytes are read in memory order on a little-endian machine).
-        quint64 changed = (((diff & low7) + low7) | diff) & highs;
-        while (changed) {
-            const int k = j + (std::countr_zero(changed) >> 3);
-            changed &= changed - 1;
-            const quint64 t = tops[cur[k]];
-            if (!t) return k;
-            std::memcpy(top + 2 * k, &t, 8);
-            std::memcpy(bottom + 2 * k, &bottoms[cur[k]], 8);
-        }
+        const quint64 changed = (((diff & low7) + low7) | diff) & highs;
+        const int unresolved = copyChangedCells<8>(changed, j, top, bottom, cur, tiles);
+        if (unresolved >= 0) return unresolved;
     }
     for (; j < end; ++j) {
         const uint8_t c = cur[j];
