@@ -15,6 +15,7 @@
 //   bench_mapfile --write D  writes the game folder with the map to D
 //   bench_mapfile --open D   opens D's map once and prints the peak memory
 //   bench_mapfile --empty D  the same process without the open
+//   bench_mapfile --repeat D N  opens D's map N times (for a profiler)
 
 #include "entie/entieset.h"
 #include "io/paths.h"
@@ -384,8 +385,16 @@ int main(int argc, char** argv) {
         std::printf("%lld\n", peakKb());
         return 0;
     }
+    if (args.size() == 3 && args[0] == QLatin1String("--repeat")) {
+        EditorState state = benchState(args[1]);
+        const int times = args[2].toInt();
+        for (int i = 0; i < times; ++i)
+            if (!openOnce(state, mapPathIn(args[1]))) return 1;
+        return 0;
+    }
     if (!args.isEmpty()) {
-        std::fprintf(stderr, "usage: bench_mapfile [--write DIR | --open DIR | --empty DIR]\n");
+        std::fprintf(stderr, "usage: bench_mapfile [--write DIR | --open DIR | --empty DIR | "
+                             "--repeat DIR N]\n");
         return 2;
     }
     return figures();

@@ -54,7 +54,8 @@ public:
     void expectTexts(qsizetype count);
     // Reads cells while they are plain (up to three digits ended by a line
     // end, at most 255), at most `count` of them, into `out`; returns how
-    // many. The value it stops before is for readByte. Reads none in the
+    // many. The value it stops before is for readByte. Entries of `out`
+    // after those read may have been written too. Reads none in the
     // generic mode.
     qsizetype readPlainCells(uint8_t* out, qsizetype count);
 

@@ -279,14 +279,22 @@ private slots:
         QTest::addColumn<int>("cell");
         QTest::addColumn<QByteArray>("damage");
         QTest::newRow("none") << -1 << QByteArray();
-        const std::pair<const char*, QByteArray> damages[] = {
-            {"256", "256\r\n"},        {"letter", "x\r\n"},
-            {"empty", "\r\n"},         {"four digits", "1234\n"},
-            {"blank first", " 7\r\n"}, {"two returns", "7\r\r\n"},
-            {"lone return", "7\r"},    {"minus", "-1\r\n"},
-            {"leading zero", "007\n"}, {"empty line after", "7\n\n"},
-            {"comma", "7,8\r\n"},      {"high byte", "7\xe9\r\n"}};
-        for (int cell : {0, 40, 345, kLargerCells - 1})
+        const std::pair<const char*, QByteArray> damages[] = {{"256", "256\r\n"},
+                                                              {"letter", "x\r\n"},
+                                                              {"empty", "\r\n"},
+                                                              {"four digits", "1234\n"},
+                                                              {"blank first", " 7\r\n"},
+                                                              {"two returns", "7\r\r\n"},
+                                                              {"lone return", "7\r"},
+                                                              {"minus", "-1\r\n"},
+                                                              {"leading zero", "007\n"},
+                                                              {"empty line after", "7\n\n"},
+                                                              {"comma", "7,8\r\n"},
+                                                              {"high byte", "7\xe9\r\n"},
+                                                              {"letter after a digit", "7A\r\n"}};
+        // Cells at many places of a column (31 a column), so that runs read
+        // many at a time meet the damage first, last and in between.
+        for (int cell : {0, 40, 70, 100, 160, 345, kLargerCells - 1})
             for (const auto& [name, bytes] : damages)
                 QTest::newRow(qPrintable(QString("%1 at cell %2").arg(name).arg(cell)))
                     << cell << bytes;
