@@ -48,6 +48,8 @@ public:
     }
     uint8_t at(int row, int col) const { return m_cells[size_t(row) * m_columns + col]; }
     void set(int row, int col, uint8_t tile) { m_cells[size_t(row) * m_columns + col] = tile; }
+    // The cells of one row, columns 0 to columns() - 1.
+    uint8_t* rowCells(int row) { return m_cells.data() + size_t(row) * m_columns; }
     // The cell at index row x columns + col.
     void setAt(int32_t index, uint8_t tile) { m_cells[size_t(index)] = tile; }
     const std::vector<uint8_t>& cells() const { return m_cells; }

@@ -354,10 +354,12 @@ bool MapReader::readCells(MapValues& r) {
     // Stores columns first .. first + count - 1, of the last of them only
     // its first `lastRows` cells.
     auto store = [&](int first, int count, int lastRows) {
+        const uint8_t* const from = strips.data();
         for (int row = 0; row < rows; ++row) {
             const int n = row < lastRows ? count : count - 1;
+            uint8_t* const to = grid.rowCells(row) + first;
             for (int j = 0; j < n; ++j)
-                grid.set(row, first + j, strips[size_t(j) * rows + row]);
+                to[j] = from[size_t(j) * rows + row];
         }
     };
     for (int first = 0; first < columns; first += kBlock) {
