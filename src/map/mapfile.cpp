@@ -392,12 +392,21 @@ bool MapReader::readObjects(MapValues& r) {
         return failedStep(QStringLiteral("expected the number of objects"), r.valueLine());
     // About one text of its own an object (an ID, a target, a value).
     r.expectTexts(count);
-    m_doc.objs.assign(size_t(count), MapObj());
+    std::vector<MapObj>& objs = m_doc.objs;
+    objs.clear();
+    objs.reserve(size_t(count));
     m_doc.objCount = count;
     m_doc.OBJselected = -1;
     m_doc.markedCount = 0;
-    for (int k = 0; k < count; ++k)
-        if (!readObject(r, m_doc.objs[size_t(k)])) return false;
+    // Each object is made as it is read, so that its bytes are written once
+    // while they are at hand; when reading ends early the objects left are
+    // made empty.
+    for (int k = 0; k < count; ++k) {
+        if (!readObject(r, objs.emplace_back())) {
+            objs.resize(size_t(count));
+            return false;
+        }
+    }
     return true;
 }
 
