@@ -209,7 +209,7 @@ private:
     bool readObjects(MapValues& r);
     // Reads object k; false when reading is to end.
     bool readObject(MapValues& r, MapObj& o);
-    bool deriveSize(MapObj& o, const Entie& e) const;
+    bool deriveSize(MapObj& o, const Entie& e);
 
     MapDoc& m_doc;
     EditorState& m_state;
@@ -222,6 +222,15 @@ private:
     bool m_quiet = false;
     OpenMapResult m_result;
     bool m_failed = false;
+    // The size each sprite gives its objects, worked out once a sprite
+    // (no sheet or no frames: none).
+    struct SpriteSize {
+        bool known = false;
+        bool ok = false;
+        int16_t w = 0;
+        int16_t h = 0;
+    };
+    std::vector<SpriteSize> m_spriteSizes;
 };
 
 void MapReader::quietFailure(const QString& what, int line) {
@@ -486,24 +495,36 @@ bool MapReader::readObject(MapValues& r, MapObj& o) {
     return true;
 }
 
-bool MapReader::deriveSize(MapObj& o, const Entie& e) const {
+bool MapReader::deriveSize(MapObj& o, const Entie& e) {
     if (e.gotSprite != 1) {
         o.w = e.width;
         o.h = e.height;
         return true;
     }
-    // The frame size of the sprite's sheet, in hundredths of a millimetre
-    // divided by 20.
     const SpriteLibrary& lib = m_state.spriteLib;
     if (!lib.hasSprite(o.sprite)) return false;
-    const SpriteRec& rec = lib.sprites[o.sprite];
-    if (rec.cols == 0 || rec.rows == 0) return false;
-    static const QImage noSheet;
-    const QImage& sheet = o.sprite < lib.spritePics.size() ? lib.spritePics[o.sprite] : noSheet;
-    const double w = roundHalfEven(double(himetricWidth(sheet)) / rec.cols / 20.0);
-    const double h = roundHalfEven(double(himetricHeight(sheet)) / rec.rows / 20.0);
-    o.w = int16_t(std::clamp(w, -32768.0, 32767.0));
-    o.h = int16_t(std::clamp(h, -32768.0, 32767.0));
+    if (m_spriteSizes.size() < size_t(lib.sprites.size()))
+        m_spriteSizes.resize(size_t(lib.sprites.size()));
+    SpriteSize& size = m_spriteSizes[size_t(o.sprite)];
+    if (!size.known) {
+        // The frame size of the sprite's sheet, in hundredths of a
+        // millimetre divided by 20.
+        size.known = true;
+        const SpriteRec& rec = lib.sprites[o.sprite];
+        if (rec.cols != 0 && rec.rows != 0) {
+            static const QImage noSheet;
+            const QImage& sheet =
+                o.sprite < lib.spritePics.size() ? lib.spritePics[o.sprite] : noSheet;
+            const double w = roundHalfEven(double(himetricWidth(sheet)) / rec.cols / 20.0);
+            const double h = roundHalfEven(double(himetricHeight(sheet)) / rec.rows / 20.0);
+            size.w = int16_t(std::clamp(w, -32768.0, 32767.0));
+            size.h = int16_t(std::clamp(h, -32768.0, 32767.0));
+            size.ok = true;
+        }
+    }
+    if (!size.ok) return false;
+    o.w = size.w;
+    o.h = size.h;
     return true;
 }
 

@@ -123,8 +123,11 @@ qsizetype MapValues::readPlainCells(uint8_t* out, qsizetype count) {
         // Past the 48 bytes, line feeds that fail the checks below.
         quint64 ends = feeds | (0xFFFFull << kBytes);
         unsigned start = 0, values = 0;
+        // Unrolled, the nine cells are decoded side by side.
+#pragma GCC unroll 9
         for (int i = 0; i < kStep; ++i) {
-            const unsigned feed = unsigned(std::countr_zero(ends));
+            // `ends` is never 0 here: it has 16 bits past the 48 bytes.
+            const unsigned feed = unsigned(__builtin_ctzll(ends));
             ends &= ends - 1;
             const unsigned count = feed - start - unsigned(((returns << 1) >> feed) & 1);
             const unsigned value = cellValue(load8(p + start) ^ kZeros, count);
@@ -189,9 +192,9 @@ QString MapValues::sharedText(const char* data, qsizetype size, quint32 hash, bo
     for (size_t i = size_t(hash * 0x9E3779B1u) & mask;; i = (i + 1) & mask) {
         const quint64 slot = m_slots[i];
         if (slot == 0) {
-            m_texts.push_back(QString(QLatin1StringView(data, size)));
+            const QString& text = m_texts.emplace_back(QLatin1StringView(data, size));
             m_slots[i] = (quint64(hash) << 32) | quint64(m_texts.size());
-            return m_texts.back();
+            return text;
         }
         if (quint32(slot >> 32) == hash) {
             const QString& text = m_texts[size_t(quint32(slot)) - 1];
@@ -215,8 +218,9 @@ void MapValues::growTexts(size_t wanted) {
 
 void MapValues::expectTexts(qsizetype count) {
     if (!m_fast) return;
-    const size_t wanted = size_t(std::clamp<qsizetype>(count, 0, qsizetype(1) << 20)) * 2;
-    if (wanted > m_slots.size()) growTexts(wanted);
+    const size_t texts = size_t(std::clamp<qsizetype>(count, 0, qsizetype(1) << 20));
+    m_texts.reserve(texts);
+    if (texts * 2 > m_slots.size()) growTexts(texts * 2);
 }
 
 template <typename Read> bool MapValues::throughReader(Read read) {

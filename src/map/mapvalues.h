@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace varno {
@@ -130,9 +129,9 @@ private:
     int m_valueLine = 1;
     // Texts read so far, for sharing: open addressing over slots that hold
     // a text's hash in the high half and its index in m_texts + 1 in the
-    // low half, 0 for a free slot. A deque grows without copying.
+    // low half, 0 for a free slot.
     std::vector<quint64> m_slots;
-    std::deque<QString> m_texts;
+    std::vector<QString> m_texts;
 };
 
 } // namespace varno

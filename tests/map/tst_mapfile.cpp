@@ -472,6 +472,41 @@ private slots:
         QCOMPARE(doc.objs[2].w, int16_t(22));
     }
 
+    void sizesFromSpritesHoldForEveryObjectOfTheSprite()
+    {
+        // Sprites used again and again, in turns: each object gets the size
+        // of its own sprite's frame, or none when the sprite has no frames
+        // or is missing, whichever objects came before it.
+        MapFixture fx;
+        fx.state.entieLib.appendEntie(makeEntie(4, 40, 0));
+        // Sprite 0: 17 x 34 in one column of two rows (22 x 22); sprite 1:
+        // no columns; sprite 2: 40 x 40 in two columns of one row (26 x 53).
+        fx.state.spriteLib.sprites = {SpriteRec{"a.bmp", 0, 1, 2}, SpriteRec{"b.bmp", 0, 0, 1},
+                                      SpriteRec{"c.bmp", 0, 2, 1}};
+        fx.state.spriteLib.spritePics = {QImage(17, 34, QImage::Format_RGB32),
+                                         QImage(8, 8, QImage::Format_RGB32),
+                                         QImage(40, 40, QImage::Format_RGB32)};
+        const QList<int> sprites = {1, 0, 2, 1, 0, 9, 2, 0};
+        QStringList objects = {QString::number(sprites.size())};
+        for (int sprite : sprites)
+            objects << QStringList{"\"\"", "0", "0", "0", "0", QString::number(sprite), "0", "0", "0"};
+        const QString path = fx.mapPath("sprites.map");
+        QVERIFY(MapFixture::writeFile(path, smallMap(objects)));
+        ScriptedDialogs dialogs;
+        for (int i = 0; i < sprites.size(); ++i)
+            dialogs.answerMessage(MsgResult::No);
+        MapDoc doc;
+        openmap(doc, fx.state, dialogs, path);
+        QCOMPARE(doc.objs.size(), size_t(sprites.size()));
+        const QList<std::pair<int, int>> sizes = {{0, 0},   {22, 22}, {26, 53}, {0, 0},
+                                                  {22, 22}, {0, 0},   {26, 53}, {22, 22}};
+        for (int k = 0; k < sprites.size(); ++k) {
+            QCOMPARE(doc.objs[size_t(k)].sprite, int16_t(sprites[k]));
+            QCOMPARE(std::make_pair(int(doc.objs[size_t(k)].w), int(doc.objs[size_t(k)].h)),
+                     sizes[k]);
+        }
+    }
+
     void yesLaterKeepsWhatWasRead()
     {
         // The cells fail; Yes at that question keeps name, size and the
