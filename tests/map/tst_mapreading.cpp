@@ -309,6 +309,38 @@ private slots:
         if (cell < 0) QVERIFY2(o.result.complete, qPrintable(o.outcome.join('\n')));
     }
 
+    void cellsLandInTheirColumnsAndRows_data() {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        // Blocks of many columns and rows are stored at once: sizes with
+        // whole blocks, parts of blocks and both.
+        QTest::newRow("70 x 40") << 70 << 40;
+        QTest::newRow("64 x 16") << 64 << 16;
+        QTest::newRow("129 x 33") << 129 << 33;
+        QTest::newRow("17 x 200") << 17 << 200;
+        QTest::newRow("1 x 50") << 1 << 50;
+    }
+
+    void cellsLandInTheirColumnsAndRows() {
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        // The file holds the cells column by column; cell i is (i * 7 + i / 13) % 256.
+        QByteArray bytes = valueLines({"\"\"", "\"\"", "\"\"", "\"\"", "\"Cells\"", "\"\"",
+                                       QString::number(columns - 1), QString::number(rows - 1)});
+        for (int i = 0; i < columns * rows; ++i)
+            bytes += QByteArray::number((i * 7 + i / 13) % 256) + "\r\n";
+        bytes += "0\r\n";
+        MapFixture fx;
+        const Opened o = compareBoth(fx, EditorState(), bytes);
+        QVERIFY(!o.outcome.isEmpty());
+        QVERIFY(o.result.complete);
+        for (int c = 0; c < columns; ++c)
+            for (int r = 0; r < rows; ++r) {
+                const int i = c * rows + r;
+                QCOMPARE(int(o.doc.tileMap.at(r, c)), (i * 7 + i / 13) % 256);
+            }
+    }
+
     void cutsOfALargerMapReadAlikeBothWays() {
         MapFixture fx;
         const QByteArray whole = largerMap();
