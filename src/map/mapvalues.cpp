@@ -110,6 +110,7 @@ qsizetype MapValues::readPlainCells(uint8_t* out, qsizetype count) {
     while (k + kStep <= n && end - p >= 64 + 8) {
         // Bit i stands for byte i.
         quint64 feeds = 0, returns = 0, digits = 0;
+#pragma GCC unroll 3
         for (int c = 0; c < kChunks; ++c) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * c));
             const __m128i d = _mm_sub_epi8(x, zero);
