@@ -59,9 +59,8 @@ inline unsigned cellValue(quint64 digits, unsigned count) {
 }
 
 // The cell that starts with the eight bytes `bytes` (in memory order): how
-// many digits it starts with (8 when all are), the number the first three
-// of them make (see cellValue), and the byte after the digits. No branch on
-// the number of digits.
+// many digits it starts with (8 when all are) and the number the first
+// three of them make (see cellValue). No branch on the number of digits.
 struct CellDigits {
     unsigned digits;
     unsigned value;
