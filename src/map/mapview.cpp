@@ -62,9 +62,10 @@ __attribute__((target("avx2"))) inline void zoom2Rows(const uint8_t* c, const Zo
 
 // Four cells at once: their rows are put together in two 32-byte values.
 // After a step only the changed cells are written, through masked stores.
-// Returns where it stopped: at the first group of four that holds a tile
-// not resolved yet (nothing of it is written), or before the last few
-// columns; the plain loop takes over from there.
+// Returns where it stopped: at a tile not resolved yet (a group of four
+// that holds one is not written at all; a few changed cells copied one by
+// one stop at it), or before the last few columns. The plain loop takes
+// over from there.
 __attribute__((target("avx2,popcnt"))) int copyZoom2Avx2(quint32* top, quint32* bottom,
                                                          const uint8_t* cur, const uint8_t* before,
                                                          int j, int end, const Zoom2Tiles& tiles) {
@@ -112,7 +113,8 @@ __attribute__((target("avx2,popcnt"))) int copyZoom2Avx2(quint32* top, quint32* 
 // Draws view columns from..end-1 of one row at zoom 2 into the rows `top`
 // and `bottom`, skipping a column whose tile equals `before`'s (when given).
 // Stops at the first tile not resolved yet and returns its column; returns
-// `end` when done. Plain pointers and no calls keep the loop tight.
+// `end` when done. Where the processor has AVX2, the wide loop above goes
+// first and this one finishes the row.
 int copyZoom2(quint32* top, quint32* bottom, const uint8_t* cur, const uint8_t* before, int from,
               int end, const Zoom2Tiles& tiles) {
     const quint64* tops = tiles.top;
