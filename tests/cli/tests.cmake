@@ -1,11 +1,7 @@
-varno_add_test(test_tool SOURCES cli/tst_tool.cpp)
-target_link_libraries(test_tool PRIVATE varno_cli)
-target_compile_definitions(test_tool PRIVATE VARNO_TOOL="$<TARGET_FILE:varno-tool>")
-add_dependencies(test_tool varno-tool)
-varno_add_test(test_render_canvas SOURCES cli/tst_render_canvas.cpp WIDGETS)
-target_link_libraries(test_render_canvas PRIVATE varno_cli)
-varno_add_test(test_toolstart SOURCES cli/tst_toolstart.cpp)
-target_link_libraries(test_toolstart PRIVATE varno_cli)
-add_dependencies(test_toolstart varno-tool)
-target_compile_definitions(test_toolstart PRIVATE VARNO_TOOL="$<TARGET_FILE:varno-tool>"
-  VARNO_TOOL_PICTURES="$<TARGET_FILE:varno-tool-pictures>")
+varno_add_test_program(tests_cli SOURCES
+  cli/tst_tool.cpp
+  cli/tst_render_canvas.cpp
+  cli/tst_toolstart.cpp)
+target_link_libraries(tests_cli PRIVATE varno_cli)
+# The tests run both programs of the tool as processes.
+add_dependencies(tests_cli varno-tool varno-tool-pictures)

@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include "varnotest.h"
 
 using namespace varno;
 
@@ -17,7 +18,7 @@ class TestRenderCanvas : public QObject {
 private slots:
     void renderMatchesCanvas() {
         EditorState state;
-        state.appDir = QStringLiteral(VARNO_SAMPLE_GAME);
+        state.appDir = varno::test::sampleGame();
         ScriptedDialogs dialogs;
         FrmMap map(state, dialogs);
         map.openmap(state.appDir + "/maps/village.map");
@@ -58,5 +59,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRenderCanvas)
+VARNO_TEST_MAIN(TestRenderCanvas, QApplication)
 #include "tst_render_canvas.moc"

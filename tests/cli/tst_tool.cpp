@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -45,7 +47,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-const QString kSample = QStringLiteral(VARNO_SAMPLE_GAME);
+const QString kSample = varno::test::sampleGame();
 
 // Every data file of the sample game, relative to its folder.
 QStringList sampleFiles()
@@ -113,7 +115,7 @@ private slots:
         const QByteArray old("old map\r\n");
         writeFile(target, old);
         QProcess sh;
-        sh.start("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", QStringLiteral(VARNO_TOOL),
+        sh.start("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", varno::test::buildProgram("VARNO_TOOL", "varno-tool"),
                              "resave", kSample + "/maps/village.map", target});
         QVERIFY(sh.waitForFinished(60000));
         QCOMPARE(sh.exitStatus(), QProcess::NormalExit);
@@ -323,5 +325,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTool)
+VARNO_TEST_MAIN(TestTool, QGuiApplication)
 #include "tst_tool.moc"

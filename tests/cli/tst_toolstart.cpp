@@ -11,11 +11,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
 
-const QString kSample = QStringLiteral(VARNO_SAMPLE_GAME);
+const QString kSample = varno::test::sampleGame();
 
 struct Run {
     int status = -1;
@@ -30,7 +32,7 @@ Run runWithoutPlatform(const QStringList& args) {
     env.insert("QT_QPA_PLATFORM", "no-such-platform");
     env.remove("XDG_RUNTIME_DIR");
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VARNO_TOOL), args);
+    p.start(varno::test::buildProgram("VARNO_TOOL", "varno-tool"), args);
     Run run;
     if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit)
         run.status = p.exitCode();
@@ -171,7 +173,7 @@ private slots:
 
     void bothProgramsAnswerAlike() {
         QFETCH(QStringList, args);
-        const Answer process = ofProcess(QStringLiteral(VARNO_TOOL), args);
+        const Answer process = ofProcess(varno::test::buildProgram("VARNO_TOOL", "varno-tool"), args);
         const Answer expected = inProcess(args);
         QCOMPARE(process.err, expected.err);
         QCOMPARE(process.out, expected.out);
@@ -184,7 +186,7 @@ private slots:
                                   "maps/fortress.map"}) {
             const QString out = dir.filePath(QFileInfo(rel).fileName());
             const Answer a =
-                ofProcess(QStringLiteral(VARNO_TOOL), {"resave", kSample + "/" + rel, out});
+                ofProcess(varno::test::buildProgram("VARNO_TOOL", "varno-tool"), {"resave", kSample + "/" + rel, out});
             QCOMPARE(a.err, QString());
             QCOMPARE(a.status, 0);
             QVERIFY2(bytesOf(out) == bytesOf(kSample + "/" + rel), qPrintable(rel));
@@ -192,10 +194,10 @@ private slots:
     }
 
     void textCommandsLoadNoQtGui() {
-        const QByteArray text = loadedLibraries(QStringLiteral(VARNO_TOOL));
+        const QByteArray text = loadedLibraries(varno::test::buildProgram("VARNO_TOOL", "varno-tool"));
         QVERIFY2(text.contains("libQt6Core"), text.constData());
         QVERIFY2(!text.contains("libQt6Gui"), text.constData());
-        QVERIFY(loadedLibraries(QStringLiteral(VARNO_TOOL_PICTURES)).contains("libQt6Gui"));
+        QVERIFY(loadedLibraries(varno::test::buildProgram("VARNO_TOOL_PICTURES", "varno-tool-pictures")).contains("libQt6Gui"));
     }
 
     void checkAndHelpLoadNoPlatform() {
@@ -230,5 +232,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestToolStart)
+VARNO_TEST_MAIN(TestToolStart, QGuiApplication)
 #include "tst_toolstart.moc"

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -321,5 +323,5 @@ void TestEntieEdit::emptyListsKeepWhatTheRecordHad() {
     QCOMPARE(en, (EntieEnum{"new", {"b"}, {-3}}));
 }
 
-QTEST_MAIN(TestEntieEdit)
+VARNO_TEST_MAIN(TestEntieEdit, QGuiApplication)
 #include "tst_entieedit.moc"

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -21,7 +23,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
 }
 
 QString fixture(const char* name) {
-    return QStringLiteral(VARNO_TEST_DATA "/entie/") + QLatin1String(name);
+    return (varno::test::testData() + "/entie/") + QLatin1String(name);
 }
 
 // The lines joined with CR LF, each ended by one.
@@ -142,7 +144,7 @@ void TestEntieSet::fixturesReadAndWriteByteForByte() {
 }
 
 void TestEntieSet::sampleGameSetSavesBackByteForByte() {
-    const QString file = QStringLiteral(VARNO_SAMPLE_GAME "/gameenties/standart.gef");
+    const QString file = varno::test::sampleGame() + "/gameenties/standart.gef";
     const QByteArray original = fileBytes(file);
     QVERIFY(!original.isEmpty());
     EntieSet set;
@@ -444,5 +446,5 @@ void TestEntieSet::tablesGrowOnlyWithinIndexRange() {
     QCOMPARE(set.enums().size(), EntieSet::kMaxRecords);
 }
 
-QTEST_MAIN(TestEntieSet)
+VARNO_TEST_MAIN(TestEntieSet, QGuiApplication)
 #include "tst_entieset.moc"

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <memory>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -812,5 +814,5 @@ void TestFrmEntieEdit::objectsMenuShowsTheEditor() {
     QCOMPARE(frame.frmEntieEdit(), editor);
 }
 
-QTEST_MAIN(TestFrmEntieEdit)
+VARNO_TEST_MAIN(TestFrmEntieEdit, QApplication)
 #include "tst_frmentieedit.moc"

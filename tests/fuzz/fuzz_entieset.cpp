@@ -2,7 +2,7 @@
 
 #include "fuzzcommon.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VARNO_FUZZ_TARGET(entieset) {
     varno::fuzz::roundTrip(varno::FileKind::EntieSet, QStringLiteral("gameenties/fuzz.gef"), data,
                            size);
     return 0;

@@ -2,7 +2,7 @@
 
 #include "fuzzcommon.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VARNO_FUZZ_TARGET(inoset) {
     varno::fuzz::roundTrip(varno::FileKind::InoSet, QStringLiteral("gameinos/fuzz.ino"), data,
                            size);
     return 0;

@@ -2,7 +2,7 @@
 
 #include "fuzzcommon.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VARNO_FUZZ_TARGET(map) {
     varno::fuzz::roundTrip(varno::FileKind::Map, QStringLiteral("maps/fuzz.map"), data, size);
     return 0;
 }

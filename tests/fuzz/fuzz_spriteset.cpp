@@ -2,7 +2,7 @@
 
 #include "fuzzcommon.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VARNO_FUZZ_TARGET(spriteset) {
     varno::fuzz::roundTrip(varno::FileKind::SpriteSet, QStringLiteral("graph/spritesets/fuzz.ssf"),
                            data, size);
     return 0;

@@ -2,7 +2,7 @@
 
 #include "fuzzcommon.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VARNO_FUZZ_TARGET(tileset) {
     varno::fuzz::roundTrip(varno::FileKind::TileSet, QStringLiteral("graph/tilesets/fuzz.tsf"),
                            data, size);
     return 0;

@@ -5,7 +5,7 @@
 #include "fuzzcommon.h"
 #include "io/valuelinefile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VARNO_FUZZ_TARGET(valueline) {
     using namespace varno;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 

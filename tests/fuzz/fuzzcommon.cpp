@@ -1,4 +1,5 @@
 #include "fuzzcommon.h"
+#include "testpaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,10 +10,22 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace varno::fuzz {
 
 namespace {
+
+struct Named {
+    const char* name;
+    Target target;
+};
+
+std::vector<Named>& targets() {
+    static std::vector<Named> all;
+    return all;
+}
 
 QByteArray bytesOf(const QString& path) {
     QFile f(path);
@@ -20,6 +33,23 @@ QByteArray bytesOf(const QString& path) {
 }
 
 } // namespace
+
+TargetRegistration::TargetRegistration(const char* name, Target target) {
+    targets().push_back({name, target});
+}
+
+Target target(const char* name) {
+    for (const Named& t : targets())
+        if (std::strcmp(t.name, name) == 0) return t.target;
+    return nullptr;
+}
+
+QStringList targetNames() {
+    QStringList names;
+    for (const Named& t : targets())
+        names << QString::fromLatin1(t.name);
+    return names;
+}
 
 const QString& appDir() {
     // Map drawing needs fonts and a platform; none is shown.
@@ -35,7 +65,7 @@ const QString& appDir() {
     // Removed when the process ends.
     static QTemporaryDir dir;
     static const QString path = [] {
-        const QString from = QStringLiteral(VARNO_SAMPLE_GAME);
+        const QString from = varno::test::sampleGame();
         QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString src = it.next();

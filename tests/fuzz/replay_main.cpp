@@ -1,6 +1,9 @@
-// Feeds files to a fuzz target without libFuzzer: each argument is a file or
-// a folder of files (the seed corpus), each file one input. The normal build
-// runs every target over its corpus this way, so every landing checks them.
+// Feeds files to a fuzz target without libFuzzer: `fuzz_replay TARGET PATH...`,
+// where each path is a file or a folder of files (the seed corpus), each file
+// one input. The normal build runs every target over its corpus this way, so
+// every landing checks them.
+
+#include "fuzzcommon.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -8,11 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-
 namespace {
 
-int feed(const QString& path) {
+int feed(varno::fuzz::Target target, const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
@@ -21,7 +22,7 @@ int feed(const QString& path) {
     const QByteArray bytes = f.readAll();
     std::printf("%s (%lld bytes)\n", qPrintable(path), qint64(bytes.size()));
     std::fflush(stdout);
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.constData()),
+    target(reinterpret_cast<const uint8_t*>(bytes.constData()),
                            size_t(bytes.size()));
     return 0;
 }
@@ -29,8 +30,14 @@ int feed(const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const varno::fuzz::Target target = argc > 1 ? varno::fuzz::target(argv[1]) : nullptr;
+    if (!target) {
+        std::fprintf(stderr, "usage: fuzz_replay TARGET PATH...; the targets: %s\n",
+                     qPrintable(varno::fuzz::targetNames().join(QLatin1Char(' '))));
+        return 2;
+    }
     int failures = 0, inputs = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (QFileInfo(arg).isDir()) {
             QStringList files;
@@ -39,11 +46,11 @@ int main(int argc, char** argv) {
                 files << it.next();
             files.sort();
             for (const QString& file : files) {
-                failures += feed(file);
+                failures += feed(target, file);
                 ++inputs;
             }
         } else {
-            failures += feed(arg);
+            failures += feed(target, arg);
             ++inputs;
         }
     }

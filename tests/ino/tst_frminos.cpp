@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -495,5 +497,5 @@ void TestFrmInos::objectsMenuShowsOneEditor()
     QCOMPARE(state.inoLib.typeCount(), 1);
 }
 
-QTEST_MAIN(TestFrmInos)
+VARNO_TEST_MAIN(TestFrmInos, QApplication)
 #include "tst_frminos.moc"

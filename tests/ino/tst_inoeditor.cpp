@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -315,5 +317,5 @@ void TestInoEditor::replacedSetEmptiesInoSide()
     QCOMPARE(set.inos.size(), 1);
 }
 
-QTEST_MAIN(TestInoEditor)
+VARNO_TEST_MAIN(TestInoEditor, QGuiApplication)
 #include "tst_inoeditor.moc"

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 Q_DECLARE_METATYPE(varno::InoSet)
@@ -139,7 +141,7 @@ void TestInoSet::nameOfTheFileOnly()
 
 void TestInoSet::sampleGameSetSavesBackUnchanged()
 {
-    const QString path = QStringLiteral(VARNO_SAMPLE_GAME) + "/gameinos/standart.ino";
+    const QString path = varno::test::sampleGame() + "/gameinos/standart.ino";
     if (!QFile::exists(path)) QSKIP("the sample game has no ino set");
     EditorState state;
     const Status st = openInos(state.inos(), path);
@@ -263,5 +265,5 @@ void TestInoSet::failedSaveKeepsOldFile()
     QVERIFY(!st.describe().isEmpty());
 }
 
-QTEST_MAIN(TestInoSet)
+VARNO_TEST_MAIN(TestInoSet, QGuiApplication)
 #include "tst_inoset.moc"

@@ -1,4 +1,5 @@
 #include "tst_io.h"
+#include "varnotest.h"
 
 #include "io/atomicwrite.h"
 #include "io/valuelinefile.h"
@@ -141,3 +142,6 @@ void TestAtomicWrite::fileSizeLimit() {
     QVERIFY(w.commit().ok());
     QVERIFY(QFileInfo(path).size() >= size);
 }
+
+// Runs without an application object.
+VARNO_TEST_APPLESS_MAIN(TestAtomicWrite)

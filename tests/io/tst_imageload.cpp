@@ -1,4 +1,5 @@
 #include "tst_io.h"
+#include "varnotest.h"
 
 #include "io/imageload.h"
 
@@ -127,3 +128,6 @@ void TestImageLoad::cacheSharesAndBounds() {
     QVERIFY(cache.load(a, third));
     QCOMPARE(cache.bytesUsed(), qint64(100 * 100 * 4));
 }
+
+// Runs without an application object.
+VARNO_TEST_APPLESS_MAIN(TestImageLoad)

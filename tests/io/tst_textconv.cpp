@@ -1,4 +1,5 @@
 #include "tst_io.h"
+#include "varnotest.h"
 
 #include "io/cp1252.h"
 #include "io/textconv.h"
@@ -125,3 +126,6 @@ void TestTextConv::fileTextProblem()
     if (storable)
         QCOMPARE(fromCp1252(toCp1252(text)), text);
 }
+
+// Runs without an application object.
+VARNO_TEST_APPLESS_MAIN(TestTextConv)

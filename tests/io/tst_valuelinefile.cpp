@@ -1,4 +1,5 @@
 #include "tst_io.h"
+#include "varnotest.h"
 
 #include "io/valuelinefile.h"
 
@@ -275,3 +276,6 @@ void TestValueLineFile::readCount()
     if (st.ok()) QCOMPARE(out, qint64(value));
     else QCOMPARE(st.line, 1);
 }
+
+// Runs without an application object.
+VARNO_TEST_APPLESS_MAIN(TestValueLineFile)

@@ -1,9 +1,11 @@
-varno_add_test(test_mapfile SOURCES map/tst_mapfile.cpp map/mapfixture.h)
-varno_add_test(test_mapview SOURCES map/tst_mapview.cpp)
-varno_add_test(test_mapsettings SOURCES map/tst_mapsettings.cpp)
-varno_add_test(test_filemenu SOURCES map/tst_filemenu.cpp map/mapfixture.h WIDGETS)
-varno_add_test(test_frmmapview SOURCES map/tst_frmmapview.cpp WIDGETS)
-varno_add_test(test_mapreading SOURCES map/tst_mapreading.cpp map/mapfixture.h)
-varno_add_test(test_mapcamera SOURCES map/tst_mapcamera.cpp)
-varno_add_test(test_mapdocument SOURCES map/tst_mapdocument.cpp)
-varno_add_test(test_unsaved SOURCES map/tst_unsaved.cpp map/mapfixture.h WIDGETS)
+varno_add_test_program(tests_map SOURCES
+  map/tst_mapfile.cpp
+  map/tst_mapview.cpp
+  map/tst_mapsettings.cpp
+  map/tst_filemenu.cpp
+  map/tst_frmmapview.cpp
+  map/tst_mapreading.cpp
+  map/tst_mapcamera.cpp
+  map/tst_mapdocument.cpp
+  map/tst_unsaved.cpp
+  map/mapfixture.h)

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -275,5 +277,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFileMenu)
+VARNO_TEST_MAIN(TestFileMenu, QApplication)
 #include "tst_filemenu.moc"

@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -278,7 +280,7 @@ void TestFrmMapView::statusShowsPointerCell() {
 
 void TestFrmMapView::tileSetChangeRedrawsEveryMap() {
     EditorState state;
-    state.appDir = QStringLiteral(VARNO_SAMPLE_GAME);
+    state.appDir = varno::test::sampleGame();
     ScriptedDialogs dialogs;
     FrmMapEdit frame(state, dialogs);
     frame.show();
@@ -307,5 +309,5 @@ void TestFrmMapView::tileSetChangeRedrawsEveryMap() {
     }
 }
 
-QTEST_MAIN(TestFrmMapView)
+VARNO_TEST_MAIN(TestFrmMapView, QApplication)
 #include "tst_frmmapview.moc"

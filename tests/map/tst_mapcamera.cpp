@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -274,5 +276,5 @@ void TestMapCamera::strokeStaysOnCanvasAndMap() {
     QVERIFY(strokeCells(small, QPointF(200, 200), QPointF(200, 200), canvas).empty());
 }
 
-QTEST_MAIN(TestMapCamera)
+VARNO_TEST_MAIN(TestMapCamera, QGuiApplication)
 #include "tst_mapcamera.moc"

@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -288,5 +290,5 @@ void TestMapDocument::clearTilesUndoes()
     QCOMPARE(doc.map().tileMap.at(45, 45), uint8_t(4));
 }
 
-QTEST_GUILESS_MAIN(TestMapDocument)
+VARNO_TEST_MAIN(TestMapDocument, QCoreApplication)
 #include "tst_mapdocument.moc"

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -530,5 +532,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMapFile)
+VARNO_TEST_MAIN(TestMapFile, QGuiApplication)
 #include "tst_mapfile.moc"

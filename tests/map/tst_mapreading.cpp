@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -389,5 +391,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMapReading)
+VARNO_TEST_MAIN(TestMapReading, QGuiApplication)
 #include "tst_mapreading.moc"

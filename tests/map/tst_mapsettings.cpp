@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -146,5 +148,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMapSettings)
+VARNO_TEST_MAIN(TestMapSettings, QGuiApplication)
 #include "tst_mapsettings.moc"

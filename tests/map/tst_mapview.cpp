@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -646,5 +648,5 @@ void TestMapView::alignmentFollowsZoom() {
     QVERIFY(alignTextUsable("12.5"));
 }
 
-QTEST_MAIN(TestMapView)
+VARNO_TEST_MAIN(TestMapView, QGuiApplication)
 #include "tst_mapview.moc"

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -184,5 +186,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUnsaved)
+VARNO_TEST_MAIN(TestUnsaved, QApplication)
 #include "tst_unsaved.moc"

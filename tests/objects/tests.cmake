@@ -1,7 +1,8 @@
-varno_add_test(test_clipboard SOURCES objects/tst_clipboard.cpp)
-varno_add_test(test_canvasobjects SOURCES objects/tst_canvasobjects.cpp)
-varno_add_test(test_overlay SOURCES objects/tst_overlay.cpp)
-varno_add_test(test_objectpanel SOURCES objects/tst_objectpanel.cpp)
-varno_add_test(test_frmmappanel SOURCES objects/tst_frmmappanel.cpp WIDGETS)
-varno_add_test(test_groups SOURCES objects/tst_groups.cpp)
-varno_add_test(test_overlay_kept SOURCES objects/tst_overlay_kept.cpp)
+varno_add_test_program(tests_objects SOURCES
+  objects/tst_clipboard.cpp
+  objects/tst_canvasobjects.cpp
+  objects/tst_overlay.cpp
+  objects/tst_objectpanel.cpp
+  objects/tst_frmmappanel.cpp
+  objects/tst_groups.cpp
+  objects/tst_overlay_kept.cpp)

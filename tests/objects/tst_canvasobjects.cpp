@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -340,5 +342,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCanvasObjects)
+VARNO_TEST_MAIN(TestCanvasObjects, QGuiApplication)
 #include "tst_canvasobjects.moc"

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -114,5 +116,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestClipboard)
+VARNO_TEST_MAIN(TestClipboard, QGuiApplication)
 #include "tst_clipboard.moc"

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -219,5 +221,5 @@ void TestFrmMapPanel::noEntiesMessage() {
     QCOMPARE(h.win->document().map().objCount, int16_t(0));
 }
 
-QTEST_MAIN(TestFrmMapPanel)
+VARNO_TEST_MAIN(TestFrmMapPanel, QApplication)
 #include "tst_frmmappanel.moc"

@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -179,5 +181,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGroups)
+VARNO_TEST_MAIN(TestGroups, QGuiApplication)
 #include "tst_groups.moc"

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -661,5 +663,5 @@ void TestObjectPanel::resetAfterRelease() {
     QCOMPARE(p.document.undoStack().count(), 1);
 }
 
-QTEST_MAIN(TestObjectPanel)
+VARNO_TEST_MAIN(TestObjectPanel, QGuiApplication)
 #include "tst_objectpanel.moc"

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 class TestOverlay : public QObject {
@@ -129,5 +131,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOverlay)
+VARNO_TEST_MAIN(TestOverlay, QGuiApplication)
 #include "tst_overlay.moc"

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <functional>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -386,5 +388,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOverlayKept)
+VARNO_TEST_MAIN(TestOverlayKept, QGuiApplication)
 #include "tst_overlay_kept.moc"

@@ -1,3 +1,4 @@
-varno_add_test(test_prefabstore SOURCES prefabs/tst_prefabstore.cpp)
-varno_add_test(test_prefabfactory SOURCES prefabs/tst_prefabfactory.cpp)
-varno_add_test(test_frmprefabs SOURCES prefabs/tst_frmprefabs.cpp WIDGETS)
+varno_add_test_program(tests_prefabs SOURCES
+  prefabs/tst_prefabstore.cpp
+  prefabs/tst_prefabfactory.cpp
+  prefabs/tst_frmprefabs.cpp)

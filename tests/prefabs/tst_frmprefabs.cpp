@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -182,5 +184,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrmPrefabs)
+VARNO_TEST_MAIN(TestFrmPrefabs, QApplication)
 #include "tst_frmprefabs.moc"

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -369,5 +371,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPrefabFactory)
+VARNO_TEST_MAIN(TestPrefabFactory, QGuiApplication)
 #include "tst_prefabfactory.moc"

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -197,5 +199,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPrefabStore)
+VARNO_TEST_MAIN(TestPrefabStore, QGuiApplication)
 #include "tst_prefabstore.moc"

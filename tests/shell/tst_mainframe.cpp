@@ -19,6 +19,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 class TestMainFrame : public QObject {
@@ -336,5 +338,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainFrame)
+VARNO_TEST_MAIN(TestMainFrame, QApplication)
 #include "tst_mainframe.moc"

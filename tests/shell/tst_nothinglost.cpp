@@ -18,11 +18,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
 
-const QString kSample = QStringLiteral(VARNO_SAMPLE_GAME);
+const QString kSample = varno::test::sampleGame();
 
 QByteArray bytesOf(const QString& path) {
     QFile f(path);
@@ -367,5 +369,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNothingLost)
+VARNO_TEST_MAIN(TestNothingLost, QApplication)
 #include "tst_nothinglost.moc"

@@ -20,11 +20,13 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
 
-const QString kSample = QStringLiteral(VARNO_SAMPLE_GAME);
+const QString kSample = varno::test::sampleGame();
 constexpr const char* kChildVar = "VARNO_RECOVERY_CHILD";
 
 void copyGame(const QString& to)
@@ -110,7 +112,7 @@ private slots:
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {});
+        child.start(QCoreApplication::applicationFilePath(), {"TestRecovery"});
         QVERIFY(child.waitForStarted());
         QByteArray out;
         while (!out.contains("saved\n") && child.state() == QProcess::Running)
@@ -223,12 +225,12 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+// The child that crashes runs before any application object is made.
+static int childOrTests(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsSet(kChildVar)) return runChild(argc, argv);
-    QApplication app(argc, argv);
-    TestRecovery test;
-    return QTest::qExec(&test, argc, argv);
+    return qEnvironmentVariableIsSet(kChildVar) ? runChild(argc, argv) : -1;
 }
+
+VARNO_TEST_MAIN(TestRecovery, QApplication, &childOrTests)
 
 #include "tst_recovery.moc"

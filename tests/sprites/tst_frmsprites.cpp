@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -510,5 +512,5 @@ void TestFrmSprites::closingOnlyHides()
     QVERIFY(win->isVisible());
 }
 
-QTEST_MAIN(TestFrmSprites)
+VARNO_TEST_MAIN(TestFrmSprites, QApplication)
 #include "tst_frmsprites.moc"

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 class TestSpriteCommands : public QObject {
@@ -279,5 +281,5 @@ void TestSpriteCommands::storingOptions()
                              9}));
 }
 
-QTEST_MAIN(TestSpriteCommands)
+VARNO_TEST_MAIN(TestSpriteCommands, QGuiApplication)
 #include "tst_spritecommands.moc"

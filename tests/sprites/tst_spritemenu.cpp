@@ -11,6 +11,8 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 // The Sprites menu of the main frame, end to end: groups and sprites made
@@ -111,5 +113,5 @@ void TestSpriteMenu::cancelledDialogsDoNothing()
     QVERIFY(dialogs.messages.isEmpty());
 }
 
-QTEST_MAIN(TestSpriteMenu)
+VARNO_TEST_MAIN(TestSpriteMenu, QApplication)
 #include "tst_spritemenu.moc"

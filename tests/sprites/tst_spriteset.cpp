@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 class TestSpriteSet : public QObject {
@@ -256,7 +258,7 @@ void TestSpriteSet::listingAGroup()
 
 void TestSpriteSet::sampleGameSetReadsAndWritesBack()
 {
-    const QString sample = QStringLiteral(VARNO_SAMPLE_GAME);
+    const QString sample = varno::test::sampleGame();
     const QString path = sample + "/graph/spritesets/standart.ssf";
     if (!QFile::exists(path)) QSKIP("the sample game has no sprite set");
     SpriteLibrary lib;
@@ -340,5 +342,5 @@ void TestSpriteSet::drawFrameCopiesOneCell()
         QCOMPARE(box.pixelColor(at), GameDir::cellColor(6));
 }
 
-QTEST_MAIN(TestSpriteSet)
+VARNO_TEST_MAIN(TestSpriteSet, QGuiApplication)
 #include "tst_spriteset.moc"

@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -462,5 +464,5 @@ void TestFrmTiles::closingOnlyHides() {
     h.win->setParent(nullptr);
 }
 
-QTEST_MAIN(TestFrmTiles)
+VARNO_TEST_MAIN(TestFrmTiles, QApplication)
 #include "tst_frmtiles.moc"

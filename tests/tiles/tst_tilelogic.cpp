@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 class TestTileLogic : public QObject {
@@ -267,5 +269,5 @@ void TestTileLogic::singleBitmapReplacesOnlyThatTile() {
     QVERIFY(lib.tiles[0].file.isEmpty());
 }
 
-QTEST_MAIN(TestTileLogic)
+VARNO_TEST_MAIN(TestTileLogic, QGuiApplication)
 #include "tst_tilelogic.moc"

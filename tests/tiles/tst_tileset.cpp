@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -403,5 +405,5 @@ void TestTileSet::groupsAppendAndRename() {
     QCOMPARE(lib.listedGroups(), QStringList({"Grass", "rocks"}));
 }
 
-QTEST_MAIN(TestTileSet)
+VARNO_TEST_MAIN(TestTileSet, QGuiApplication)
 #include "tst_tileset.moc"

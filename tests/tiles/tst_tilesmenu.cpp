@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QMdiSubWindow>
 #include <QTest>
+#include "varnotest.h"
 
 using namespace varno;
 
@@ -73,5 +74,5 @@ void TestTilesMenu::commandsReachTheTileWindow() {
     QVERIFY(tiles->isVisible());
 }
 
-QTEST_MAIN(TestTilesMenu)
+VARNO_TEST_MAIN(TestTilesMenu, QApplication)
 #include "tst_tilesmenu.moc"

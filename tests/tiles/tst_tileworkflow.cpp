@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 // A designer's session: groups, tiles and bitmaps made in the tile window,
@@ -89,5 +91,5 @@ void TestTileWorkflow::paintWithTilesMadeInTheTileWindow() {
     QCOMPARE(state.tileLib.listedGroups(), QStringList{"ground"});
 }
 
-QTEST_MAIN(TestTileWorkflow)
+VARNO_TEST_MAIN(TestTileWorkflow, QApplication)
 #include "tst_tileworkflow.moc"

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 class TestDialogs : public QObject {
@@ -121,5 +123,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDialogs)
+VARNO_TEST_MAIN(TestDialogs, QGuiApplication)
 #include "tst_dialogs.moc"

@@ -1,6 +1,7 @@
 #include "ui/framepace.h"
 
 #include <QTest>
+#include "varnotest.h"
 
 using namespace varno;
 
@@ -26,5 +27,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFramePace)
+VARNO_TEST_MAIN(TestFramePace, QCoreApplication)
 #include "tst_framepace.moc"

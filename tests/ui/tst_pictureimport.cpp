@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 namespace {
@@ -104,5 +106,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPictureImport)
+VARNO_TEST_MAIN(TestPictureImport, QCoreApplication)
 #include "tst_pictureimport.moc"

@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 
+#include "varnotest.h"
+
 using namespace varno;
 
 Q_DECLARE_METATYPE(std::function<QWidget*(EditorState&, Dialogs&)>)
@@ -112,7 +114,7 @@ private slots:
     {
         QFETCH(MakeWindow, make);
         EditorState state;
-        state.appDir = QStringLiteral(VARNO_SAMPLE_GAME);
+        state.appDir = varno::test::sampleGame();
         ScriptedDialogs dialogs;
         std::unique_ptr<QWidget> window(make(state, dialogs));
         window->show();
@@ -122,5 +124,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReadable)
+VARNO_TEST_MAIN(TestReadable, QApplication)
 #include "tst_readable.moc"
