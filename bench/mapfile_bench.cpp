@@ -311,9 +311,10 @@ int figures() {
     const qint64 openKb = childFigure(QStringLiteral("--open"), dir);
 
     // The tool of the same build, in the folder above the benchmarks.
-    const QString tool = qEnvironmentVariableIsSet("VARNO_TOOL")
-                             ? qEnvironmentVariable("VARNO_TOOL")
-                             : QCoreApplication::applicationDirPath() + QStringLiteral("/../varno-tool");
+    const QString tool =
+        qEnvironmentVariableIsSet("VARNO_TOOL")
+            ? qEnvironmentVariable("VARNO_TOOL")
+            : QCoreApplication::applicationDirPath() + QStringLiteral("/../varno-tool");
     const QString set = dataPath(dir, sub::enties, QStringLiteral("bench.gef"));
     const QString sprites = dataPath(dir, sub::spriteSets, QStringLiteral("bench.ssf"));
     bool started = true;

@@ -14,19 +14,16 @@ using namespace varno;
 
 namespace {
 
-size_t heapInUse()
-{
+size_t heapInUse() {
     return mallinfo2().uordblks;
 }
 
-double nsPer(qint64 ns, int steps)
-{
+double nsPer(qint64 ns, int steps) {
     return double(ns) / steps;
 }
 
 void report(const char* what, double editNs, double undoNs, double redoNs, size_t bytes,
-            int steps)
-{
+            int steps) {
     std::printf("%-34s edit %8.0f ns  undo %8.0f ns (%.2f x)  redo %8.0f ns (%.2f x)\n", what,
                 editNs, undoNs, undoNs / editNs, redoNs, redoNs / editNs);
     std::printf("%-34s history %.2f MB for %d steps (%.0f bytes a step)\n", "", bytes / 1048576.0,
@@ -35,8 +32,7 @@ void report(const char* what, double editNs, double undoNs, double redoNs, size_
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     MapDocument document;
     MapDoc& doc = document.viewState();
@@ -63,10 +59,12 @@ int main(int argc, char** argv)
     const double edit = nsPer(t.nsecsElapsed(), strokes);
     const size_t held = heapInUse() - before;
     t.restart();
-    for (int i = 0; i < strokes; ++i) document.undoStack().undo();
+    for (int i = 0; i < strokes; ++i)
+        document.undoStack().undo();
     const double undo = nsPer(t.nsecsElapsed(), strokes);
     t.restart();
-    for (int i = 0; i < strokes; ++i) document.undoStack().redo();
+    for (int i = 0; i < strokes; ++i)
+        document.undoStack().redo();
     const double redo = nsPer(t.nsecsElapsed(), strokes);
     report("one-cell paint stroke", edit, undo, redo, held, strokes);
     document.undoStack().clear();
@@ -74,7 +72,8 @@ int main(int argc, char** argv)
     // 1,000 moves of 100 objects.
     constexpr int moves = 1000;
     std::vector<int> marked;
-    for (int i = 0; i < 100; ++i) marked.push_back(i * 300);
+    for (int i = 0; i < 100; ++i)
+        marked.push_back(i * 300);
     before = heapInUse();
     t.restart();
     for (int m = 0; m < moves; ++m) {
@@ -90,10 +89,12 @@ int main(int argc, char** argv)
     const double moveEdit = nsPer(t.nsecsElapsed(), moves);
     const size_t moveHeld = heapInUse() - before;
     t.restart();
-    for (int i = 0; i < moves; ++i) document.undoStack().undo();
+    for (int i = 0; i < moves; ++i)
+        document.undoStack().undo();
     const double moveUndo = nsPer(t.nsecsElapsed(), moves);
     t.restart();
-    for (int i = 0; i < moves; ++i) document.undoStack().redo();
+    for (int i = 0; i < moves; ++i)
+        document.undoStack().redo();
     const double moveRedo = nsPer(t.nsecsElapsed(), moves);
     report("move of 100 marked objects", moveEdit, moveUndo, moveRedo, moveHeld, moves);
 

@@ -13,27 +13,23 @@ constexpr int kMaxCellProblems = 20;
 
 struct Problems {
     LoadedFile& file;
-    void add(int line, const QString& what)
-    {
+    void add(int line, const QString& what) {
         file.problems << Status::failure(ErrorKind::Format, file.path, line, what);
     }
 };
 
 // Whether the map names a set and it loaded: a set that did not has been
 // reported already, and a map naming none has nothing to be checked against.
-bool tileSetLoaded(const LoadedFile& file)
-{
+bool tileSetLoaded(const LoadedFile& file) {
     return !file.state.tileSet.isEmpty() && file.doc.unloadedTileSet.name.isEmpty();
 }
-bool spriteSetLoaded(const LoadedFile& file)
-{
+bool spriteSetLoaded(const LoadedFile& file) {
     return !file.state.spriteSet.isEmpty() && file.doc.unloadedSpriteSet.name.isEmpty();
 }
 
 // True when the map holds a cell or an object that its sets lack; checked in
 // memory, so that a sound map is not read a second time.
-bool mapNamesWhatItsSetsLack(const LoadedFile& file)
-{
+bool mapNamesWhatItsSetsLack(const LoadedFile& file) {
     const EditorState& st = file.state;
     const MapDoc& doc = file.doc;
     const int highest = st.tileLib.highestTile();
@@ -53,15 +49,15 @@ bool mapNamesWhatItsSetsLack(const LoadedFile& file)
 // Cells holding tiles the tile set lacks and objects naming sprites the
 // sprite set lacks, walked in the order the map reader reads them to name
 // their lines.
-void checkMap(LoadedFile& file)
-{
+void checkMap(LoadedFile& file) {
     if (!mapNamesWhatItsSetsLack(file)) return;
     const EditorState& st = file.state;
     ValueLineReader r;
     if (!r.open(file.path)) return;
     Problems problems{file};
     AnyValue skip;
-    for (int v = 0; v < 6; ++v) r.readAny(skip); // four set names, name, description
+    for (int v = 0; v < 6; ++v)
+        r.readAny(skip); // four set names, name, description
     int16_t w = 0, h = 0;
     if (!r.read16(w) || !r.read16(h)) return;
 
@@ -93,7 +89,8 @@ void checkMap(LoadedFile& file)
         r.readAny(skip); // group
         int16_t entie = 0;
         if (!r.read16(entie) || !st.entieLib.hasEntie(entie)) return; // the reader said so
-        for (int v = 0; v < 3; ++v) r.readAny(skip); // state, x, y
+        for (int v = 0; v < 3; ++v)
+            r.readAny(skip); // state, x, y
         const Entie& e = st.entieLib.entie(entie);
         if (e.gotId == 1) r.readAny(skip);
         if (e.isLauncher == 1) {
@@ -111,24 +108,30 @@ void checkMap(LoadedFile& file)
                                        .arg(e.name)
                                        .arg(sprite)
                                        .arg(st.spriteSet));
-            for (int v = 0; v < 3; ++v) r.readAny(skip);
+            for (int v = 0; v < 3; ++v)
+                r.readAny(skip);
         }
         if (isSizable(e)) {
             r.readAny(skip);
             r.readAny(skip);
         }
-        for (qsizetype i = 0; i < e.discrCount(); ++i) r.readAny(skip);
+        for (qsizetype i = 0; i < e.discrCount(); ++i)
+            r.readAny(skip);
     }
 }
 
 } // namespace
 
-void checkReferences(LoadedFile& file)
-{
+void checkReferences(LoadedFile& file) {
     switch (file.kind) {
-    case FileKind::EntieSet: checkTextKind(file, file.state.entieLib); break;
-    case FileKind::Map: checkMap(file); break;
-    default: break; // the other readers check what they name as they read
+    case FileKind::EntieSet:
+        checkTextKind(file, file.state.entieLib);
+        break;
+    case FileKind::Map:
+        checkMap(file);
+        break;
+    default:
+        break; // the other readers check what they name as they read
     }
 }
 

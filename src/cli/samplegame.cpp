@@ -25,8 +25,7 @@ namespace {
 class Dice {
 public:
     explicit Dice(uint32_t seed) : m_state(seed) {}
-    int roll(int n)
-    {
+    int roll(int n) {
         m_state = m_state * 1103515245u + 12345u;
         return int((m_state >> 16) % uint32_t(n));
     }
@@ -40,38 +39,36 @@ constexpr int kTile = 32;
 // A picture at 96 dots per inch. Frame sizes of objects derive from a
 // sheet's resolution, so the sample must not take it from the screen of
 // whatever process makes it (a process without a screen uses another).
-QImage blank(int width, int height)
-{
+QImage blank(int width, int height) {
     QImage img(width, height, QImage::Format_RGB888);
     img.setDotsPerMeterX(3780);
     img.setDotsPerMeterY(3780);
     return img;
 }
 
-QImage speckled(QColor base, QColor speck, int specks, uint32_t seed)
-{
+QImage speckled(QColor base, QColor speck, int specks, uint32_t seed) {
     QImage img = blank(kTile, kTile);
     img.fill(base);
     Dice dice(seed);
-    for (int i = 0; i < specks; ++i) img.setPixelColor(dice.roll(kTile), dice.roll(kTile), speck);
+    for (int i = 0; i < specks; ++i)
+        img.setPixelColor(dice.roll(kTile), dice.roll(kTile), speck);
     return img;
 }
 
-QImage water(int phase)
-{
+QImage water(int phase) {
     QImage img = blank(kTile, kTile);
     for (int y = 0; y < kTile; ++y)
         for (int x = 0; x < kTile; ++x) {
             const double wave = std::sin((x + phase * 8) * 0.4) + std::cos((y + phase * 4) * 0.3);
             const int shade = int(150 + 30 * wave);
-            img.setPixelColor(x, y, QColor(30, 70 + shade / 4, shade + 40 > 255 ? 255 : shade + 40));
+            img.setPixelColor(x, y,
+                              QColor(30, 70 + shade / 4, shade + 40 > 255 ? 255 : shade + 40));
         }
     return img;
 }
 
 // Stone wall tiles: bricks in rows, with the series number showing as cracks.
-QImage wall(int variant)
-{
+QImage wall(int variant) {
     QImage img = blank(kTile, kTile);
     img.fill(QColor(70, 60, 55));
     QPainter p(&img);
@@ -84,12 +81,12 @@ QImage wall(int variant)
         }
     }
     p.setPen(QColor(40, 35, 30));
-    for (int i = 0; i < variant; ++i) p.drawLine(4 + i * 5, 2 + i * 3, 8 + i * 5, 9 + i * 3);
+    for (int i = 0; i < variant; ++i)
+        p.drawLine(4 + i * 5, 2 + i * 3, 8 + i * 5, 9 + i * 3);
     return img;
 }
 
-QImage path(bool horizontal)
-{
+QImage path(bool horizontal) {
     QImage img = speckled(QColor(70, 150, 60), QColor(50, 120, 40), 60, 7);
     QPainter p(&img);
     const QRect band = horizontal ? QRect(0, 8, kTile, 16) : QRect(8, 0, 16, kTile);
@@ -97,8 +94,7 @@ QImage path(bool horizontal)
     return img;
 }
 
-QImage flowers()
-{
+QImage flowers() {
     QImage img = speckled(QColor(70, 150, 60), QColor(50, 120, 40), 60, 11);
     Dice dice(5);
     const QColor colours[3] = {QColor(250, 240, 80), QColor(240, 80, 90), QColor(250, 250, 250)};
@@ -114,8 +110,7 @@ QImage flowers()
 }
 
 // A sheet of `frames` cells of 32 x 32 in `cols` columns, each drawn by `draw`.
-template <typename Draw> QImage sheet(int cols, int rows, Draw draw)
-{
+template <typename Draw> QImage sheet(int cols, int rows, Draw draw) {
     QImage img = blank(cols * kTile, rows * kTile);
     img.fill(QColor(255, 0, 255));
     QPainter p(&img);
@@ -130,8 +125,7 @@ template <typename Draw> QImage sheet(int cols, int rows, Draw draw)
     return img;
 }
 
-void drawWalker(QPainter& p, int frame)
-{
+void drawWalker(QPainter& p, int frame) {
     const int step = (frame % 4) - 1;
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(240, 200, 160));
@@ -143,8 +137,7 @@ void drawWalker(QPainter& p, int frame)
     p.drawRect(17 - step, 21, 3, 9);
 }
 
-void drawTorch(QPainter& p, int frame)
-{
+void drawTorch(QPainter& p, int frame) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(110, 70, 30));
     p.drawRect(14, 14, 4, 16);
@@ -155,8 +148,7 @@ void drawTorch(QPainter& p, int frame)
     p.drawEllipse(14, 16 - h / 2, 4, h / 2);
 }
 
-void drawCoin(QPainter& p, int frame)
-{
+void drawCoin(QPainter& p, int frame) {
     const int widths[6] = {16, 12, 6, 2, 6, 12};
     const int w = widths[frame % 6];
     p.setPen(QColor(150, 110, 0));
@@ -164,21 +156,33 @@ void drawCoin(QPainter& p, int frame)
     p.drawEllipse(16 - w / 2, 8, w, 16);
 }
 
-Status saveImage(const QImage& image, const QString& path)
-{
+Status saveImage(const QImage& image, const QString& path) {
     return writeImageAtomically(image, path, "BMP");
 }
 
 // Tile indices of the sample set, by name.
 enum TileIndex {
-    Grass = 0, Grass2, Sand, Dirt, Flowers, PathH, PathV,
-    Water0, Water1, Water2, Shore,
-    Wall0, Wall1, Wall2, Wall3, Wall4, Wall5,
+    Grass = 0,
+    Grass2,
+    Sand,
+    Dirt,
+    Flowers,
+    PathH,
+    PathV,
+    Water0,
+    Water1,
+    Water2,
+    Shore,
+    Wall0,
+    Wall1,
+    Wall2,
+    Wall3,
+    Wall4,
+    Wall5,
     TileCount
 };
 
-Status writeTiles(const QString& dir, TileLibrary& lib)
-{
+Status writeTiles(const QString& dir, TileLibrary& lib) {
     struct Def {
         const char* file;
         int group;
@@ -235,8 +239,7 @@ Status writeTiles(const QString& dir, TileLibrary& lib)
 
 enum SpriteIndex { Walker = 0, Torch, Coin, Guard };
 
-Status writeSprites(const QString& dir, SpriteLibrary& lib)
-{
+Status writeSprites(const QString& dir, SpriteLibrary& lib) {
     lib = SpriteLibrary();
     lib.spriteGroups = {QStringLiteral("All sprites"), QStringLiteral("Characters"),
                         QStringLiteral("Items")};
@@ -267,8 +270,7 @@ Status writeSprites(const QString& dir, SpriteLibrary& lib)
 
 enum EntieIndex { PlayerStart = 0, Door, Trigger, Enemy, TorchE, CoinE, Lamp, Chest };
 
-EntieSet sampleEnties()
-{
+EntieSet sampleEnties() {
     EntieSet set;
     auto enumOf = [](const char* name, QStringList names, QList<int16_t> values) {
         EntieEnum e;
@@ -297,21 +299,22 @@ EntieSet sampleEnties()
         e.discrEnums = enums;
         return e;
     };
-    set.appendEntie(entie("player_start", 100, 100, Qt::green, Qt::white, 0, 1, 0, {"facing"}, {0}));
+    set.appendEntie(
+        entie("player_start", 100, 100, Qt::green, Qt::white, 0, 1, 0, {"facing"}, {0}));
     set.appendEntie(entie("door", 100, 100, QColor(160, 100, 40), Qt::yellow, 0, 1, 0,
                           {"state", "key"}, {1, 0}));
     set.appendEntie(entie("trigger", 1200, 1100, Qt::magenta, Qt::magenta, 1, 1, 0, {"once"}, {3}));
     set.appendEntie(entie("enemy", 100, 100, Qt::red, Qt::white, 0, 1, 1, {"kind", "hp"}, {2, 0}));
-    set.appendEntie(entie("torch", 50, 50, QColor(255, 160, 0), QColor(255, 200, 0), 0, 0, 1, {}, {}));
+    set.appendEntie(
+        entie("torch", 50, 50, QColor(255, 160, 0), QColor(255, 200, 0), 0, 0, 1, {}, {}));
     set.appendEntie(entie("coin", 50, 50, Qt::yellow, Qt::yellow, 0, 0, 1, {"value"}, {0}));
     set.appendEntie(entie("lamp", 50, 50, Qt::cyan, Qt::cyan, 0, 1, 0, {"color", "lit"}, {0, 3}));
-    set.appendEntie(entie("chest", 1100, 1080, QColor(120, 70, 20), Qt::white, 1, 1, 0,
-                          {"content"}, {0}));
+    set.appendEntie(
+        entie("chest", 1100, 1080, QColor(120, 70, 20), Qt::white, 1, 1, 0, {"content"}, {0}));
     return set;
 }
 
-InoSet sampleInos()
-{
+InoSet sampleInos() {
     InoSet set;
     set.addType(QStringLiteral("weapon"), {QStringLiteral("damage"), QStringLiteral("range")});
     set.addType(QStringLiteral("potion"), {QStringLiteral("heal"), QStringLiteral("price")});
@@ -325,8 +328,7 @@ InoSet sampleInos()
 
 // One object of the sample, its values filled for its entie.
 MapObj object(const EntieSet& set, int entie, int cellX, int cellY, const QString& id,
-              QStringList values = {}, const QString& group = QString())
-{
+              QStringList values = {}, const QString& group = QString()) {
     const Entie& e = set.entie(entie);
     MapObj o;
     o.entie = int16_t(entie);
@@ -340,27 +342,26 @@ MapObj object(const EntieSet& set, int entie, int cellX, int cellY, const QStrin
         o.target = QStringLiteral("vakuum");
         o.action = 1;
     }
-    while (values.size() < e.discrCount()) values << QStringLiteral("1");
+    while (values.size() < e.discrCount())
+        values << QStringLiteral("1");
     o.values = values.mid(0, e.discrCount());
     o.group = group;
     return o;
 }
 
-void addObject(MapDoc& doc, const MapObj& obj)
-{
+void addObject(MapDoc& doc, const MapObj& obj) {
     doc.objs.push_back(obj);
     doc.objCount = int16_t(doc.objs.size());
 }
 
-void fill(MapDoc& doc, int x0, int y0, int x1, int y1, uint8_t tile)
-{
+void fill(MapDoc& doc, int x0, int y0, int x1, int y1, uint8_t tile) {
     for (int r = std::max(0, y0); r <= std::min<int>(y1, doc.maph); ++r)
-        for (int c = std::max(0, x0); c <= std::min<int>(x1, doc.mapW); ++c) doc.tileMap.set(r, c, tile);
+        for (int c = std::max(0, x0); c <= std::min<int>(x1, doc.mapW); ++c)
+            doc.tileMap.set(r, c, tile);
 }
 
 // Grass with a speckle of variants, seeded.
-void meadow(MapDoc& doc, uint32_t seed)
-{
+void meadow(MapDoc& doc, uint32_t seed) {
     Dice dice(seed);
     for (int r = 0; r <= doc.maph; ++r)
         for (int c = 0; c <= doc.mapW; ++c) {
@@ -369,8 +370,7 @@ void meadow(MapDoc& doc, uint32_t seed)
         }
 }
 
-void walls(MapDoc& doc, int x0, int y0, int x1, int y1)
-{
+void walls(MapDoc& doc, int x0, int y0, int x1, int y1) {
     for (int c = x0; c <= x1; ++c) {
         doc.tileMap.set(y0, c, uint8_t(Wall0 + (c % 4)));
         doc.tileMap.set(y1, c, uint8_t(Wall0 + ((c + 1) % 4)));
@@ -381,12 +381,12 @@ void walls(MapDoc& doc, int x0, int y0, int x1, int y1)
     }
 }
 
-MapDoc villageMap(const EntieSet& set)
-{
+MapDoc villageMap(const EntieSet& set) {
     MapDoc doc;
     doc.resize(29, 19);
     doc.mapName = QStringLiteral("Village");
-    doc.mapDiscription = QStringLiteral("A small village by a pond.\r\nFind the coins and open the chest.");
+    doc.mapDiscription =
+        QStringLiteral("A small village by a pond.\r\nFind the coins and open the chest.");
     meadow(doc, 42);
     fill(doc, 18, 3, 25, 8, Water1);
     fill(doc, 17, 2, 26, 2, Shore);
@@ -395,111 +395,129 @@ MapDoc villageMap(const EntieSet& set)
     fill(doc, 10, 0, 10, 19, PathV);
     fill(doc, 3, 14, 8, 18, Dirt);
     walls(doc, 2, 13, 9, 19);
-    doc.tileMap.set(13, 5, Dirt);  // the gap for the door
+    doc.tileMap.set(13, 5, Dirt); // the gap for the door
 
-    addObject(doc, object(set, PlayerStart, 1, 11, QStringLiteral("start"), {QStringLiteral("east")}));
-    addObject(doc, object(set, Door, 5, 13, QStringLiteral("house_door"), {QStringLiteral("2"), QStringLiteral("silver_key")}));
-    MapObj trigger = object(set, Trigger, 4, 11, QStringLiteral("door_bell"), {QStringLiteral("0")});
+    addObject(doc,
+              object(set, PlayerStart, 1, 11, QStringLiteral("start"), {QStringLiteral("east")}));
+    addObject(doc, object(set, Door, 5, 13, QStringLiteral("house_door"),
+                          {QStringLiteral("2"), QStringLiteral("silver_key")}));
+    MapObj trigger =
+        object(set, Trigger, 4, 11, QStringLiteral("door_bell"), {QStringLiteral("0")});
     trigger.target = QStringLiteral("house_door");
     trigger.action = 1;
     addObject(doc, trigger);
-    addObject(doc, object(set, Chest, 6, 16, QStringLiteral("house_chest"), {QStringLiteral("big potion")}));
+    addObject(doc, object(set, Chest, 6, 16, QStringLiteral("house_chest"),
+                          {QStringLiteral("big potion")}));
     for (int i = 0; i < 5; ++i)
-        addObject(doc, object(set, CoinE, 12 + i * 2, 14, QString(), {QString::number(10 * (i + 1))},
-                              QStringLiteral("coins")));
+        addObject(doc, object(set, CoinE, 12 + i * 2, 14, QString(),
+                              {QString::number(10 * (i + 1))}, QStringLiteral("coins")));
     for (int i = 0; i < 3; ++i) {
         MapObj t = object(set, TorchE, 3 + i * 3, 12, QString());
         t.sprite = Torch;
         addObject(doc, t);
     }
-    MapObj guard = object(set, Enemy, 14, 6, QStringLiteral("pond_guard"), {QStringLiteral("1"), QStringLiteral("30")});
+    MapObj guard = object(set, Enemy, 14, 6, QStringLiteral("pond_guard"),
+                          {QStringLiteral("1"), QStringLiteral("30")});
     guard.sprite = Guard;
     addObject(doc, guard);
-    addObject(doc, object(set, Lamp, 11, 11, QStringLiteral("square_lamp"), {QStringLiteral("yellow"), QStringLiteral("1")}));
+    addObject(doc, object(set, Lamp, 11, 11, QStringLiteral("square_lamp"),
+                          {QStringLiteral("yellow"), QStringLiteral("1")}));
     return doc;
 }
 
-MapDoc fortressMap(const EntieSet& set)
-{
+MapDoc fortressMap(const EntieSet& set) {
     MapDoc doc;
     doc.resize(129, 89);
     doc.mapName = QStringLiteral("Fortress");
-    doc.mapDiscription = QStringLiteral("The old fortress beyond the river.\r\nGuards patrol the yards; torches mark the gates.");
+    doc.mapDiscription = QStringLiteral(
+        "The old fortress beyond the river.\r\nGuards patrol the yards; torches mark the gates.");
     meadow(doc, 7);
     // A river across the map, three cells wide, winding.
     for (int c = 0; c <= doc.mapW; ++c) {
         const int mid = 20 + int(6 * std::sin(c / 9.0));
         for (int r = mid - 2; r <= mid + 2; ++r) {
-            const uint8_t tile = (r == mid - 2 || r == mid + 2) ? uint8_t(Shore) : uint8_t(Water0 + (c + r) % 3);
+            const uint8_t tile =
+                (r == mid - 2 || r == mid + 2) ? uint8_t(Shore) : uint8_t(Water0 + (c + r) % 3);
             doc.tileMap.set(r, c, tile);
         }
     }
-    fill(doc, 60, 0, 61, 89, PathV);   // the road north to south, over a ford
+    fill(doc, 60, 0, 61, 89, PathV); // the road north to south, over a ford
     fill(doc, 0, 60, 129, 60, PathH);
-    fill(doc, 30, 35, 100, 80, Dirt);  // the fortress yard
+    fill(doc, 30, 35, 100, 80, Dirt); // the fortress yard
     walls(doc, 30, 35, 100, 80);
-    walls(doc, 55, 45, 75, 58);        // the keep
-    doc.tileMap.set(35, 60, PathV);    // north gate
+    walls(doc, 55, 45, 75, 58);     // the keep
+    doc.tileMap.set(35, 60, PathV); // north gate
     doc.tileMap.set(35, 61, PathV);
-    doc.tileMap.set(80, 60, PathV);    // south gate
+    doc.tileMap.set(80, 60, PathV); // south gate
     doc.tileMap.set(80, 61, PathV);
     fill(doc, 105, 65, 125, 85, Sand);
 
-    addObject(doc, object(set, PlayerStart, 60, 2, QStringLiteral("start"), {QStringLiteral("south")}));
-    addObject(doc, object(set, Door, 60, 35, QStringLiteral("north_gate"), {QStringLiteral("0"), QString()}, QStringLiteral("north_gate")));
-    addObject(doc, object(set, Door, 61, 35, QStringLiteral("north_gate2"), {QStringLiteral("0"), QString()}, QStringLiteral("north_gate")));
-    MapObj lever = object(set, Trigger, 58, 33, QStringLiteral("gate_lever"), {QStringLiteral("1")}, QStringLiteral("north_gate"));
+    addObject(doc,
+              object(set, PlayerStart, 60, 2, QStringLiteral("start"), {QStringLiteral("south")}));
+    addObject(doc, object(set, Door, 60, 35, QStringLiteral("north_gate"),
+                          {QStringLiteral("0"), QString()}, QStringLiteral("north_gate")));
+    addObject(doc, object(set, Door, 61, 35, QStringLiteral("north_gate2"),
+                          {QStringLiteral("0"), QString()}, QStringLiteral("north_gate")));
+    MapObj lever = object(set, Trigger, 58, 33, QStringLiteral("gate_lever"), {QStringLiteral("1")},
+                          QStringLiteral("north_gate"));
     lever.target = QStringLiteral("north_gate");
     lever.action = 1;
     addObject(doc, lever);
     for (int i = 0; i < 4; ++i) {
-        MapObj t = object(set, TorchE, 58 + (i % 2) * 5, 34 + (i / 2) * 46, QString(), {}, QStringLiteral("gate_torches"));
+        MapObj t = object(set, TorchE, 58 + (i % 2) * 5, 34 + (i / 2) * 46, QString(), {},
+                          QStringLiteral("gate_torches"));
         t.sprite = Torch;
         addObject(doc, t);
     }
     const QString kinds[3] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
     for (int i = 0; i < 8; ++i) {
-        MapObj g = object(set, Enemy, 35 + i * 8, 40 + (i % 3) * 12, QStringLiteral("guard%1").arg(i),
-                          {kinds[i % 3], QString::number(20 + i * 5)},
-                          i < 4 ? QStringLiteral("west_patrol") : QStringLiteral("east_patrol"));
+        MapObj g =
+            object(set, Enemy, 35 + i * 8, 40 + (i % 3) * 12, QStringLiteral("guard%1").arg(i),
+                   {kinds[i % 3], QString::number(20 + i * 5)},
+                   i < 4 ? QStringLiteral("west_patrol") : QStringLiteral("east_patrol"));
         g.sprite = i % 2 ? Guard : Walker;
         addObject(doc, g);
     }
-    addObject(doc, object(set, Door, 65, 45, QStringLiteral("keep_door"), {QStringLiteral("2"), QStringLiteral("gold_key")}));
-    addObject(doc, object(set, Chest, 64, 50, QStringLiteral("keep_chest"), {QStringLiteral("sword")}));
+    addObject(doc, object(set, Door, 65, 45, QStringLiteral("keep_door"),
+                          {QStringLiteral("2"), QStringLiteral("gold_key")}));
+    addObject(doc,
+              object(set, Chest, 64, 50, QStringLiteral("keep_chest"), {QStringLiteral("sword")}));
     for (int i = 0; i < 6; ++i)
-        addObject(doc, object(set, CoinE, 108 + i * 3, 70 + (i % 2) * 4, QString(), {QStringLiteral("25")}, QStringLiteral("treasure")));
+        addObject(doc, object(set, CoinE, 108 + i * 3, 70 + (i % 2) * 4, QString(),
+                              {QStringLiteral("25")}, QStringLiteral("treasure")));
     MapObj alarm = object(set, Trigger, 59, 79, QStringLiteral("alarm"), {QStringLiteral("0")});
     alarm.target = QStringLiteral("keep_lamp");
     alarm.action = 2;
     alarm.w = 400;
     alarm.h = 200;
     addObject(doc, alarm);
-    addObject(doc, object(set, Lamp, 66, 52, QStringLiteral("keep_lamp"), {QStringLiteral("red"), QStringLiteral("0")}));
+    addObject(doc, object(set, Lamp, 66, 52, QStringLiteral("keep_lamp"),
+                          {QStringLiteral("red"), QStringLiteral("0")}));
     return doc;
 }
 
-PrefabStore samplePrefabs(const EntieSet& set)
-{
+PrefabStore samplePrefabs(const EntieSet& set) {
     PrefabStore store;
-    MapObj guard = object(set, Enemy, 1, 1, QStringLiteral("guard"), {QStringLiteral("1"), QStringLiteral("30")}, QStringLiteral("guardpost"));
+    MapObj guard = object(set, Enemy, 1, 1, QStringLiteral("guard"),
+                          {QStringLiteral("1"), QStringLiteral("30")}, QStringLiteral("guardpost"));
     guard.sprite = Guard;
     MapObj torch = object(set, TorchE, 2, 1, QString(), {}, QStringLiteral("guardpost"));
     torch.sprite = Torch;
-    MapObj bell = object(set, Trigger, 0, 2, QStringLiteral("bell"), {QStringLiteral("1")}, QStringLiteral("guardpost"));
+    MapObj bell = object(set, Trigger, 0, 2, QStringLiteral("bell"), {QStringLiteral("1")},
+                         QStringLiteral("guardpost"));
     bell.target = QStringLiteral("guard");
     store.make({guard, torch, bell});
     std::vector<MapObj> coins;
     for (int i = 0; i < 3; ++i)
-        coins.push_back(object(set, CoinE, i, 0, QString(), {QStringLiteral("10")}, QStringLiteral("coin_row")));
+        coins.push_back(object(set, CoinE, i, 0, QString(), {QStringLiteral("10")},
+                               QStringLiteral("coin_row")));
     store.make(coins);
     return store;
 }
 
 } // namespace
 
-Status writeSampleGame(const QString& dir)
-{
+Status writeSampleGame(const QString& dir) {
     for (const char* folder : {sub::maps, sub::enties, sub::inos, sub::tiles, sub::sprites,
                                sub::tileSets, sub::spriteSets})
         if (!QDir().mkpath(dataPath(dir, folder)))
@@ -511,7 +529,8 @@ Status writeSampleGame(const QString& dir)
     if (!(st = writeTiles(dir, state.tileLib))) return st;
     if (!(st = writeSprites(dir, state.spriteLib))) return st;
     state.entieLib = sampleEnties();
-    if (!(st = writeEntieSet(state.entieLib, dataPath(dir, sub::enties, QStringLiteral("standart.gef")))))
+    if (!(st = writeEntieSet(state.entieLib,
+                             dataPath(dir, sub::enties, QStringLiteral("standart.gef")))))
         return st;
     state.inoLib = sampleInos();
     if (!(st = saveInos(state.inoLib, dataPath(dir, sub::inos, QStringLiteral("standart.ino")))))
@@ -520,11 +539,14 @@ Status writeSampleGame(const QString& dir)
     state.tileSet = QStringLiteral("standart.tsf");
     state.spriteSet = QStringLiteral("standart.ssf");
     state.inoSet = QStringLiteral("standart.ino");
-    if (!(st = savemap(villageMap(state.entieLib), state, dataPath(dir, sub::maps, QStringLiteral("village.map")))))
+    if (!(st = savemap(villageMap(state.entieLib), state,
+                       dataPath(dir, sub::maps, QStringLiteral("village.map")))))
         return st;
-    if (!(st = savemap(fortressMap(state.entieLib), state, dataPath(dir, sub::maps, QStringLiteral("fortress.map")))))
+    if (!(st = savemap(fortressMap(state.entieLib), state,
+                       dataPath(dir, sub::maps, QStringLiteral("fortress.map")))))
         return st;
-    return writePrefabs(samplePrefabs(state.entieLib), state.entieLib, dataPath(dir, sub::prefabFile));
+    return writePrefabs(samplePrefabs(state.entieLib), state.entieLib,
+                        dataPath(dir, sub::prefabFile));
 }
 
 } // namespace varno

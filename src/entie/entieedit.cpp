@@ -65,7 +65,7 @@ QList<DiscrEntry> listDiscriptions(const Entie& entie, const EntieSet& set) {
         if (name.isEmpty()) break;
         // A discription naming an enum the set lacks is still saved with the
         // entie, so it is listed too, marked, where it can be mended.
-        QString label = enumIndex == 0      ? customDiscrLabel(name)
+        QString label = enumIndex == 0           ? customDiscrLabel(name)
                         : set.hasEnum(enumIndex) ? discrLabel(name, set.enumAt(enumIndex).name)
                                                  : missingEnumDiscrLabel(name, enumIndex);
         list.append({name, enumIndex, label});

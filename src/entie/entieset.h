@@ -81,8 +81,7 @@ public:
     void clear();
 
     // Two sets are equal when they hold the same enties and enums.
-    bool operator==(const EntieSet& other) const
-    {
+    bool operator==(const EntieSet& other) const {
         return m_enties == other.m_enties && m_enums == other.m_enums;
     }
 

@@ -4,8 +4,8 @@
 #include "entie/entieset.h"
 
 #include <QWidget>
-#include <functional>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;

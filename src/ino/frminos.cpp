@@ -23,8 +23,7 @@ namespace {
 
 const QString kFilter = QStringLiteral("Ino Files (*.ino)|*.ino");
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y)
-{
+QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y) {
     auto* l = place<QLabel>(parent, name, x, y, 120, 16);
     l->setText(text);
     return l;
@@ -32,10 +31,10 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int
 
 // Makes the list show `entries` with entry `selected` chosen (-1 for none),
 // touching only what changed and firing no events of its own.
-void showList(QListWidget* list, const QStringList& entries, int selected)
-{
+void showList(QListWidget* list, const QStringList& entries, int selected) {
     const QSignalBlocker block(list);
-    while (list->count() > entries.size()) delete list->takeItem(list->count() - 1);
+    while (list->count() > entries.size())
+        delete list->takeItem(list->count() - 1);
     for (int i = 0; i < entries.size(); ++i) {
         if (i < list->count()) {
             if (list->item(i)->text() != entries[i]) list->item(i)->setText(entries[i]);
@@ -53,8 +52,7 @@ void showList(QListWidget* list, const QStringList& entries, int selected)
 
 // Calls `click` with the entry the user chose, by pointer or keys; choosing
 // the entry already chosen calls it again.
-template <typename F> void onChoose(QListWidget* list, QObject* context, F click)
-{
+template <typename F> void onChoose(QListWidget* list, QObject* context, F click) {
     QObject::connect(list, &QListWidget::currentRowChanged, context, [click](int row) {
         if (row >= 0) click(row);
     });
@@ -69,8 +67,7 @@ FrmInos::FrmInos(InoCatalogue cat, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_cat(cat), m_dialogs(dialogs), m_editor(cat.inoLib)
-{
+      m_cat(cat), m_dialogs(dialogs), m_editor(cat.inoLib) {
     setObjectName(QStringLiteral("frmInos"));
     setWindowTitle(QStringLiteral("VRN ino editor"));
     setFixedSize(520, 396);
@@ -86,8 +83,7 @@ FrmInos::FrmInos(InoCatalogue cat, Dialogs& dialogs, QWidget* parent)
 
 FrmInos::~FrmInos() = default;
 
-void FrmInos::buildControls()
-{
+void FrmInos::buildControls() {
     auto* bar = place<QMenuBar>(this, "menuBar", 0, 0, 520, 22);
     m_menuFile = bar->addMenu(QStringLiteral("File"));
     m_menuFile->setObjectName(QStringLiteral("m0"));
@@ -124,8 +120,7 @@ void FrmInos::buildControls()
     m_txtvalue = place<QLineEdit>(frame2, "txtvalue", 8, 336, 236, 21);
 }
 
-void FrmInos::connectEvents()
-{
+void FrmInos::connectEvents() {
     onChoose(m_lstInos, this, [this](int t) {
         if (std::optional<QString> name = m_editor.selectType(t)) m_txtName->setText(*name);
         refreshLists();
@@ -167,8 +162,7 @@ void FrmInos::connectEvents()
     });
 }
 
-bool FrmInos::eventFilter(QObject* watched, QEvent* event)
-{
+bool FrmInos::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_lstDiscr && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         if (m_editor.deleteDiscr()) refreshLists();
@@ -177,8 +171,7 @@ bool FrmInos::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void FrmInos::refreshLists()
-{
+void FrmInos::refreshLists() {
     const QStringList names = m_editor.typeNames();
     showList(m_lstInos, names, m_editor.selectedType());
     showList(m_lstType, names, m_editor.selectedInoType());
@@ -187,18 +180,20 @@ void FrmInos::refreshLists()
     showList(m_lstvalues, m_editor.valueList(), m_editor.selectedValue());
 }
 
-void FrmInos::setReplaced()
-{
+void FrmInos::setReplaced() {
     m_lastPath.clear();
     m_editor.setReplaced();
     refreshLists();
 }
 
-void FrmInos::fClick(int index)
-{
+void FrmInos::fClick(int index) {
     switch (index) {
-    case 0: openFile(); break;
-    case 1: saveAs(QString()); break;
+    case 0:
+        openFile();
+        break;
+    case 1:
+        saveAs(QString());
+        break;
     case 2:
         // Save writes back to the file this window last opened or saved; a
         // set that came from elsewhere, or none yet, asks where as Save As does.
@@ -207,13 +202,15 @@ void FrmInos::fClick(int index)
         else
             save(m_lastPath);
         break;
-    case 3: exitWindow(); break;
-    default: break;
+    case 3:
+        exitWindow();
+        break;
+    default:
+        break;
     }
 }
 
-void FrmInos::openFile()
-{
+void FrmInos::openFile() {
     // A changed set is offered for saving before another replaces it.
     if (confirmReplace && !confirmReplace()) return;
     FileDialogSetup setup;
@@ -230,8 +227,7 @@ void FrmInos::openFile()
     m_lastPath = choice.path;
 }
 
-void FrmInos::saveAs(const QString& proposedName)
-{
+void FrmInos::saveAs(const QString& proposedName) {
     FileDialogSetup setup;
     setup.filter = kFilter;
     setup.initialDir = dataPath(m_cat.appDir, sub::inos);
@@ -241,8 +237,7 @@ void FrmInos::saveAs(const QString& proposedName)
     save(choice.path);
 }
 
-void FrmInos::save(const QString& path)
-{
+void FrmInos::save(const QString& path) {
     const Status st = saveInos(m_cat.inoLib, path);
     if (!st) {
         m_dialogs.message(QStringLiteral("The ino set could not be saved.\n") + st.describe(),
@@ -253,8 +248,7 @@ void FrmInos::save(const QString& path)
     m_lastPath = path;
 }
 
-void FrmInos::exitWindow()
-{
+void FrmInos::exitWindow() {
     // Like the close box: the window goes, the set stays loaded.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->close();

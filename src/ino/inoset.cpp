@@ -7,32 +7,29 @@
 
 namespace varno {
 
-int InoSet::addType(const QString& name, const QStringList& discrs)
-{
+int InoSet::addType(const QString& name, const QStringList& discrs) {
     if (typeCount() >= maxTypes) return -1;
     types.append(InoType{name, discrs});
     inos.append(QList<Ino>());
     return typeCount() - 1;
 }
 
-void InoSet::clear()
-{
+void InoSet::clear() {
     types.clear();
     inos.clear();
 }
 
-QStringList fittedValues(const QStringList& values, int n)
-{
+QStringList fittedValues(const QStringList& values, int n) {
     QStringList fitted = values.mid(0, std::max(n, 0));
-    while (fitted.size() < n) fitted.append(QString());
+    while (fitted.size() < n)
+        fitted.append(QString());
     return fitted;
 }
 
 namespace {
 
 // Reads everything after the type count into a set sized to it already.
-Status readTypesAndInos(ValueLineReader& r, InoSet& set)
-{
+Status readTypesAndInos(ValueLineReader& r, InoSet& set) {
     for (int t = 0; t < set.typeCount(); ++t) {
         InoType& type = set.types[t];
         Status st = r.readString(type.name);
@@ -72,8 +69,7 @@ Status readTypesAndInos(ValueLineReader& r, InoSet& set)
 
 } // namespace
 
-Status readInoSet(InoSet& set, const QString& path)
-{
+Status readInoSet(InoSet& set, const QString& path) {
     ValueLineReader r;
     Status st = r.open(path);
     if (!st) return st;
@@ -111,8 +107,7 @@ Status openInos(InoCatalogue cat, const QString& path) {
     return st;
 }
 
-Status saveInos(const InoSet& set, const QString& path)
-{
+Status saveInos(const InoSet& set, const QString& path) {
     if (set.typeCount() > InoSet::maxTypes || set.inos.size() != set.types.size())
         return Status::failure(ErrorKind::Format, path, 0,
                                QStringLiteral("the ino set has too many types to be saved"));
@@ -132,12 +127,13 @@ Status saveInos(const InoSet& set, const QString& path)
         w.write32(int32_t(list.size() - 1));
         for (qsizetype i = 0; i < list.size(); ++i) {
             const Ino& ino = list[i];
-            w.writeString(ino.name, QStringLiteral("the name of ino %1 of type '%2'")
-                                        .arg(i)
-                                        .arg(set.types[t].name));
+            w.writeString(
+                ino.name,
+                QStringLiteral("the name of ino %1 of type '%2'").arg(i).arg(set.types[t].name));
             const QStringList values = fittedValues(ino.values, n);
             for (int k = 0; k < n; ++k)
-                w.writeString(values[k], QStringLiteral("value %1 of ino '%2'").arg(k).arg(ino.name));
+                w.writeString(values[k],
+                              QStringLiteral("value %1 of ino '%2'").arg(k).arg(ino.name));
         }
     }
     return w.commit();

@@ -35,8 +35,7 @@ public:
     // Copies carry the types and inos only: `reloaded` belongs to the object
     // it was set on, so assigning a whole set leaves the editor's hook there.
     InoSet(const InoSet& other) : types(other.types), inos(other.inos) {}
-    InoSet& operator=(const InoSet& other)
-    {
+    InoSet& operator=(const InoSet& other) {
         types = other.types;
         inos = other.inos;
         return *this;
@@ -53,8 +52,7 @@ public:
     // Empties the set (no types).
     void clear();
     // True when both sets hold the same types and inos.
-    bool sameContents(const InoSet& other) const
-    {
+    bool sameContents(const InoSet& other) const {
         return types == other.types && inos == other.inos;
     }
 

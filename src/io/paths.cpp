@@ -6,15 +6,13 @@
 
 namespace varno {
 
-QString resolveAppDir()
-{
+QString resolveAppDir() {
     const QString env = qEnvironmentVariable("VARNO_APPDIR");
     if (!env.isEmpty()) return QDir(env).absolutePath();
     return QCoreApplication::applicationDirPath();
 }
 
-QString dataPath(const QString& appDir, const char* subPath)
-{
+QString dataPath(const QString& appDir, const char* subPath) {
     QString dir = appDir;
     if (!dir.endsWith(u'/')) dir += u'/';
     return dir + QLatin1String(subPath);
@@ -33,19 +31,16 @@ QString pathInFolder(const QString& dir, const QString& name) {
     return exact;
 }
 
-QString dataPath(const QString& appDir, const char* subPath, const QString& name)
-{
+QString dataPath(const QString& appDir, const char* subPath, const QString& name) {
     return dataPath(appDir, subPath) + name;
 }
 
-QString fileNamePart(const QString& path)
-{
+QString fileNamePart(const QString& path) {
     const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
     return path.mid(cut + 1);
 }
 
-bool isBareName(const QString& name)
-{
+bool isBareName(const QString& name) {
     return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') &&
            name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QChar(0));
 }

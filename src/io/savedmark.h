@@ -9,22 +9,19 @@ namespace varno {
 // What a catalogue held when it was last loaded or saved, and that file, so
 // that the catalogue can tell whether it changed since. `Contents` is the
 // part of the catalogue that its file stores, comparable with ==.
-template <class Contents>
-class SavedMark {
+template <class Contents> class SavedMark {
 public:
     SavedMark() = default;
     explicit SavedMark(Contents start) : m_saved(std::move(start)) {}
 
     // The catalogue now equals the file at `path` (empty: no file yet).
-    void set(Contents now, const QString& path)
-    {
+    void set(Contents now, const QString& path) {
         m_saved = std::move(now);
         m_path = path;
     }
     // The catalogue holds changes that no file has; `path` is where it
     // belongs (a copy recovered after a crash).
-    void setUnsaved(const QString& path)
-    {
+    void setUnsaved(const QString& path) {
         m_saved.reset();
         m_path = path;
     }

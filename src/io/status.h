@@ -8,12 +8,12 @@ namespace varno {
 // The kind of a failure; readers and writers report one of these.
 enum class ErrorKind {
     None,
-    FileNotFound,  // open for reading of a missing or unreadable file
-    PastEnd,       // a read beyond the last value of the file
-    TypeMismatch,  // a text that is not a number where a number is wanted
-    Overflow,      // a number outside the range of the wanted type
-    Format,        // a value that reads but makes no sense (bad count, bad name)
-    WriteFailed,   // the file could not be written or replaced
+    FileNotFound, // open for reading of a missing or unreadable file
+    PastEnd,      // a read beyond the last value of the file
+    TypeMismatch, // a text that is not a number where a number is wanted
+    Overflow,     // a number outside the range of the wanted type
+    Format,       // a value that reads but makes no sense (bad count, bad name)
+    WriteFailed,  // the file could not be written or replaced
 };
 
 // Outcome of a file operation: the kind of failure, the file, the line and a
@@ -28,8 +28,7 @@ struct Status {
     explicit operator bool() const { return ok(); }
 
     static Status success() { return {}; }
-    static Status failure(ErrorKind kind, const QString& file, int line, const QString& message)
-    {
+    static Status failure(ErrorKind kind, const QString& file, int line, const QString& message) {
         return Status{kind, file, line, message};
     }
 

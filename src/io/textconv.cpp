@@ -7,23 +7,32 @@ namespace varno {
 
 namespace {
 
-bool isSpace(QChar c) { return c == u' ' || c == u'\t'; }
+bool isSpace(QChar c) {
+    return c == u' ' || c == u'\t';
+}
 
 // Parses "[sign]digits[.digits]" (at least one digit), spaces around allowed.
-bool parseDecimal(const QString& text, double& out)
-{
+bool parseDecimal(const QString& text, double& out) {
     qsizetype i = 0, n = text.size();
-    while (i < n && isSpace(text[i])) ++i;
-    while (n > i && isSpace(text[n - 1])) --n;
+    while (i < n && isSpace(text[i]))
+        ++i;
+    while (n > i && isSpace(text[n - 1]))
+        --n;
     if (i >= n) return false;
     QString body;
     body.reserve(n - i);
     if (text[i] == u'-' || text[i] == u'+') body += text[i++];
     int digits = 0;
-    while (i < n && text[i] >= u'0' && text[i] <= u'9') { body += text[i++]; ++digits; }
+    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
+        body += text[i++];
+        ++digits;
+    }
     if (i < n && text[i] == u'.') {
         body += text[i++];
-        while (i < n && text[i] >= u'0' && text[i] <= u'9') { body += text[i++]; ++digits; }
+        while (i < n && text[i] >= u'0' && text[i] <= u'9') {
+            body += text[i++];
+            ++digits;
+        }
     }
     if (i != n || digits == 0) return false;
     bool ok = false;
@@ -31,8 +40,7 @@ bool parseDecimal(const QString& text, double& out)
     return ok && std::isfinite(out);
 }
 
-template <typename T> Conv<T> toInteger(const QString& text)
-{
+template <typename T> Conv<T> toInteger(const QString& text) {
     Conv<T> result;
     double value = 0;
     if (!parseDecimal(text, value)) {
@@ -51,19 +59,23 @@ template <typename T> Conv<T> toInteger(const QString& text)
 
 } // namespace
 
-Conv<int16_t> to16(const QString& text) { return toInteger<int16_t>(text); }
-Conv<int32_t> to32(const QString& text) { return toInteger<int32_t>(text); }
-Conv<uint8_t> toByte(const QString& text) { return toInteger<uint8_t>(text); }
+Conv<int16_t> to16(const QString& text) {
+    return toInteger<int16_t>(text);
+}
+Conv<int32_t> to32(const QString& text) {
+    return toInteger<int32_t>(text);
+}
+Conv<uint8_t> toByte(const QString& text) {
+    return toInteger<uint8_t>(text);
+}
 
-Conv<double> toReal(const QString& text)
-{
+Conv<double> toReal(const QString& text) {
     Conv<double> result;
     if (!parseDecimal(text, result.value)) result.error = ConvError::TypeMismatch;
     return result;
 }
 
-double leadingNumber(const QString& text)
-{
+double leadingNumber(const QString& text) {
     // Collect the leading characters that can belong to a number, skipping
     // spaces, then take the longest prefix of them that parses.
     QString compact;
@@ -91,17 +103,19 @@ double leadingNumber(const QString& text)
     return 0;
 }
 
-bool isNumeric(const QString& text)
-{
+bool isNumeric(const QString& text) {
     double ignored = 0;
     return parseDecimal(text, ignored);
 }
 
-QString textOf(qint64 number) { return QString::number(number); }
-QString textOf(int number) { return QString::number(number); }
+QString textOf(qint64 number) {
+    return QString::number(number);
+}
+QString textOf(int number) {
+    return QString::number(number);
+}
 
-QString textOf(double number)
-{
+QString textOf(double number) {
     if (number == 0) return QStringLiteral("0");
     if (std::abs(number) < 1e15 && number == std::trunc(number))
         return QString::number(static_cast<qint64>(number));
@@ -109,8 +123,7 @@ QString textOf(double number)
     return text;
 }
 
-double roundHalfEven(double x)
-{
+double roundHalfEven(double x) {
     if (!std::isfinite(x)) return x;
     const double lower = std::floor(x);
     const double diff = x - lower;
@@ -119,6 +132,8 @@ double roundHalfEven(double x)
     return std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
 }
 
-double floor(double x) { return std::floor(x); }
+double floor(double x) {
+    return std::floor(x);
+}
 
 } // namespace varno

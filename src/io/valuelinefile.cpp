@@ -12,8 +12,7 @@
 
 namespace varno {
 
-Status ValueLineReader::open(const QString& path)
-{
+Status ValueLineReader::open(const QString& path) {
     m_name = path;
     m_data.clear();
     m_pos = 0;
@@ -29,8 +28,7 @@ Status ValueLineReader::open(const QString& path)
     return Status::success();
 }
 
-void ValueLineReader::openBytes(const QByteArray& bytes, const QString& name)
-{
+void ValueLineReader::openBytes(const QByteArray& bytes, const QString& name) {
     m_data = bytes;
     m_pos = 0;
     m_line = 1;
@@ -38,13 +36,11 @@ void ValueLineReader::openBytes(const QByteArray& bytes, const QString& name)
     findContentEnd();
 }
 
-Status ValueLineReader::fail(ErrorKind kind, const QString& message) const
-{
+Status ValueLineReader::fail(ErrorKind kind, const QString& message) const {
     return Status::failure(kind, m_name, m_line, message);
 }
 
-void ValueLineReader::findContentEnd()
-{
+void ValueLineReader::findContentEnd() {
     // Read through constData: indexing the array itself would detach it
     // and copy the whole file when the bytes are shared or a raw view.
     const char* data = m_data.constData();
@@ -57,12 +53,12 @@ void ValueLineReader::findContentEnd()
     m_contentEnd = end;
 }
 
-Status ValueLineReader::next(const char*& begin, qsizetype& size, bool& quoted, int& startLine)
-{
+Status ValueLineReader::next(const char*& begin, qsizetype& size, bool& quoted, int& startLine) {
     const char* data = m_data.constData();
     const qsizetype n = m_data.size();
     qsizetype p = m_pos;
-    while (p < n && (data[p] == ' ' || data[p] == '\t')) ++p;
+    while (p < n && (data[p] == ' ' || data[p] == '\t'))
+        ++p;
     startLine = m_line;
     if (p >= n) {
         m_pos = p;
@@ -92,7 +88,8 @@ Status ValueLineReader::next(const char*& begin, qsizetype& size, bool& quoted, 
         }
         if (q >= n) {
             m_pos = n;
-            return fail(ErrorKind::PastEnd, QStringLiteral("input past end of file inside a string"));
+            return fail(ErrorKind::PastEnd,
+                        QStringLiteral("input past end of file inside a string"));
         }
         begin = data + start;
         size = q - start;
@@ -100,7 +97,10 @@ Status ValueLineReader::next(const char*& begin, qsizetype& size, bool& quoted, 
         m_line += lines;
         ++q;
         while (q < n) {
-            if (data[q] == ',') { ++q; break; }
+            if (data[q] == ',') {
+                ++q;
+                break;
+            }
             if (skipLineEnd(q)) break;
             ++q;
         }
@@ -108,20 +108,23 @@ Status ValueLineReader::next(const char*& begin, qsizetype& size, bool& quoted, 
         return Status::success();
     }
     qsizetype q = p;
-    while (q < n && data[q] != ',' && data[q] != '\r' && data[q] != '\n') ++q;
+    while (q < n && data[q] != ',' && data[q] != '\r' && data[q] != '\n')
+        ++q;
     qsizetype end = q;
-    while (end > p && (data[end - 1] == ' ' || data[end - 1] == '\t')) --end;
+    while (end > p && (data[end - 1] == ' ' || data[end - 1] == '\t'))
+        --end;
     begin = data + p;
     size = end - p;
     quoted = false;
-    if (q < n && data[q] == ',') ++q;
-    else if (q < n) skipLineEnd(q);
+    if (q < n && data[q] == ',')
+        ++q;
+    else if (q < n)
+        skipLineEnd(q);
     m_pos = q;
     return Status::success();
 }
 
-Status ValueLineReader::readString(QString& out)
-{
+Status ValueLineReader::readString(QString& out) {
     const char* begin = nullptr;
     qsizetype size = 0;
     bool quoted = false;
@@ -132,8 +135,7 @@ Status ValueLineReader::readString(QString& out)
     return st;
 }
 
-template <typename T> Status ValueLineReader::readInteger(T& out)
-{
+template <typename T> Status ValueLineReader::readInteger(T& out) {
     const char* begin = nullptr;
     qsizetype size = 0;
     bool quoted = false;
@@ -157,12 +159,14 @@ template <typename T> Status ValueLineReader::readInteger(T& out)
     if (i < size && size - i <= 12) {
         qint64 value = 0;
         qsizetype k = i;
-        while (k < size && begin[k] >= '0' && begin[k] <= '9') value = value * 10 + (begin[k++] - '0');
+        while (k < size && begin[k] >= '0' && begin[k] <= '9')
+            value = value * 10 + (begin[k++] - '0');
         if (k == size) {
             if (negative) value = -value;
             if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())
-                return failAt(ErrorKind::Overflow,
-                              QStringLiteral("overflow: %1 does not fit").arg(QString::number(value)));
+                return failAt(
+                    ErrorKind::Overflow,
+                    QStringLiteral("overflow: %1 does not fit").arg(QString::number(value)));
             out = static_cast<T>(value);
             return st;
         }
@@ -171,21 +175,28 @@ template <typename T> Status ValueLineReader::readInteger(T& out)
     double real = 0;
     Conv<double> conv = toReal(text);
     if (!conv.ok())
-        return failAt(ErrorKind::TypeMismatch,
-                      QStringLiteral("type mismatch: expected a number, found \"%1\"").arg(text.left(40)));
+        return failAt(
+            ErrorKind::TypeMismatch,
+            QStringLiteral("type mismatch: expected a number, found \"%1\"").arg(text.left(40)));
     real = roundHalfEven(conv.value);
     if (real < std::numeric_limits<T>::min() || real > std::numeric_limits<T>::max())
-        return failAt(ErrorKind::Overflow, QStringLiteral("overflow: %1 does not fit").arg(text.left(40)));
+        return failAt(ErrorKind::Overflow,
+                      QStringLiteral("overflow: %1 does not fit").arg(text.left(40)));
     out = static_cast<T>(real);
     return st;
 }
 
-Status ValueLineReader::read16(int16_t& out) { return readInteger(out); }
-Status ValueLineReader::read32(int32_t& out) { return readInteger(out); }
-Status ValueLineReader::readByte(uint8_t& out) { return readInteger(out); }
+Status ValueLineReader::read16(int16_t& out) {
+    return readInteger(out);
+}
+Status ValueLineReader::read32(int32_t& out) {
+    return readInteger(out);
+}
+Status ValueLineReader::readByte(uint8_t& out) {
+    return readInteger(out);
+}
 
-Status ValueLineReader::readAny(AnyValue& out)
-{
+Status ValueLineReader::readAny(AnyValue& out) {
     const char* begin = nullptr;
     qsizetype size = 0;
     bool quoted = false;
@@ -205,8 +216,7 @@ Status ValueLineReader::readAny(AnyValue& out)
     return st;
 }
 
-Status ValueLineReader::readCount(const QString& what, const CountRule& rule, qint64& out)
-{
+Status ValueLineReader::readCount(const QString& what, const CountRule& rule, qint64& out) {
     const int line = m_line;
     AnyValue v;
     Status st = readAny(v);
@@ -216,16 +226,20 @@ Status ValueLineReader::readCount(const QString& what, const CountRule& rule, qi
     };
     double number = v.number;
     if (!v.isNumber) {
-        const Conv<double> conv = rule.quotedNumbers ? toReal(v.text) : Conv<double>{0, ConvError::TypeMismatch};
+        const Conv<double> conv =
+            rule.quotedNumbers ? toReal(v.text) : Conv<double>{0, ConvError::TypeMismatch};
         if (!conv.ok())
-            return failAt(ErrorKind::TypeMismatch, QStringLiteral("%1: expected a number, found \"%2\"")
-                                                       .arg(what, v.text.left(40)));
+            return failAt(
+                ErrorKind::TypeMismatch,
+                QStringLiteral("%1: expected a number, found \"%2\"").arg(what, v.text.left(40)));
         number = conv.value;
     }
-    if (rule.roundFractions) number = roundHalfEven(number);
+    if (rule.roundFractions)
+        number = roundHalfEven(number);
     else if (number != std::floor(number))
-        return failAt(ErrorKind::Format,
-                      QStringLiteral("%1: expected a whole number, found %2").arg(what, v.text.left(40)));
+        return failAt(
+            ErrorKind::Format,
+            QStringLiteral("%1: expected a whole number, found %2").arg(what, v.text.left(40)));
     if (number < double(rule.min) || number > double(rule.max))
         return failAt(ErrorKind::Format, QStringLiteral("%1 %2 is out of range (%3 to %4)")
                                              .arg(what, v.text.left(40))
@@ -234,21 +248,21 @@ Status ValueLineReader::readCount(const QString& what, const CountRule& rule, qi
     const qint64 n = qint64(number);
     const qint64 entries = n + (rule.lastIndex ? 1 : 0);
     if (entries * rule.valuesEach + rule.valuesAfter > maxValuesBeforeTail())
-        return failAt(ErrorKind::Format,
-                      QStringLiteral("%1 %2 is more than the rest of the file can hold").arg(what).arg(n));
+        return failAt(
+            ErrorKind::Format,
+            QStringLiteral("%1 %2 is more than the rest of the file can hold").arg(what).arg(n));
     out = n;
     return st;
 }
 
 ValueLineWriter::ValueLineWriter(const QString& path) : m_path(path) {}
 
-void ValueLineWriter::writeString(const QString& text, const QString& what)
-{
+void ValueLineWriter::writeString(const QString& text, const QString& what) {
     if (m_error.ok() && text.contains(u'"')) {
-        m_error = Status::failure(
-            ErrorKind::Format, m_path, m_line,
-            QStringLiteral("%1 holds a double quote, which the file cannot store")
-                .arg(what.isEmpty() ? QStringLiteral("a text") : what));
+        m_error =
+            Status::failure(ErrorKind::Format, m_path, m_line,
+                            QStringLiteral("%1 holds a double quote, which the file cannot store")
+                                .arg(what.isEmpty() ? QStringLiteral("a text") : what));
     }
     m_data.append('"');
     m_data.append(toCp1252(text));
@@ -257,8 +271,7 @@ void ValueLineWriter::writeString(const QString& text, const QString& what)
     endValue();
 }
 
-void ValueLineWriter::writeNumber(qint64 value)
-{
+void ValueLineWriter::writeNumber(qint64 value) {
     // Formatted in place: no temporary text per value.
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -266,12 +279,17 @@ void ValueLineWriter::writeNumber(qint64 value)
     endValue();
 }
 
-void ValueLineWriter::write16(int16_t value) { writeNumber(value); }
-void ValueLineWriter::write32(int32_t value) { writeNumber(value); }
-void ValueLineWriter::writeByte(uint8_t value) { writeNumber(value); }
+void ValueLineWriter::write16(int16_t value) {
+    writeNumber(value);
+}
+void ValueLineWriter::write32(int32_t value) {
+    writeNumber(value);
+}
+void ValueLineWriter::writeByte(uint8_t value) {
+    writeNumber(value);
+}
 
-Status ValueLineWriter::commit()
-{
+Status ValueLineWriter::commit() {
     if (!m_error.ok()) return m_error;
     return writeFileAtomically(m_path, m_data);
 }

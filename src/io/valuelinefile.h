@@ -108,8 +108,7 @@ public:
     Status commit();
 
 private:
-    void endValue()
-    {
+    void endValue() {
         m_data.append("\r\n", 2);
         ++m_line;
     }

@@ -34,8 +34,7 @@ namespace varno {
 
 namespace {
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w = 60)
-{
+QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w = 60) {
     auto* l = place(new QLabel(text, parent), name, x, y, w, 16);
     return l;
 }
@@ -43,8 +42,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int
 } // namespace
 
 FrmMap::FrmMap(EditorState& state, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_state(state), m_dialogs(dialogs)
-{
+    : QWidget(parent), m_state(state), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("frmMap"));
     buildControls();
     buildObjectPanel();
@@ -70,14 +68,12 @@ FrmMap::FrmMap(EditorState& state, Dialogs& dialogs, QWidget* parent)
     prefabsRefresh();
 }
 
-FrmMap::~FrmMap()
-{
+FrmMap::~FrmMap() {
     // The document outlives the window's other members by a little.
     disconnect(&m_document, nullptr, this, nullptr);
 }
 
-void FrmMap::buildControls()
-{
+void FrmMap::buildControls() {
     m_cad = place(new PictureBox(this), "cad", 8, 8, 352, 352);
     m_cad->setFocusPolicy(Qt::ClickFocus);
     m_back = place(new PictureBox(this), "back", 8, 8, 352, 352);
@@ -91,9 +87,10 @@ void FrmMap::buildControls()
 
     auto* cmdPrefabs =
         place(new QPushButton(QStringLiteral("MakePrefab"), this), "cmdPrefabs", 368, 328, 73, 21);
-    auto* cmdGroup = place(new QPushButton(QStringLiteral("Group"), this), "cmdGroup", 444, 328, 61, 21);
-    auto* cmdInsert =
-        place(new QPushButton(QStringLiteral("Insert prefab"), this), "cmdInsert", 368, 352, 81, 21);
+    auto* cmdGroup =
+        place(new QPushButton(QStringLiteral("Group"), this), "cmdGroup", 444, 328, 61, 21);
+    auto* cmdInsert = place(new QPushButton(QStringLiteral("Insert prefab"), this), "cmdInsert",
+                            368, 352, 81, 21);
     m_txtMask = place(new QLineEdit(QStringLiteral("1"), this), "txtMask", 456, 352, 49, 21);
     m_cmbPrefabs = place(new QComboBox(this), "cmbPrefabs", 368, 376, 137, 21);
     // The prefab buttons and the panel are laid out for the dialog font.
@@ -105,8 +102,7 @@ void FrmMap::buildControls()
     connect(cmdInsert, &QPushButton::clicked, this, &FrmMap::InsertPrefab);
 }
 
-void FrmMap::buildObjectPanel()
-{
+void FrmMap::buildObjectPanel() {
     m_objCreation = place(new QGroupBox(this), "ObjCreation", 368, 2, 137, 321);
     useDialogFont(m_objCreation);
     QWidget* p = m_objCreation;
@@ -123,7 +119,8 @@ void FrmMap::buildObjectPanel()
     m_cbEnumVal = place(new QComboBox(p), "cbEnumVal", 8, 192, 121, 21);
     m_TxTcustom = place(new QLineEdit(QStringLiteral("1"), p), "TxTcustom", 8, 216, 121, 19);
     // Beside the preview the caption takes two lines.
-    m_lblSprite = place(new QLabel(QStringLiteral("Entie sprite:"), p), "lblSprite", 8, 244, 62, 36);
+    m_lblSprite =
+        place(new QLabel(QStringLiteral("Entie sprite:"), p), "lblSprite", 8, 244, 62, 36);
     m_lblSprite->setWordWrap(true);
     m_lblSprite->hide();
     // The preview is 57 pixels square, border included.
@@ -143,21 +140,18 @@ void FrmMap::buildObjectPanel()
 
 // Grid and tile drawing (the map view) ------------------------------------
 
-void FrmMap::prepareBack()
-{
+void FrmMap::prepareBack() {
     if (m_back->image().size() != m_cad->size()) m_back->clear(Qt::black);
     m_view.setColors(colorFromStored(m_state.gridcolor), colorFromStored(m_state.gridbackcolor));
 }
 
-void FrmMap::drawmap()
-{
+void FrmMap::drawmap() {
     m_view.drawmap(m_back->image(), doc(), m_state.tileLib.tilePics);
     drawObjects();
     syncNavigation();
 }
 
-void FrmMap::redrawAll()
-{
+void FrmMap::redrawAll() {
     // The grid and every visible cell anew, whatever the last camera step
     // left in the buffer.
     prepareBack();
@@ -166,16 +160,14 @@ void FrmMap::redrawAll()
     syncNavigation();
 }
 
-void FrmMap::drawObjects()
-{
+void FrmMap::drawObjects() {
     QImage canvas = m_back->image().copy();
     m_objects.drawOverlay(canvas, m_state.entieLib, OverlayToggles::from(m_state), m_cad->font());
     if (m_objects.bandVisible()) drawBand(canvas, m_objects.band());
     m_cad->setImage(canvas);
 }
 
-void FrmMap::wireMapView()
-{
+void FrmMap::wireMapView() {
     // Moves without a button held keep the pointer cell in the status bar.
     m_cad->setMouseTracking(true);
     connect(m_cad, &PictureBox::pressed, this, &FrmMap::canvasPressed);
@@ -193,16 +185,14 @@ void FrmMap::wireMapView()
     });
 }
 
-void FrmMap::zoomChanged(const QString& text)
-{
+void FrmMap::zoomChanged(const QString& text) {
     const ZoomChange change = changeZoom(doc(), text, m_txtAlign->text());
     if (!change.changed) return;
     if (change.alignText != m_txtAlign->text()) m_txtAlign->setText(change.alignText);
     redrawAll();
 }
 
-void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y)
-{
+void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
     m_cad->setFocus(Qt::MouseFocusReason);
     if (panPress(button, x, y)) return;
     const int b = int(button);
@@ -219,14 +209,12 @@ void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifie
     }
 }
 
-void FrmMap::cellsChanged(const QRect& cells)
-{
+void FrmMap::cellsChanged(const QRect& cells) {
     m_view.drawCells(m_back->image(), m_document.map(), m_state.tileLib.tilePics, cells);
     drawObjects();
 }
 
-void FrmMap::canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y)
-{
+void FrmMap::canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y) {
     showPointerCell(x, y);
     if (panMove(buttons, x, y)) return;
     const QPointF from = std::exchange(m_strokeFrom, QPointF(x, y));
@@ -237,8 +225,7 @@ void FrmMap::canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifie
     drawObjects();
 }
 
-void FrmMap::canvasReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y)
-{
+void FrmMap::canvasReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
     // The middle button only pans.
     if (button == Qt::MiddleButton) return;
     // Press to release is one step: the stroke or the drag ends here.
@@ -249,8 +236,7 @@ void FrmMap::canvasReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifi
     drawObjects();
 }
 
-void FrmMap::canvasKey(int key, Qt::KeyboardModifiers)
-{
+void FrmMap::canvasKey(int key, Qt::KeyboardModifiers) {
     if (key == Qt::Key_Delete) {
         deleteMarkedObjects();
         return;
@@ -262,22 +248,19 @@ void FrmMap::canvasKey(int key, Qt::KeyboardModifiers)
     drawObjects();
 }
 
-int FrmMap::shiftCode(Qt::KeyboardModifiers modifiers)
-{
+int FrmMap::shiftCode(Qt::KeyboardModifiers modifiers) {
     return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
            (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
-void FrmMap::showGroupLine()
-{
+void FrmMap::showGroupLine() {
     const QString line = m_objects.takeGroupLine();
     if (line.isEmpty()) return;
     m_lblGroup->setText(line);
     m_lblGroup->setToolTip(line);
 }
 
-void FrmMap::drawBand(QImage& canvas, const QRect& band)
-{
+void FrmMap::drawBand(QImage& canvas, const QRect& band) {
     QPainter p(&canvas);
     QPen pen(QColor(255, 255, 255), 0);
     pen.setStyle(Qt::DotLine);
@@ -288,8 +271,7 @@ void FrmMap::drawBand(QImage& canvas, const QRect& band)
 
 // The creation panel -----------------------------------------------------------
 
-void FrmMap::wireObjectPanel()
-{
+void FrmMap::wireObjectPanel() {
     // A choice by the user or by other code: the panel follows; its own
     // refills raise nothing.
     connect(m_CBobj, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -301,8 +283,9 @@ void FrmMap::wireObjectPanel()
                                                              {ObjectPanel::Target, m_TxTtarget},
                                                              {ObjectPanel::Action, m_TxTaction}};
     for (const auto& [box, edit] : boxes)
-        connect(edit, &QLineEdit::textEdited, this,
-                [this, box = box, edit = edit](const QString& text) { boxEdited(box, edit, text); });
+        connect(
+            edit, &QLineEdit::textEdited, this,
+            [this, box = box, edit = edit](const QString& text) { boxEdited(box, edit, text); });
     connect(m_LSTdiscr, &QListWidget::currentRowChanged, this, [this](int row) {
         m_panel.chooseDiscription(row);
         showPanel();
@@ -338,16 +321,14 @@ void FrmMap::wireObjectPanel()
     });
 }
 
-void FrmMap::boxEdited(ObjectPanel::Box box, QLineEdit* edit, const QString& text)
-{
+void FrmMap::boxEdited(ObjectPanel::Box box, QLineEdit* edit, const QString& text) {
     if (m_panel.setBoxText(box, text)) return;
     // Refused: the box shows what it held before.
     const QSignalBlocker quiet(edit);
     edit->setText(m_panel.boxText(box));
 }
 
-void FrmMap::showPanel()
-{
+void FrmMap::showPanel() {
     const auto setText = [](QLineEdit* edit, const QString& text) {
         if (edit->text() == text) return;
         const QSignalBlocker quiet(edit);
@@ -362,7 +343,8 @@ void FrmMap::showPanel()
             else
                 m_CBobj->addItem(items[i]);
         }
-        while (m_CBobj->count() > items.size()) m_CBobj->removeItem(m_CBobj->count() - 1);
+        while (m_CBobj->count() > items.size())
+            m_CBobj->removeItem(m_CBobj->count() - 1);
         m_CBobj->setCurrentIndex(m_panel.chosenEntie());
         m_CBobj->setEnabled(m_panel.entieChoiceEnabled());
     }
@@ -390,7 +372,8 @@ void FrmMap::showPanel()
     {
         const QSignalBlocker quiet(m_cbEnumVal);
         QStringList shown;
-        for (int j = 0; j < m_cbEnumVal->count(); ++j) shown << m_cbEnumVal->itemText(j);
+        for (int j = 0; j < m_cbEnumVal->count(); ++j)
+            shown << m_cbEnumVal->itemText(j);
         if (shown != m_panel.enumItems()) {
             m_cbEnumVal->clear();
             m_cbEnumVal->addItems(m_panel.enumItems());
@@ -407,8 +390,7 @@ void FrmMap::showPanel()
     if (!m_panel.animating() && m_tmrAnimate->isActive()) m_tmrAnimate->stop();
 }
 
-void FrmMap::animateTick()
-{
+void FrmMap::animateTick() {
     if (!m_panel.tick()) return;
     // Until the first frame the box keeps its last picture.
     if (m_PBsprite->image().size() != m_PBsprite->size())
@@ -416,35 +398,30 @@ void FrmMap::animateTick()
     if (m_panel.drawPreview(m_PBsprite->image())) m_PBsprite->update();
 }
 
-void FrmMap::loadSelectedObject()
-{
+void FrmMap::loadSelectedObject() {
     m_panel.loadSelected();
     showPanel();
 }
 
-void FrmMap::refreshObjectType()
-{
+void FrmMap::refreshObjectType() {
     m_panel.refreshObjectType();
     showPanel();
 }
 
-void FrmMap::resetPanelForNewObject()
-{
+void FrmMap::resetPanelForNewObject() {
     m_panel.resetForNewObject();
     showPanel();
 }
 
 // Lists fed by the catalogues ------------------------------------------------
 
-void FrmMap::refreshEntieList()
-{
+void FrmMap::refreshEntieList() {
     // Refilling is no choice of the user: no event.
     m_panel.refreshEntieList();
     showPanel();
 }
 
-void FrmMap::prefabsRefresh()
-{
+void FrmMap::prefabsRefresh() {
     // Item i is prefab i; items beyond the store stay, and filling chooses
     // nothing (a combo would choose its first item itself).
     const PrefabStore& store = m_state.prefabLib;
@@ -461,15 +438,13 @@ void FrmMap::prefabsRefresh()
 
 // Prefabs ----------------------------------------------------------------------
 
-void FrmMap::makePrefab()
-{
+void FrmMap::makePrefab() {
     if (varno::makePrefab(m_state.prefabLib, doc()) < 0) return;
     if (m_state.prefabMade) m_state.prefabMade();
     prefabsRefresh();
 }
 
-void FrmMap::InsertPrefab()
-{
+void FrmMap::InsertPrefab() {
     // The chosen item's index names the prefab, whatever the item reads.
     insertPrefab(m_document, m_state.prefabLib, m_cmbPrefabs->currentIndex(), m_txtMask->text(),
                  m_dialogs);
@@ -477,8 +452,7 @@ void FrmMap::InsertPrefab()
 
 // Map file -------------------------------------------------------------------
 
-bool FrmMap::openmap(const QString& path)
-{
+bool FrmMap::openmap(const QString& path) {
     const QString before = m_caption;
     const OpenMapResult result = varno::openmap(doc(), m_state, m_dialogs, path);
     // Reading is no edit: the history starts at what was read.
@@ -509,17 +483,17 @@ bool FrmMap::openmap(const QString& path)
     drawmap();
     // Problems skipped quietly while reading would otherwise go unseen.
     if (!result.problems.isEmpty())
-        m_dialogs.message(openProblemsText(result.problems), QStringLiteral("Map opened with problems"),
-                          MsgIcon::Exclamation);
+        m_dialogs.message(openProblemsText(result.problems),
+                          QStringLiteral("Map opened with problems"), MsgIcon::Exclamation);
     return result.complete;
 }
 
-bool FrmMap::savemap(const QString& path)
-{
+bool FrmMap::savemap(const QString& path) {
     const Status st = varno::savemap(doc(), m_state, path);
     if (!st) {
         m_dialogs.message(mapSaveFailedText(st), QString::fromLatin1(kMapSaveFailedTitle),
-                          st.kind == ErrorKind::WriteFailed ? MsgIcon::Critical : MsgIcon::Exclamation);
+                          st.kind == ErrorKind::WriteFailed ? MsgIcon::Critical
+                                                            : MsgIcon::Exclamation);
         return false;
     }
     doc().filePath = path;
@@ -530,17 +504,17 @@ bool FrmMap::savemap(const QString& path)
 
 // Object clipboard ---------------------------------------------------------
 
-void FrmMap::copy_obj() { varno::copy_obj(doc()); }
+void FrmMap::copy_obj() {
+    varno::copy_obj(doc());
+}
 
-void FrmMap::paste_obj()
-{
+void FrmMap::paste_obj() {
     pasteObjects(m_document);
     // The marks are view state: they show at once.
     drawObjects();
 }
 
-void FrmMap::delete_Obj(int16_t index)
-{
+void FrmMap::delete_Obj(int16_t index) {
     if (index < 0) return;
     m_document.removeObjects(QStringLiteral("delete object"), {int(index)});
     doc().OBJselected = -1;
@@ -549,8 +523,7 @@ void FrmMap::delete_Obj(int16_t index)
     canvasReleased(Qt::NoButton, Qt::NoModifier, 0, 0);
 }
 
-void FrmMap::deleteMarkedObjects()
-{
+void FrmMap::deleteMarkedObjects() {
     // Every marked object goes, as one step.
     m_objects.deleteMarked();
     refreshObjectType();
@@ -559,31 +532,26 @@ void FrmMap::deleteMarkedObjects()
 
 // Caption and closing ---------------------------------------------------------
 
-void FrmMap::setCaption(const QString& caption)
-{
+void FrmMap::setCaption(const QString& caption) {
     m_caption = caption;
     showCaption();
 }
 
-void FrmMap::showCaption()
-{
+void FrmMap::showCaption() {
     setWindowTitle(m_document.isModified() ? m_caption + QLatin1Char('*') : m_caption);
 }
 
-bool FrmMap::maybeSave()
-{
+bool FrmMap::maybeSave() {
     if (!m_document.isModified()) return true;
-    const MsgResult answer =
-        m_dialogs.message(QStringLiteral("Save changes to %1?").arg(m_caption),
-                          QStringLiteral("Varno Map Editor"), MsgIcon::Question,
-                          MsgButtons::YesNoCancel);
+    const MsgResult answer = m_dialogs.message(QStringLiteral("Save changes to %1?").arg(m_caption),
+                                               QStringLiteral("Varno Map Editor"),
+                                               MsgIcon::Question, MsgButtons::YesNoCancel);
     if (answer == MsgResult::No) return true;
     if (answer != MsgResult::Yes) return false;
     return saveRequested && saveRequested(this);
 }
 
-void FrmMap::closeEvent(QCloseEvent* event)
-{
+void FrmMap::closeEvent(QCloseEvent* event) {
     if (m_closeConfirmed || maybeSave()) {
         event->accept();
         return;

@@ -9,8 +9,8 @@
 #include "shell/editorstate.h"
 #include "ui/picturebox.h"
 
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -78,8 +78,7 @@ void FrmMap::layoutControls() {
     m_hScroll->setGeometry(canvas.left(), canvas.bottom() + 1, canvas.width(), bar);
     // The group line takes the width below the canvas, so a group's name
     // and count read whole.
-    m_lblGroup->resize(std::max(120, area.right() + 1 - m_lblGroup->x()),
-                       m_lblGroup->height());
+    m_lblGroup->resize(std::max(120, area.right() + 1 - m_lblGroup->x()), m_lblGroup->height());
 }
 
 void FrmMap::resizeEvent(QResizeEvent* event) {

@@ -15,24 +15,23 @@
 
 namespace varno {
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 FrmMapSettings::FrmMapSettings(EditorState& state, Dialogs& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      m_state(state), m_dialogs(dialogs)
-{
+      m_state(state), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("frmMapSettings"));
     setWindowTitle(QStringLiteral("Map settings"));
     setFixedSize(294, 231);
     setModal(true);
     setWindowModality(Qt::ApplicationModal);
 
-    auto* frame = place(new QGroupBox(QStringLiteral("Map Options"), this), "Frame2", 8, 4, 278, 186);
+    auto* frame =
+        place(new QGroupBox(QStringLiteral("Map Options"), this), "Frame2", 8, 4, 278, 186);
     place(new QLabel(QStringLiteral("Name:"), frame), "Label3", 8, 22, 50, 17);
-    m_txtMapname = place(new QLineEdit(QStringLiteral("Unnamed"), frame), "txtMapname", 64, 20, 206, 21);
+    m_txtMapname =
+        place(new QLineEdit(QStringLiteral("Unnamed"), frame), "txtMapname", 64, 20, 206, 21);
     place(new QLabel(QStringLiteral("Width:"), frame), "Label1", 8, 50, 50, 17);
     m_TxTmapW = place(new QLineEdit(QStringLiteral("45"), frame), "TxTmapW", 64, 48, 65, 21);
     m_TxTmapW->setAlignment(Qt::AlignCenter);
@@ -45,13 +44,13 @@ FrmMapSettings::FrmMapSettings(EditorState& state, Dialogs& dialogs, QWidget* pa
 
     auto* ok = place(new QPushButton(QStringLiteral("OK"), this), "cmdOk", 120, 198, 81, 25);
     ok->setDefault(true);
-    auto* cancel = place(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel", 205, 198, 81, 25);
+    auto* cancel =
+        place(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel", 205, 198, 81, 25);
     connect(ok, &QPushButton::clicked, this, &FrmMapSettings::okClicked);
     connect(cancel, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-void FrmMapSettings::showFor(FrmMap* map)
-{
+void FrmMapSettings::showFor(FrmMap* map) {
     m_map = map;
     if (map) {
         const MapSettingsTexts texts = mapSettingsTexts(map->doc());
@@ -63,8 +62,7 @@ void FrmMapSettings::showFor(FrmMap* map)
     showCentred();
 }
 
-void FrmMapSettings::showCentred()
-{
+void FrmMapSettings::showCentred() {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
@@ -74,15 +72,15 @@ void FrmMapSettings::showCentred()
     activateWindow();
 }
 
-void FrmMapSettings::followFrame(bool frameMinimised)
-{
+void FrmMapSettings::followFrame(bool frameMinimised) {
     if (!isVisible()) return;
-    if (frameMinimised) move(-width(), -height());
-    else showCentred();
+    if (frameMinimised)
+        move(-width(), -height());
+    else
+        showCentred();
 }
 
-void FrmMapSettings::okClicked()
-{
+void FrmMapSettings::okClicked() {
     const MapSettingsTexts texts{m_txtMapname->text(), m_TxTmapW->text(), m_TxTmapH->text(),
                                  m_txtdiscr->toPlainText()};
     // Without its map window the dialog has nothing to apply to and stays open.

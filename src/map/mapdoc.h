@@ -42,8 +42,7 @@ public:
     void resizeKeeping(int columns, int rows);
     int columns() const { return m_columns; }
     int rows() const { return m_rows; }
-    bool contains(int row, int col) const
-    {
+    bool contains(int row, int col) const {
         return row >= 0 && col >= 0 && row < m_rows && col < m_columns;
     }
     uint8_t at(int row, int col) const { return m_cells[size_t(row) * m_columns + col]; }

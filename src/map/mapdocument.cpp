@@ -10,8 +10,7 @@ namespace varno {
 namespace {
 
 // Keeps markedCount equal to the marks after objects came or went.
-void recountMarks(MapDoc& doc)
-{
+void recountMarks(MapDoc& doc) {
     int marked = 0;
     for (int i = 0; i < doc.objCount && i < int(doc.objs.size()); ++i)
         marked += doc.objs[i].marked ? 1 : 0;
@@ -20,15 +19,13 @@ void recountMarks(MapDoc& doc)
 }
 
 // Copies every field of `value` into `obj` but the mark, which is view state.
-void assignKeepingMark(MapObj& obj, const MapObj& value)
-{
+void assignKeepingMark(MapObj& obj, const MapObj& value) {
     const bool marked = obj.marked;
     obj = value;
     obj.marked = marked;
 }
 
-bool sameButMark(MapObj a, const MapObj& b)
-{
+bool sameButMark(MapObj a, const MapObj& b) {
     a.marked = b.marked;
     return a == b;
 }
@@ -48,25 +45,23 @@ public:
     PaintStrokeCommand(MapDocument& doc, const QString& text) : m_doc(doc) { setText(text); }
 
     // Records a cell and stores its new tile (the step is already on the stack).
-    void add(int32_t index, uint8_t before, uint8_t after)
-    {
+    void add(int32_t index, uint8_t before, uint8_t after) {
         m_cells.append({index, before, after});
         m_doc.m_doc.tileMap.setAt(index, after);
     }
     bool isEmpty() const { return m_cells.isEmpty(); }
 
-    void redo() override
-    {
+    void redo() override {
         // The cells were stored as they were painted.
         if (m_skipRedo) {
             m_skipRedo = false;
             return;
         }
-        for (const Cell& c : m_cells) m_doc.m_doc.tileMap.setAt(c.index, c.after);
+        for (const Cell& c : m_cells)
+            m_doc.m_doc.tileMap.setAt(c.index, c.after);
         emit m_doc.cellsChanged(bounds());
     }
-    void undo() override
-    {
+    void undo() override {
         for (auto it = m_cells.crbegin(); it != m_cells.crend(); ++it)
             m_doc.m_doc.tileMap.setAt(it->index, it->before);
         emit m_doc.cellsChanged(bounds());
@@ -76,8 +71,7 @@ public:
     void setApplied() { m_skipRedo = true; }
 
 private:
-    QRect bounds() const
-    {
+    QRect bounds() const {
         const int columns = std::max(1, m_doc.m_doc.tileMap.columns());
         int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
         for (const Cell& c : m_cells) {
@@ -106,16 +100,14 @@ public:
     };
     ModifyObjectsCommand(MapDocument& doc, const QString& text, std::vector<Change> changes,
                          int mergeKey)
-        : m_doc(doc), m_changes(std::move(changes)), m_mergeKey(mergeKey)
-    {
+        : m_doc(doc), m_changes(std::move(changes)), m_mergeKey(mergeKey) {
         setText(text);
     }
     int id() const override { return m_mergeKey >= 0 ? 0x4f00 + m_mergeKey : -1; }
-    bool mergeWith(const QUndoCommand* other) override
-    {
+    bool mergeWith(const QUndoCommand* other) override {
         const auto* next = static_cast<const ModifyObjectsCommand*>(other);
-        if (next->m_mergeKey != m_mergeKey || m_changes.size() != 1 || next->m_changes.size() != 1 ||
-            next->m_changes[0].index != m_changes[0].index)
+        if (next->m_mergeKey != m_mergeKey || m_changes.size() != 1 ||
+            next->m_changes.size() != 1 || next->m_changes[0].index != m_changes[0].index)
             return false;
         m_changes[0].after = next->m_changes[0].after;
         // Typed back to what it was: the step goes from the history.
@@ -123,8 +115,7 @@ public:
         return true;
     }
     // Adds to an open drag: objects met before keep their first `before`.
-    void extend(std::vector<std::pair<int, MapObj>>& changes)
-    {
+    void extend(std::vector<std::pair<int, MapObj>>& changes) {
         MapDoc& doc = m_doc.viewState();
         for (auto& [index, value] : changes) {
             if (index < 0 || index >= doc.objCount) continue;
@@ -142,11 +133,11 @@ public:
     void undo() override { apply(true); }
 
 private:
-    void apply(bool back)
-    {
+    void apply(bool back) {
         MapDoc& doc = m_doc.viewState();
         for (const Change& c : m_changes)
-            if (c.index < doc.objCount) assignKeepingMark(doc.objs[c.index], back ? c.before : c.after);
+            if (c.index < doc.objCount)
+                assignKeepingMark(doc.objs[c.index], back ? c.before : c.after);
         emit m_doc.objectsChanged();
     }
 
@@ -165,8 +156,7 @@ struct MapHead {
     QString discr;
     std::optional<TileGrid> tiles;
 
-    static MapHead of(const MapDoc& doc, bool withTiles)
-    {
+    static MapHead of(const MapDoc& doc, bool withTiles) {
         MapHead head{doc.mapW, doc.maph, doc.mapName, doc.mapDiscription, std::nullopt};
         if (withTiles) head.tiles = doc.tileMap;
         return head;
@@ -176,12 +166,10 @@ struct MapHead {
 class SettingsCommand : public QUndoCommand {
 public:
     SettingsCommand(MapDocument& doc, MapHead before, MapHead after)
-        : m_doc(doc), m_before(std::move(before)), m_after(std::move(after))
-    {
+        : m_doc(doc), m_before(std::move(before)), m_after(std::move(after)) {
         setText(QStringLiteral("map settings"));
     }
-    void redo() override
-    {
+    void redo() override {
         if (m_skipRedo) {
             m_skipRedo = false;
             return;
@@ -192,8 +180,7 @@ public:
     void setApplied() { m_skipRedo = true; }
 
 private:
-    void apply(const MapHead& head)
-    {
+    void apply(const MapHead& head) {
         MapDoc& doc = m_doc.viewState();
         const bool resized = head.mapW != doc.mapW || head.maph != doc.maph;
         const bool renamed = head.name != doc.mapName || head.discr != doc.mapDiscription;
@@ -218,12 +205,10 @@ private:
 class AppendObjectsCommand : public QUndoCommand {
 public:
     AppendObjectsCommand(MapDocument& doc, const QString& text, std::vector<MapObj> objs)
-        : m_doc(doc), m_objs(std::move(objs))
-    {
+        : m_doc(doc), m_objs(std::move(objs)) {
         setText(text);
     }
-    void redo() override
-    {
+    void redo() override {
         MapDoc& doc = m_doc.viewState();
         doc.objs.resize(size_t(doc.objCount));
         doc.objs.insert(doc.objs.end(), m_objs.begin(), m_objs.end());
@@ -231,8 +216,7 @@ public:
         recountMarks(doc);
         emit m_doc.objectsChanged();
     }
-    void undo() override
-    {
+    void undo() override {
         MapDoc& doc = m_doc.viewState();
         doc.objCount = int16_t(std::max<int>(0, doc.objCount - int(m_objs.size())));
         doc.objs.resize(size_t(doc.objCount));
@@ -250,12 +234,10 @@ public:
     // `removed` in ascending index order.
     RemoveObjectsCommand(MapDocument& doc, const QString& text,
                          std::vector<std::pair<int, MapObj>> removed)
-        : m_doc(doc), m_removed(std::move(removed))
-    {
+        : m_doc(doc), m_removed(std::move(removed)) {
         setText(text);
     }
-    void redo() override
-    {
+    void redo() override {
         MapDoc& doc = m_doc.viewState();
         for (auto it = m_removed.crbegin(); it != m_removed.crend(); ++it)
             doc.objs.erase(doc.objs.begin() + it->first);
@@ -264,10 +246,10 @@ public:
         recountMarks(doc);
         emit m_doc.objectsChanged();
     }
-    void undo() override
-    {
+    void undo() override {
         MapDoc& doc = m_doc.viewState();
-        for (const auto& [index, obj] : m_removed) doc.objs.insert(doc.objs.begin() + index, obj);
+        for (const auto& [index, obj] : m_removed)
+            doc.objs.insert(doc.objs.begin() + index, obj);
         doc.objCount = int16_t(doc.objCount + int(m_removed.size()));
         doc.OBJselected = -1;
         recountMarks(doc);
@@ -281,8 +263,7 @@ private:
 
 } // namespace
 
-MapDocument::MapDocument(QObject* parent) : QObject(parent)
-{
+MapDocument::MapDocument(QObject* parent) : QObject(parent) {
     // Any other step, an undo or a redo closes the open stroke.
     connect(&m_undo, &QUndoStack::indexChanged, this, [this] {
         m_stroke = nullptr;
@@ -291,24 +272,21 @@ MapDocument::MapDocument(QObject* parent) : QObject(parent)
     connect(&m_undo, &QUndoStack::cleanChanged, this, &MapDocument::emitModified);
 }
 
-MapDocument::~MapDocument()
-{
+MapDocument::~MapDocument() {
     // The stack clears itself as it goes and would report that to a
     // document half destroyed.
     disconnect(&m_undo, nullptr, this, nullptr);
     blockSignals(true);
 }
 
-void MapDocument::emitModified()
-{
+void MapDocument::emitModified() {
     const bool now = isModified();
     if (now == m_lastModified) return;
     m_lastModified = now;
     emit modifiedChanged(now);
 }
 
-void MapDocument::markSaved()
-{
+void MapDocument::markSaved() {
     endStroke();
     endDrag();
     m_forcedModified = false;
@@ -316,8 +294,7 @@ void MapDocument::markSaved()
     emitModified();
 }
 
-void MapDocument::contentReplaced(bool modified)
-{
+void MapDocument::contentReplaced(bool modified) {
     m_stroke = nullptr;
     m_drag = nullptr;
     m_undo.clear();
@@ -328,16 +305,14 @@ void MapDocument::contentReplaced(bool modified)
     emit objectsChanged();
 }
 
-void MapDocument::push(QUndoCommand* command)
-{
+void MapDocument::push(QUndoCommand* command) {
     // Every new step closes the open stroke and the open drag.
     m_stroke = nullptr;
     m_drag = nullptr;
     m_undo.push(command);
 }
 
-bool MapDocument::paintCell(int row, int col, uint8_t tile)
-{
+bool MapDocument::paintCell(int row, int col, uint8_t tile) {
     TileGrid& grid = m_doc.tileMap;
     if (!grid.contains(row, col) || grid.at(row, col) == tile) return false;
     const int32_t index = int32_t(row) * grid.columns() + col;
@@ -354,13 +329,11 @@ bool MapDocument::paintCell(int row, int col, uint8_t tile)
     return true;
 }
 
-void MapDocument::endStroke()
-{
+void MapDocument::endStroke() {
     m_stroke = nullptr;
 }
 
-void MapDocument::dragObjects(const QString& text, std::vector<std::pair<int, MapObj>> changes)
-{
+void MapDocument::dragObjects(const QString& text, std::vector<std::pair<int, MapObj>> changes) {
     endStroke();
     if (m_drag) {
         m_drag->extend(changes);
@@ -376,13 +349,11 @@ void MapDocument::dragObjects(const QString& text, std::vector<std::pair<int, Ma
     m_drag = drag;
 }
 
-void MapDocument::endDrag()
-{
+void MapDocument::endDrag() {
     m_drag = nullptr;
 }
 
-void MapDocument::clearTiles()
-{
+void MapDocument::clearTiles() {
     endStroke();
     endDrag();
     TileGrid& grid = m_doc.tileMap;
@@ -399,8 +370,7 @@ void MapDocument::clearTiles()
     emit cellsChanged(QRect(0, 0, grid.columns(), grid.rows()));
 }
 
-MapSettingsResult MapDocument::applySettings(const MapSettingsTexts& texts)
-{
+MapSettingsResult MapDocument::applySettings(const MapSettingsTexts& texts) {
     endStroke();
     const MapHead before = MapHead::of(m_doc, true);
     const MapSettingsResult result = applyMapSettings(m_doc, texts);
@@ -420,8 +390,7 @@ MapSettingsResult MapDocument::applySettings(const MapSettingsTexts& texts)
 }
 
 void MapDocument::modifyObjects(const QString& text, std::vector<std::pair<int, MapObj>> changes,
-                                int mergeKey)
-{
+                                int mergeKey) {
     endStroke();
     std::vector<ModifyObjectsCommand::Change> real;
     for (auto& [index, value] : changes) {
@@ -433,15 +402,13 @@ void MapDocument::modifyObjects(const QString& text, std::vector<std::pair<int, 
     push(new ModifyObjectsCommand(*this, text, std::move(real), mergeKey));
 }
 
-void MapDocument::appendObjects(const QString& text, std::vector<MapObj> objs)
-{
+void MapDocument::appendObjects(const QString& text, std::vector<MapObj> objs) {
     endStroke();
     if (objs.empty()) return;
     push(new AppendObjectsCommand(*this, text, std::move(objs)));
 }
 
-void MapDocument::removeObjects(const QString& text, std::vector<int> indices)
-{
+void MapDocument::removeObjects(const QString& text, std::vector<int> indices) {
     endStroke();
     std::sort(indices.begin(), indices.end());
     indices.erase(std::unique(indices.begin(), indices.end()), indices.end());

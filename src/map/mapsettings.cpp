@@ -5,22 +5,19 @@
 
 namespace varno {
 
-MapSettingsTexts mapSettingsTexts(const MapDoc& doc)
-{
+MapSettingsTexts mapSettingsTexts(const MapDoc& doc) {
     QString discr = doc.mapDiscription;
     discr.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return {doc.mapName, textOf(int(doc.mapW)), textOf(int(doc.maph)), discr};
 }
 
-std::optional<int16_t> acceptedMapSize(const QString& text)
-{
+std::optional<int16_t> acceptedMapSize(const QString& text) {
     const Conv<double> real = toReal(text);
     if (!real.ok() || real.value < kMinMapSize || real.value > kMaxMapSize) return std::nullopt;
     return int16_t(roundHalfEven(real.value));
 }
 
-MapSettingsResult applyMapSettings(MapDoc& doc, const MapSettingsTexts& texts)
-{
+MapSettingsResult applyMapSettings(MapDoc& doc, const MapSettingsTexts& texts) {
     MapSettingsResult result;
     if (!isNumeric(texts.mapW) || !isNumeric(texts.mapH)) return result;
     result.applied = true;
@@ -48,8 +45,7 @@ MapSettingsResult applyMapSettings(MapDoc& doc, const MapSettingsTexts& texts)
     return result;
 }
 
-QString mapCaption(const MapDoc& doc)
-{
+QString mapCaption(const MapDoc& doc) {
     if (!doc.filePath.isEmpty()) return doc.mapName + QStringLiteral(" | ") + doc.filePath;
     if (!doc.mapName.isEmpty()) return doc.mapName;
     return QStringLiteral("Unnamed%1").arg(doc.winNum);

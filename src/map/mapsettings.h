@@ -43,8 +43,8 @@ std::optional<int16_t> acceptedMapSize(const QString& text);
 // Applies the texts to the map. When either size text is empty or not a
 // number nothing is applied. Otherwise each size within the limits that
 // differs from the current one resizes the grid, keeping every cell inside
-// both sizes (new cells are tile 0), and resets the camera (objects stay); the description (line breaks stored as CR LF)
-// and the name are applied in any case.
+// both sizes (new cells are tile 0), and resets the camera (objects stay); the description (line
+// breaks stored as CR LF) and the name are applied in any case.
 MapSettingsResult applyMapSettings(MapDoc& doc, const MapSettingsTexts& texts);
 
 // The caption of a map window: the name, " | " and the map's file when it

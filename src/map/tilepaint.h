@@ -40,8 +40,8 @@ bool pressPaint(MapDocument& doc, int selTile, int button, double x, double y);
 // position, to (x, y) on a canvas of the given size (strokeCells: no gaps,
 // nothing off the canvas). Painted when any cell changed.
 enum class MoveOutcome { OutsideGrid, Painted, NotPainted };
-MoveOutcome movePaint(MapDocument& doc, int selTile, int buttons, double x, double y,
-                      QPointF from, QSize canvas);
+MoveOutcome movePaint(MapDocument& doc, int selTile, int buttons, double x, double y, QPointF from,
+                      QSize canvas);
 
 // One camera step for an arrow key (Qt::Key_Up, Key_Down, Key_Left,
 // Key_Right) within the camera's limits for a canvas of the given size

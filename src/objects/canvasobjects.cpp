@@ -13,8 +13,7 @@ namespace varno {
 namespace {
 
 // Rounds half to even into a 16-bit field; nothing when it does not fit.
-std::optional<int16_t> to16bit(double v)
-{
+std::optional<int16_t> to16bit(double v) {
     const double r = roundHalfEven(v);
     if (!std::isfinite(r) || r < -32768 || r > 32767) return std::nullopt;
     return int16_t(r);
@@ -23,25 +22,21 @@ std::optional<int16_t> to16bit(double v)
 } // namespace
 
 CanvasObjects::CanvasObjects(MapDocument& document, const EditorState& state)
-    : m_doc(document), m_state(state)
-{
+    : m_doc(document), m_state(state) {
     m_objectsChanged = QObject::connect(&m_doc, &MapDocument::objectsChanged,
                                         [this] { m_overlay.objectsChanged(); });
 }
 
-CanvasObjects::~CanvasObjects()
-{
+CanvasObjects::~CanvasObjects() {
     QObject::disconnect(m_objectsChanged);
 }
 
 void CanvasObjects::drawOverlay(QImage& canvas, const EntieSet& enties,
-                                const OverlayToggles& toggles, const QFont& font)
-{
+                                const OverlayToggles& toggles, const QFont& font) {
     m_overlay.draw(canvas, m_doc.map(), enties, toggles, font);
 }
 
-bool CanvasObjects::press(int button, int shift, double x, double y)
-{
+bool CanvasObjects::press(int button, int shift, double x, double y) {
     MapDoc& doc = m_doc.viewState();
     m_band = false;
     doc.downX = to16bit(x).value_or(doc.downX);
@@ -68,12 +63,10 @@ bool CanvasObjects::press(int button, int shift, double x, double y)
     return true;
 }
 
-bool CanvasObjects::move(int buttons, int shift, double x, double y)
-{
+bool CanvasObjects::move(int buttons, int shift, double x, double y) {
     MapDoc& doc = m_doc.viewState();
     double X = x, Y = y;
-    if (doc.OBJcontrol != MapDoc::kNoObject &&
-        m_state.toolbarState(toolbar::AlignToGrid) == 1) {
+    if (doc.OBJcontrol != MapDoc::kNoObject && m_state.toolbarState(toolbar::AlignToGrid) == 1) {
         const Conv<int32_t> step = to32(m_alignText);
         if (!step.ok() || step.value == 0) return false;
         const auto rx = roundHalfEven(X), ry = roundHalfEven(Y);
@@ -139,8 +132,7 @@ bool CanvasObjects::move(int buttons, int shift, double x, double y)
     return true;
 }
 
-void CanvasObjects::release(int button, int, double x, double y)
-{
+void CanvasObjects::release(int button, int, double x, double y) {
     MapDoc& doc = m_doc.viewState();
     m_band = false;
     doc.upX = to16bit(x).value_or(doc.upX);
@@ -153,8 +145,7 @@ void CanvasObjects::release(int button, int, double x, double y)
     m_doc.endDrag();
 }
 
-void CanvasObjects::deleteMarked()
-{
+void CanvasObjects::deleteMarked() {
     MapDoc& doc = m_doc.viewState();
     std::vector<int> marked;
     for (int i = 0; i < doc.objCount; ++i)
@@ -166,14 +157,12 @@ void CanvasObjects::deleteMarked()
     doc.OBJselected = -1;
 }
 
-QRect CanvasObjects::band() const
-{
+QRect CanvasObjects::band() const {
     const MapDoc& doc = m_doc.map();
     return QRect(QPoint(doc.downX, doc.downY), QPoint(doc.upX, doc.upY));
 }
 
-QString CanvasObjects::takeGroupLine()
-{
+QString CanvasObjects::takeGroupLine() {
     QString line;
     line.swap(m_groupLine);
     return line;

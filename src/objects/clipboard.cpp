@@ -4,14 +4,13 @@
 
 namespace varno {
 
-void clearMarks(MapDoc& doc)
-{
-    for (int i = 0; i < doc.objCount && i < int(doc.objs.size()); ++i) doc.objs[i].marked = false;
+void clearMarks(MapDoc& doc) {
+    for (int i = 0; i < doc.objCount && i < int(doc.objs.size()); ++i)
+        doc.objs[i].marked = false;
     doc.markedCount = 0;
 }
 
-void copy_obj(MapDoc& doc)
-{
+void copy_obj(MapDoc& doc) {
     if (doc.OBJselected == -1) return;
     doc.objClipboard.assign(1, MapObj{});
     int copied = 0;
@@ -27,8 +26,7 @@ void copy_obj(MapDoc& doc)
     }
 }
 
-std::vector<MapObj> pastedObjects(const MapDoc& doc)
-{
+std::vector<MapObj> pastedObjects(const MapDoc& doc) {
     if (doc.objClipboard.empty() || !doc.objClipboard.front().marked) return {};
     const int n = doc.objCount;
     const int m = int(doc.objClipboard.size());

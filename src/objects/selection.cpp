@@ -9,21 +9,20 @@ namespace varno {
 
 namespace {
 
-double zoomOf(const MapDoc& doc) { return doc.zoom > 0 ? doc.zoom : 1; }
+double zoomOf(const MapDoc& doc) {
+    return doc.zoom > 0 ? doc.zoom : 1;
+}
 
-bool isSizableEntie(const EntieSet& enties, int entie)
-{
+bool isSizableEntie(const EntieSet& enties, int entie) {
     return enties.hasEntie(entie) && enties.entie(entie).width >= 1000;
 }
 
-QString nameOf(const EntieSet& enties, int entie)
-{
+QString nameOf(const EntieSet& enties, int entie) {
     return enties.hasEntie(entie) ? enties.entie(entie).name : QStringLiteral("#%1").arg(entie);
 }
 
 // Marks the group of object s, or toggles s with Ctrl; returns the count.
-int markGroup(MapDoc& doc, int s)
-{
+int markGroup(MapDoc& doc, int s) {
     int n = 0;
     const QString group = doc.objs[s].group;
     for (int j = 0; j < doc.objCount; ++j) {
@@ -44,19 +43,16 @@ int markGroup(MapDoc& doc, int s)
 
 } // namespace
 
-float pointerMapX(const MapDoc& doc)
-{
+float pointerMapX(const MapDoc& doc) {
     return float(doc.mouseX / zoomOf(doc) * 100 + doc.camx * 100);
 }
 
-float pointerMapY(const MapDoc& doc)
-{
+float pointerMapY(const MapDoc& doc) {
     return float(doc.mouseY / zoomOf(doc) * 100 + doc.camy * 100);
 }
 
 SelectOutcome selectObject(MapDoc& doc, const EntieSet& enties, bool byFrame, const QFont& font,
-                           const std::function<void()>& loadSelected)
-{
+                           const std::function<void()>& loadSelected) {
     SelectOutcome out;
     doc.OBJselected = -1;
     int fixedPick = -1;
@@ -85,8 +81,7 @@ SelectOutcome selectObject(MapDoc& doc, const EntieSet& enties, bool byFrame, co
             fixedPick = i;
         }
         const int n = markGroup(doc, s);
-        out.groupLine =
-            QStringLiteral("Group: %1 | objects: %2").arg(doc.objs[s].group).arg(n);
+        out.groupLine = QStringLiteral("Group: %1 | objects: %2").arg(doc.objs[s].group).arg(n);
     }
     if (fixedPick >= 0) {
         doc.dragging = true;
@@ -102,8 +97,7 @@ SelectOutcome selectObject(MapDoc& doc, const EntieSet& enties, bool byFrame, co
     return out;
 }
 
-SelectOutcome markInRect(MapDoc& doc)
-{
+SelectOutcome markInRect(MapDoc& doc) {
     clearMarks(doc);
     const double zoom = zoomOf(doc);
     const float left = float(doc.downX / zoom * 100 + doc.camx * 100);
@@ -131,8 +125,7 @@ SelectOutcome markInRect(MapDoc& doc)
     return out;
 }
 
-bool sizableBothWays(const EntieSet& enties, int entie)
-{
+bool sizableBothWays(const EntieSet& enties, int entie) {
     return enties.hasEntie(entie) && enties.entie(entie).width >= 1000 &&
            enties.entie(entie).height >= 1000;
 }

@@ -75,9 +75,10 @@ bool PrefabFactory::load() {
     // Prefabs made or changed since the last load or save are offered for
     // saving before the file replaces them.
     if (m_cat.prefabLib.isChanged()) {
-        const MsgResult answer = m_dialogs.message(
-            QStringLiteral("Save changes to the prefab set %1?").arg(QFileInfo(filePath()).fileName()),
-            QString(), MsgIcon::Question, MsgButtons::YesNoCancel);
+        const MsgResult answer =
+            m_dialogs.message(QStringLiteral("Save changes to the prefab set %1?")
+                                  .arg(QFileInfo(filePath()).fileName()),
+                              QString(), MsgIcon::Question, MsgButtons::YesNoCancel);
         if (answer == MsgResult::Cancel) return false;
         if (answer == MsgResult::Yes && !save()) return false;
     }

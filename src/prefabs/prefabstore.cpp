@@ -5,15 +5,13 @@
 
 namespace varno {
 
-QString PrefabStore::line(int i) const
-{
+QString PrefabStore::line(int i) const {
     if (i < 0 || i >= int(prefabs.size())) return QString();
     return prefabs[i].name + QLatin1Char('[') + QString::number(prefabs[i].objs.size()) +
            QLatin1Char(']');
 }
 
-int PrefabStore::make(const std::vector<MapObj>& objs)
-{
+int PrefabStore::make(const std::vector<MapObj>& objs) {
     prefabs.emplace_back();
     const int index = int(prefabs.size()) - 2;
     Prefab& prefab = prefabs[index];
@@ -22,15 +20,13 @@ int PrefabStore::make(const std::vector<MapObj>& objs)
     return index;
 }
 
-bool PrefabStore::remove(int d)
-{
+bool PrefabStore::remove(int d) {
     if (d < 0 || d >= count()) return false;
     prefabs.erase(prefabs.begin() + d);
     return true;
 }
 
-QString prefabReadErrorText()
-{
+QString prefabReadErrorText() {
     return QStringLiteral("File not found or entie file not loaded yet(or contains errors)! Try "
                           "to load atteached entie file again!");
 }
@@ -41,14 +37,14 @@ namespace {
 constexpr qint64 kMinObjectValues = 6;
 
 // Reads one object's fields up to its height; a failure is returned.
-Status readObjectHead(ValueLineReader& r, const EntieSet& enties, MapObj& obj)
-{
+Status readObjectHead(ValueLineReader& r, const EntieSet& enties, MapObj& obj) {
     Status st;
     const int entieLine = r.line();
     if (!(st = r.read16(obj.entie))) return st;
     if (!enties.hasEntie(obj.entie))
-        return Status::failure(ErrorKind::Format, r.fileName(), entieLine,
-                               QStringLiteral("entie %1 is not in the loaded entie set").arg(obj.entie));
+        return Status::failure(
+            ErrorKind::Format, r.fileName(), entieLine,
+            QStringLiteral("entie %1 is not in the loaded entie set").arg(obj.entie));
     const Entie& e = enties.entie(obj.entie);
     if (!(st = r.read16(obj.state))) return st;
     if (!(st = r.read16(obj.x))) return st;
@@ -68,8 +64,7 @@ Status readObjectHead(ValueLineReader& r, const EntieSet& enties, MapObj& obj)
     return r.read16(obj.h);
 }
 
-PrefabReadResult readFrom(ValueLineReader& r, const EntieSet& enties, PrefabStore& store)
-{
+PrefabReadResult readFrom(ValueLineReader& r, const EntieSet& enties, PrefabStore& store) {
     PrefabReadResult result;
     qint64 count = 0;
     // A prefab takes at least its name, its count and one object.
@@ -88,7 +83,10 @@ PrefabReadResult readFrom(ValueLineReader& r, const EntieSet& enties, PrefabStor
         lastObject.valuesEach = kMinObjectValues;
         if (st) st = r.readCount(QStringLiteral("the last object index"), lastObject, last);
         if (!st) {
-            if (firstObject) { result.fatal = st; return result; }
+            if (firstObject) {
+                result.fatal = st;
+                return result;
+            }
             addProblem(result.skipped, st);
             continue;
         }
@@ -96,7 +94,10 @@ PrefabReadResult readFrom(ValueLineReader& r, const EntieSet& enties, PrefabStor
         for (MapObj& obj : prefab.objs) {
             st = readObjectHead(r, enties, obj);
             if (!st) {
-                if (firstObject) { result.fatal = st; return result; }
+                if (firstObject) {
+                    result.fatal = st;
+                    return result;
+                }
                 addProblem(result.skipped, st);
                 continue;
             }
@@ -110,7 +111,8 @@ PrefabReadResult readFrom(ValueLineReader& r, const EntieSet& enties, PrefabStor
             }
             if (!st) {
                 // Keep the object's size in values as its entie wants it.
-                while (obj.values.size() < e.discrCount()) obj.values << QString();
+                while (obj.values.size() < e.discrCount())
+                    obj.values << QString();
                 addProblem(result.skipped, st);
             }
         }
@@ -120,8 +122,7 @@ PrefabReadResult readFrom(ValueLineReader& r, const EntieSet& enties, PrefabStor
 
 } // namespace
 
-PrefabReadResult readPrefabs(const QString& path, const EntieSet& enties, PrefabStore& store)
-{
+PrefabReadResult readPrefabs(const QString& path, const EntieSet& enties, PrefabStore& store) {
     ValueLineReader r;
     PrefabReadResult result;
     if (!(result.fatal = r.open(path))) return result;
@@ -129,32 +130,32 @@ PrefabReadResult readPrefabs(const QString& path, const EntieSet& enties, Prefab
 }
 
 PrefabReadResult readPrefabsBytes(const QByteArray& bytes, const QString& name,
-                                  const EntieSet& enties, PrefabStore& store)
-{
+                                  const EntieSet& enties, PrefabStore& store) {
     ValueLineReader r;
     r.openBytes(bytes, name);
     return readFrom(r, enties, store);
 }
 
-Status writePrefabs(const PrefabStore& store, const EntieSet& enties, const QString& path)
-{
+Status writePrefabs(const PrefabStore& store, const EntieSet& enties, const QString& path) {
     const int count = store.count();
     for (int i = 0; i < count; ++i) {
         const Prefab& prefab = store.prefabs[i];
         // The file counts a prefab's objects by the last index: a prefab
         // without objects would read back as a failure.
         if (prefab.objs.empty())
-            return Status::failure(ErrorKind::Format, path, 0,
-                                   QStringLiteral("prefab %1 (\"%2\") has no objects")
-                                       .arg(i)
-                                       .arg(prefab.name));
+            return Status::failure(
+                ErrorKind::Format, path, 0,
+                QStringLiteral("prefab %1 (\"%2\") has no objects").arg(i).arg(prefab.name));
         for (size_t j = 0; j < prefab.objs.size(); ++j) {
             if (!enties.hasEntie(prefab.objs[j].entie))
                 return Status::failure(
                     ErrorKind::Format, path, 0,
                     QStringLiteral("object %1 of prefab %2 (\"%3\") has entie %4, which the loaded "
                                    "entie set does not have")
-                        .arg(j).arg(i).arg(prefab.name).arg(prefab.objs[j].entie));
+                        .arg(j)
+                        .arg(i)
+                        .arg(prefab.name)
+                        .arg(prefab.objs[j].entie));
         }
     }
     ValueLineWriter w(path);

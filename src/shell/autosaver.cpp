@@ -17,31 +17,28 @@ namespace {
 
 // Catalogues come back before maps (a map's objects are read with the
 // entie set), the entie set before the prefabs that use it.
-int recoveryRank(const QString& kind)
-{
-    static const QStringList order{QStringLiteral("entie"), QStringLiteral("tile"),
+int recoveryRank(const QString& kind) {
+    static const QStringList order{QStringLiteral("entie"),  QStringLiteral("tile"),
                                    QStringLiteral("sprite"), QStringLiteral("ino"),
                                    QStringLiteral("prefab"), QStringLiteral("map")};
     const qsizetype i = order.indexOf(kind);
     return i < 0 ? int(order.size()) : int(i);
 }
 
-QString entryLine(const RecoveryEntry& e)
-{
+QString entryLine(const RecoveryEntry& e) {
     if (e.kind == QLatin1String("map")) return QStringLiteral("Map %1").arg(e.name);
-    return QStringLiteral("The %1 set %2").arg(e.kind, e.name.isEmpty() ? QStringLiteral("Unnamed") : e.name);
+    return QStringLiteral("The %1 set %2")
+        .arg(e.kind, e.name.isEmpty() ? QStringLiteral("Unnamed") : e.name);
 }
 
 } // namespace
 
-AutoSaver::AutoSaver(FrmMapEdit& frame) : QObject(&frame), m_frame(frame)
-{
+AutoSaver::AutoSaver(FrmMapEdit& frame) : QObject(&frame), m_frame(frame) {
     m_timer.setInterval(autosaveSeconds() * 1000);
     connect(&m_timer, &QTimer::timeout, this, [this] { saveCopies(true); });
 }
 
-void AutoSaver::start()
-{
+void AutoSaver::start() {
     if (m_started) return;
     m_started = true;
     offerRecovery();
@@ -50,15 +47,13 @@ void AutoSaver::start()
     saveCopies(true);
 }
 
-int AutoSaver::idOf(const FrmMap* map)
-{
+int AutoSaver::idOf(const FrmMap* map) {
     auto it = m_ids.find(map);
     if (it == m_ids.end()) it = m_ids.insert(map, m_nextId++);
     return it.value();
 }
 
-void AutoSaver::saveCopies(bool write)
-{
+void AutoSaver::saveCopies(bool write) {
     if (!m_started) return;
     if (!m_session.isOpen()) {
         if (!write || !m_session.create(recoveryRoot())) return;
@@ -78,11 +73,14 @@ void AutoSaver::saveCopies(bool write)
     };
 
     if (st.entieLib.isChanged())
-        keep({QStringLiteral("entie"), QStringLiteral("entie.gef"), st.entieLib.savedPath(), st.entiesSet},
+        keep({QStringLiteral("entie"), QStringLiteral("entie.gef"), st.entieLib.savedPath(),
+              st.entiesSet},
              [&](const QString& p) { return writeEntieSet(st.entieLib, p); });
     if (st.tileLib.isChanged())
-        keep({QStringLiteral("tile"), QStringLiteral("tile.tsf"), st.tileLib.savedPath(), st.tileSet},
-             [&](const QString& p) { return st.tileLib.write(p, dataPath(st.appDir, sub::tiles)); });
+        keep(
+            {QStringLiteral("tile"), QStringLiteral("tile.tsf"), st.tileLib.savedPath(),
+             st.tileSet},
+            [&](const QString& p) { return st.tileLib.write(p, dataPath(st.appDir, sub::tiles)); });
     if (st.spriteLib.isChanged())
         keep({QStringLiteral("sprite"), QStringLiteral("sprite.ssf"), st.spriteLib.savedPath(),
               st.spriteSet},
@@ -110,20 +108,18 @@ void AutoSaver::saveCopies(bool write)
     if (entries != before) m_session.writeIndex(entries);
 }
 
-void AutoSaver::finish()
-{
+void AutoSaver::finish() {
     m_timer.stop();
     m_started = false;
     m_session.remove();
 }
 
-void AutoSaver::offerRecovery()
-{
-    for (const QString& dir : RecoverySession::orphans(recoveryRoot())) recoverFolder(dir);
+void AutoSaver::offerRecovery() {
+    for (const QString& dir : RecoverySession::orphans(recoveryRoot()))
+        recoverFolder(dir);
 }
 
-void AutoSaver::recoverFolder(const QString& dir)
-{
+void AutoSaver::recoverFolder(const QString& dir) {
     Dialogs& dialogs = m_frame.dialogs();
     RecoverySession old;
     if (!old.adopt(dir)) return;
@@ -140,12 +136,14 @@ void AutoSaver::recoverFolder(const QString& dir)
         old.remove();
         return;
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const RecoveryEntry& a, const RecoveryEntry& b) {
-        return recoveryRank(a.kind) < recoveryRank(b.kind);
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const RecoveryEntry& a, const RecoveryEntry& b) {
+                         return recoveryRank(a.kind) < recoveryRank(b.kind);
+                     });
     QStringList lines;
     for (const RecoveryEntry& e : entries)
-        lines << entryLine(e) + (e.original.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(e.original));
+        lines << entryLine(e) +
+                     (e.original.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(e.original));
     const std::optional<QList<int>> picked = dialogs.chooseItems(
         QStringLiteral("The editor did not end properly last time. Tick what to recover; what is "
                        "left unticked is discarded."),
@@ -175,8 +173,7 @@ void AutoSaver::recoverFolder(const QString& dir)
                     QStringLiteral("Recover work"), MsgIcon::Exclamation);
 }
 
-bool AutoSaver::recover(const RecoverySession& old, const RecoveryEntry& e)
-{
+bool AutoSaver::recover(const RecoverySession& old, const RecoveryEntry& e) {
     EditorState& st = m_frame.state();
     Dialogs& dialogs = m_frame.dialogs();
     const QString copy = old.pathOf(e.file);
@@ -223,7 +220,8 @@ bool AutoSaver::recover(const RecoverySession& old, const RecoveryEntry& e)
         if (!readPrefabs(copy, st.entieLib, fresh).fatal.ok()) return false;
         st.prefabLib.prefabs = std::move(fresh.prefabs);
         st.prefabLib.markUnsaved(e.original);
-        for (FrmMap* map : m_frame.mapWindows()) map->prefabsRefresh();
+        for (FrmMap* map : m_frame.mapWindows())
+            map->prefabsRefresh();
         return true;
     }
     return false;

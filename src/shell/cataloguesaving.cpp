@@ -11,62 +11,83 @@ namespace varno {
 namespace {
 
 // The word for the catalogue in the question, and its file name.
-QString kindWord(CatalogueKind kind)
-{
+QString kindWord(CatalogueKind kind) {
     switch (kind) {
-    case CatalogueKind::Entie: return QStringLiteral("entie");
-    case CatalogueKind::Tile: return QStringLiteral("tile");
-    case CatalogueKind::Sprite: return QStringLiteral("sprite");
-    case CatalogueKind::Ino: return QStringLiteral("ino");
-    case CatalogueKind::Prefab: return QStringLiteral("prefab");
+    case CatalogueKind::Entie:
+        return QStringLiteral("entie");
+    case CatalogueKind::Tile:
+        return QStringLiteral("tile");
+    case CatalogueKind::Sprite:
+        return QStringLiteral("sprite");
+    case CatalogueKind::Ino:
+        return QStringLiteral("ino");
+    case CatalogueKind::Prefab:
+        return QStringLiteral("prefab");
     }
     return QString();
 }
 
-QString savedPath(const EditorState& state, CatalogueKind kind)
-{
+QString savedPath(const EditorState& state, CatalogueKind kind) {
     switch (kind) {
-    case CatalogueKind::Entie: return state.entieLib.savedPath();
-    case CatalogueKind::Tile: return state.tileLib.savedPath();
-    case CatalogueKind::Sprite: return state.spriteLib.savedPath();
-    case CatalogueKind::Ino: return state.inoLib.savedPath();
-    case CatalogueKind::Prefab: return dataPath(state.appDir, sub::prefabFile);
+    case CatalogueKind::Entie:
+        return state.entieLib.savedPath();
+    case CatalogueKind::Tile:
+        return state.tileLib.savedPath();
+    case CatalogueKind::Sprite:
+        return state.spriteLib.savedPath();
+    case CatalogueKind::Ino:
+        return state.inoLib.savedPath();
+    case CatalogueKind::Prefab:
+        return dataPath(state.appDir, sub::prefabFile);
     }
     return QString();
 }
 
-QString catalogueName(const EditorState& state, CatalogueKind kind)
-{
+QString catalogueName(const EditorState& state, CatalogueKind kind) {
     QString name;
     switch (kind) {
-    case CatalogueKind::Entie: name = state.entiesSet; break;
-    case CatalogueKind::Tile: name = state.tileSet; break;
-    case CatalogueKind::Sprite: name = state.spriteSet; break;
-    case CatalogueKind::Ino: name = state.inoSet; break;
-    case CatalogueKind::Prefab: name = QString::fromLatin1(sub::prefabFile); break;
+    case CatalogueKind::Entie:
+        name = state.entiesSet;
+        break;
+    case CatalogueKind::Tile:
+        name = state.tileSet;
+        break;
+    case CatalogueKind::Sprite:
+        name = state.spriteSet;
+        break;
+    case CatalogueKind::Ino:
+        name = state.inoSet;
+        break;
+    case CatalogueKind::Prefab:
+        name = QString::fromLatin1(sub::prefabFile);
+        break;
     }
     // A set saved under a name of its own but never loaded has no set name.
     if (name.isEmpty()) name = fileNamePart(savedPath(state, kind));
     return name.isEmpty() ? QStringLiteral("Unnamed") : name;
 }
 
-FileDialogSetup saveDialog(const EditorState& state, CatalogueKind kind)
-{
+FileDialogSetup saveDialog(const EditorState& state, CatalogueKind kind) {
     switch (kind) {
-    case CatalogueKind::Tile: return tileSetFileDialog(state.appDir);
-    case CatalogueKind::Sprite: return spriteSetFileDialog(state.appDir);
-    case CatalogueKind::Entie: return entieSetFileDialog(state.appDir);
-    default: return inoSetFileDialog(state.appDir);
+    case CatalogueKind::Tile:
+        return tileSetFileDialog(state.appDir);
+    case CatalogueKind::Sprite:
+        return spriteSetFileDialog(state.appDir);
+    case CatalogueKind::Entie:
+        return entieSetFileDialog(state.appDir);
+    default:
+        return inoSetFileDialog(state.appDir);
     }
 }
 
 // Writes the catalogue to `path`, telling the user of a failure.
-bool saveCatalogue(EditorState& state, Dialogs& dialogs, CatalogueKind kind, const QString& path)
-{
+bool saveCatalogue(EditorState& state, Dialogs& dialogs, CatalogueKind kind, const QString& path) {
     Status st;
     switch (kind) {
-    case CatalogueKind::Tile: return bool(saveTileSet(state.tiles(), dialogs, path));
-    case CatalogueKind::Sprite: return saveSpriteSet(state.sprites(), dialogs, path);
+    case CatalogueKind::Tile:
+        return bool(saveTileSet(state.tiles(), dialogs, path));
+    case CatalogueKind::Sprite:
+        return saveSpriteSet(state.sprites(), dialogs, path);
     case CatalogueKind::Entie:
         st = writeEntieSet(state.entieLib, path);
         if (st) state.entieLib.markSaved(path);
@@ -89,26 +110,28 @@ bool saveCatalogue(EditorState& state, Dialogs& dialogs, CatalogueKind kind, con
 
 } // namespace
 
-bool catalogueChanged(const EditorState& state, CatalogueKind kind)
-{
+bool catalogueChanged(const EditorState& state, CatalogueKind kind) {
     switch (kind) {
-    case CatalogueKind::Entie: return state.entieLib.isChanged();
-    case CatalogueKind::Tile: return state.tileLib.isChanged();
-    case CatalogueKind::Sprite: return state.spriteLib.isChanged();
-    case CatalogueKind::Ino: return state.inoLib.isChanged();
-    case CatalogueKind::Prefab: return state.prefabLib.isChanged();
+    case CatalogueKind::Entie:
+        return state.entieLib.isChanged();
+    case CatalogueKind::Tile:
+        return state.tileLib.isChanged();
+    case CatalogueKind::Sprite:
+        return state.spriteLib.isChanged();
+    case CatalogueKind::Ino:
+        return state.inoLib.isChanged();
+    case CatalogueKind::Prefab:
+        return state.prefabLib.isChanged();
     }
     return false;
 }
 
-QString catalogueQuestion(const EditorState& state, CatalogueKind kind)
-{
+QString catalogueQuestion(const EditorState& state, CatalogueKind kind) {
     return QStringLiteral("Save changes to the %1 set %2?")
         .arg(kindWord(kind), catalogueName(state, kind));
 }
 
-bool maybeSaveCatalogue(EditorState& state, Dialogs& dialogs, CatalogueKind kind)
-{
+bool maybeSaveCatalogue(EditorState& state, Dialogs& dialogs, CatalogueKind kind) {
     if (!catalogueChanged(state, kind)) return true;
     const MsgResult answer = dialogs.message(catalogueQuestion(state, kind), QString(),
                                              MsgIcon::Question, MsgButtons::YesNoCancel);
@@ -123,15 +146,13 @@ bool maybeSaveCatalogue(EditorState& state, Dialogs& dialogs, CatalogueKind kind
     return saveCatalogue(state, dialogs, kind, path);
 }
 
-bool maybeSaveCatalogues(EditorState& state, Dialogs& dialogs)
-{
+bool maybeSaveCatalogues(EditorState& state, Dialogs& dialogs) {
     for (CatalogueKind kind : kCatalogueKinds)
         if (!maybeSaveCatalogue(state, dialogs, kind)) return false;
     return true;
 }
 
-bool confirmSetsReplacedBy(EditorState& state, Dialogs& dialogs, const QString& mapPath)
-{
+bool confirmSetsReplacedBy(EditorState& state, Dialogs& dialogs, const QString& mapPath) {
     // The first four values of a map name its entie, tile, sprite and ino sets.
     ValueLineReader r;
     if (!r.open(mapPath)) return true;

@@ -2,8 +2,7 @@
 
 namespace varno {
 
-EditorState::EditorState()
-{
+EditorState::EditorState() {
     for (int b : {toolbar::DrawEntieName, toolbar::DrawObjectsFrame, toolbar::FillObjectsRect,
                   toolbar::AlignToGrid})
         m_toolbar[b] = 1;
@@ -11,14 +10,12 @@ EditorState::EditorState()
     m_status[4] = QStringLiteral("Cam.Pos: 0 | 0");
 }
 
-int EditorState::toolbarState(int button) const
-{
+int EditorState::toolbarState(int button) const {
     if (button < 1 || button > toolbar::Count) return 0;
     return m_toolbar[button];
 }
 
-void EditorState::setToolbarState(int button, int down)
-{
+void EditorState::setToolbarState(int button, int down) {
     if (button < 1 || button > toolbar::Count) return;
     const int value = down ? 1 : 0;
     if (m_toolbar[button] == value) return;
@@ -26,14 +23,12 @@ void EditorState::setToolbarState(int button, int down)
     if (toolbarChanged) toolbarChanged(button, value);
 }
 
-QString EditorState::statusText(int panel) const
-{
+QString EditorState::statusText(int panel) const {
     if (panel < 1 || panel >= int(m_status.size())) return QString();
     return m_status[panel];
 }
 
-void EditorState::setStatusText(int panel, const QString& text)
-{
+void EditorState::setStatusText(int panel, const QString& text) {
     if (panel < 1 || panel >= int(m_status.size())) return;
     m_status[panel] = text;
     if (statusChanged) statusChanged(panel, text);

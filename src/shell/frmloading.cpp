@@ -13,8 +13,7 @@
 
 namespace varno {
 
-QImage startupPicture()
-{
+QImage startupPicture() {
     QImage image(360, 180, QImage::Format_RGB888);
     QPainter p(&image);
     QLinearGradient sky(0, 0, 0, 180);
@@ -39,8 +38,7 @@ QImage startupPicture()
     return image;
 }
 
-FrmLoading::FrmLoading(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool)
-{
+FrmLoading::FrmLoading(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool) {
     setObjectName(QStringLiteral("frmLoading"));
     setWindowTitle(QStringLiteral("Loading..."));
     setFixedSize(377, 235);
@@ -76,8 +74,7 @@ FrmLoading::FrmLoading(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHin
         move(screen->geometry().center() - rect().center());
 }
 
-void FrmLoading::tick()
-{
+void FrmLoading::tick() {
     if (m_done) return;
     if (m_bar->value() < m_bar->maximum()) {
         m_bar->setValue(m_bar->value() + 1);

@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QUndoGroup>
 #include <QDateTime>
 #include <QEvent>
 #include <QLabel>
@@ -30,12 +29,12 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QUndoGroup>
 
 namespace varno {
 
 FrmMapEdit::FrmMapEdit(EditorState& state, Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_dialogs(dialogs)
-{
+    : QMainWindow(parent), m_state(state), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("FrmMapEdit"));
     setWindowTitle(QStringLiteral("Varno Map Editor v0.1"));
     resize(792, 554);
@@ -62,17 +61,18 @@ FrmMapEdit::FrmMapEdit(EditorState& state, Dialogs& dialogs, QWidget* parent)
     };
     m_state.prefabMade = [this] { showPrefabFactory()->refreshList(); };
     m_state.entieSetChanged = [this] {
-        for (FrmMap* map : mapWindows()) map->refreshEntieList();
+        for (FrmMap* map : mapWindows())
+            map->refreshEntieList();
     };
     m_state.tileSetChanged = [this] {
-        for (FrmMap* map : mapWindows()) map->redrawAll();
+        for (FrmMap* map : mapWindows())
+            map->redrawAll();
     };
     // Idle until startAutosave(): windows made in tests write nothing.
     m_autoSaver = new AutoSaver(*this);
 }
 
-FrmMapEdit::~FrmMapEdit()
-{
+FrmMapEdit::~FrmMapEdit() {
     // The state outlives the frame: drop the callbacks into it.
     m_state.toolbarChanged = nullptr;
     m_state.statusChanged = nullptr;
@@ -81,24 +81,24 @@ FrmMapEdit::~FrmMapEdit()
     m_state.prefabMade = nullptr;
     // Map windows and the workspace going away with the frame must not call
     // back into it: closing sub-windows activates others on the way.
-    for (FrmMap* map : mapWindows()) disconnect(map, nullptr, this, nullptr);
+    for (FrmMap* map : mapWindows())
+        disconnect(map, nullptr, this, nullptr);
     disconnect(m_mdi, nullptr, this, nullptr);
 }
 
 // Menus ----------------------------------------------------------------------
 
 QAction* FrmMapEdit::addEntry(QMenu* menu, const QString& array, int index, const QString& caption,
-                              const QKeySequence& shortcut)
-{
+                              const QKeySequence& shortcut) {
     // Captions are shown as written: an ampersand is not a mnemonic mark.
-    QAction* action = menu->addAction(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    QAction* action =
+        menu->addAction(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
     action->setObjectName(array + QString::number(index));
     if (!shortcut.isEmpty()) action->setShortcut(shortcut);
     return action;
 }
 
-void FrmMapEdit::buildMenus()
-{
+void FrmMapEdit::buildMenus() {
     QMenuBar* bar = menuBar();
     m_topMenus.fill(nullptr, 10);
     auto top = [&](int index, const QString& caption) {
@@ -114,11 +114,17 @@ void FrmMapEdit::buildMenus()
     };
 
     QMenu* file = top(0, QStringLiteral("File"));
-    wire(addEntry(file, "f", 0, QStringLiteral("New"), QKeySequence(QStringLiteral("Ctrl+N"))), &FrmMapEdit::fClick, 0);
-    wire(addEntry(file, "f", 1, QStringLiteral("Open"), QKeySequence(QStringLiteral("Ctrl+O"))), &FrmMapEdit::fClick, 1);
-    wire(addEntry(file, "f", 2, QStringLiteral("Save..."), QKeySequence(QStringLiteral("Ctrl+S"))), &FrmMapEdit::fClick, 2);
-    wire(addEntry(file, "f", 3, QStringLiteral("Save As..."), QKeySequence(QStringLiteral("Ctrl+A"))), &FrmMapEdit::fClick, 3);
-    wire(addEntry(file, "f", 4, QStringLiteral("Exit"), QKeySequence(QStringLiteral("Ctrl+E"))), &FrmMapEdit::fClick, 4);
+    wire(addEntry(file, "f", 0, QStringLiteral("New"), QKeySequence(QStringLiteral("Ctrl+N"))),
+         &FrmMapEdit::fClick, 0);
+    wire(addEntry(file, "f", 1, QStringLiteral("Open"), QKeySequence(QStringLiteral("Ctrl+O"))),
+         &FrmMapEdit::fClick, 1);
+    wire(addEntry(file, "f", 2, QStringLiteral("Save..."), QKeySequence(QStringLiteral("Ctrl+S"))),
+         &FrmMapEdit::fClick, 2);
+    wire(addEntry(file, "f", 3, QStringLiteral("Save As..."),
+                  QKeySequence(QStringLiteral("Ctrl+A"))),
+         &FrmMapEdit::fClick, 3);
+    wire(addEntry(file, "f", 4, QStringLiteral("Exit"), QKeySequence(QStringLiteral("Ctrl+E"))),
+         &FrmMapEdit::fClick, 4);
 
     QMenu* edit = top(1, QStringLiteral("Edit"));
     // Undo and Redo act on the active map window's history; each names its
@@ -130,8 +136,8 @@ void FrmMapEdit::buildMenus()
     edit->addAction(undo);
     QAction* redo = m_undoGroup->createRedoAction(edit, QStringLiteral("Redo"));
     redo->setObjectName(QStringLiteral("editRedo"));
-    redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")),
-                        QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
+    redo->setShortcuts(
+        {QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
     edit->addAction(redo);
     edit->addSeparator();
     wire(addEntry(edit, "e", 0, QStringLiteral("Cut object")), &FrmMapEdit::eClick, 0);
@@ -141,8 +147,10 @@ void FrmMapEdit::buildMenus()
     wire(addEntry(copy, "c", 0, QStringLiteral("Tile map")), &FrmMapEdit::cClick, 0);
     wire(addEntry(copy, "c", 1, QStringLiteral("Spec. map")), &FrmMapEdit::cClick, 1);
     wire(addEntry(copy, "c", 2, QStringLiteral("Tile & spec. maps")), &FrmMapEdit::cClick, 2);
-    wire(addEntry(copy, "c", 3, QStringLiteral("Object"), QKeySequence(QStringLiteral("Ctrl+C"))), &FrmMapEdit::cClick, 3);
-    wire(addEntry(edit, "e", 2, QStringLiteral("Paste"), QKeySequence(QStringLiteral("Ctrl+V"))), &FrmMapEdit::eClick, 2);
+    wire(addEntry(copy, "c", 3, QStringLiteral("Object"), QKeySequence(QStringLiteral("Ctrl+C"))),
+         &FrmMapEdit::cClick, 3);
+    wire(addEntry(edit, "e", 2, QStringLiteral("Paste"), QKeySequence(QStringLiteral("Ctrl+V"))),
+         &FrmMapEdit::eClick, 2);
     QMenu* del = edit->addMenu(QStringLiteral("Delete"));
     del->setObjectName(QStringLiteral("e3"));
     del->menuAction()->setObjectName(QStringLiteral("e3"));
@@ -172,7 +180,8 @@ void FrmMapEdit::buildMenus()
     spriteAdd->menuAction()->setObjectName(QStringLiteral("sp1"));
     wire(addEntry(spriteAdd, "as", 0, QStringLiteral("Sprite")), &FrmMapEdit::asClick, 0);
     wire(addEntry(spriteAdd, "as", 1, QStringLiteral("Sprite group")), &FrmMapEdit::asClick, 1);
-    wire(addEntry(sprites, "sp", 2, QStringLiteral("Save this sprite set")), &FrmMapEdit::spClick, 2);
+    wire(addEntry(sprites, "sp", 2, QStringLiteral("Save this sprite set")), &FrmMapEdit::spClick,
+         2);
     wire(addEntry(sprites, "sp", 3, QStringLiteral("Open sprite set")), &FrmMapEdit::spClick, 3);
 
     // The array m has no entry with index 6.
@@ -195,8 +204,7 @@ void FrmMapEdit::buildMenus()
     topMenu(3)->menuAction()->setEnabled(false);
 }
 
-QAction* FrmMapEdit::menuEntry(const QString& array, int index) const
-{
+QAction* FrmMapEdit::menuEntry(const QString& array, int index) const {
     const QString name = array + QString::number(index);
     for (QAction* action : findChildren<QAction*>(name))
         return action;
@@ -205,16 +213,14 @@ QAction* FrmMapEdit::menuEntry(const QString& array, int index) const
     return nullptr;
 }
 
-QMenu* FrmMapEdit::topMenu(int index) const
-{
+QMenu* FrmMapEdit::topMenu(int index) const {
     if (index < 0 || index >= m_topMenus.size()) return nullptr;
     return m_topMenus[index];
 }
 
 // Toolbar and status bar -----------------------------------------------------
 
-void FrmMapEdit::buildToolbar()
-{
+void FrmMapEdit::buildToolbar() {
     m_TBfiles = addToolBar(QStringLiteral("TBfiles"));
     m_TBfiles->setObjectName(QStringLiteral("TBfiles"));
     m_TBfiles->setMovable(false);
@@ -248,8 +254,9 @@ void FrmMapEdit::buildToolbar()
             if (b.toggle) {
                 action->setCheckable(true);
                 action->setChecked(m_state.toolbarState(number) == 1);
-                connect(action, &QAction::toggled, this,
-                        [this, number](bool down) { m_state.setToolbarState(number, down ? 1 : 0); });
+                connect(action, &QAction::toggled, this, [this, number](bool down) {
+                    m_state.setToolbarState(number, down ? 1 : 0);
+                });
             }
             connect(action, &QAction::triggered, this, [this, number] { toolbarClick(number); });
         }
@@ -258,24 +265,28 @@ void FrmMapEdit::buildToolbar()
     }
 }
 
-QAction* FrmMapEdit::toolbarButton(int number) const
-{
+QAction* FrmMapEdit::toolbarButton(int number) const {
     if (number < 1 || number > m_toolbarButtons.size()) return nullptr;
     return m_toolbarButtons[number - 1];
 }
 
-void FrmMapEdit::toolbarClick(int number)
-{
+void FrmMapEdit::toolbarClick(int number) {
     switch (number) {
-    case 1: fClick(0); break;
-    case 2: fClick(1); break;
-    case 3: fClick(3); break;
-    default: break;  // toggles only change their state
+    case 1:
+        fClick(0);
+        break;
+    case 2:
+        fClick(1);
+        break;
+    case 3:
+        fClick(3);
+        break;
+    default:
+        break; // toggles only change their state
     }
 }
 
-void FrmMapEdit::buildStatusBar()
-{
+void FrmMapEdit::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("statbar"));
     const char* tips[4] = {"Time", "Date", "Show mouse position", nullptr};
@@ -297,23 +308,20 @@ void FrmMapEdit::buildStatusBar()
     m_clock->start();
 }
 
-void FrmMapEdit::updateClock()
-{
+void FrmMapEdit::updateClock() {
     const QDateTime now = QDateTime::currentDateTime();
     m_statusPanels[0]->setText(QLocale().toString(now.time(), QLocale::ShortFormat));
     m_statusPanels[1]->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
 }
 
-QLabel* FrmMapEdit::statusPanel(int number) const
-{
+QLabel* FrmMapEdit::statusPanel(int number) const {
     if (number < 1 || number > m_statusPanels.size()) return nullptr;
     return m_statusPanels[number - 1];
 }
 
 // Map windows ------------------------------------------------------------------
 
-FrmMap* FrmMapEdit::newMapWindow()
-{
+FrmMap* FrmMapEdit::newMapWindow() {
     const int before = m_state.mapcount;
     ++m_state.mapcount;
     if (before == 0) {
@@ -331,11 +339,10 @@ FrmMap* FrmMapEdit::newMapWindow()
     connect(&map->document(), &MapDocument::modifiedChanged, m_autoSaver, [this](bool modified) {
         if (!modified) m_autoSaver->saveCopies(false);
     });
-    QMdiSubWindow* sub = m_mdi->addSubWindow(map, Qt::Window | Qt::WindowTitleHint |
-                                                      Qt::WindowSystemMenuHint |
-                                                      Qt::WindowMinimizeButtonHint |
-                                                      Qt::WindowMaximizeButtonHint |
-                                                      Qt::WindowCloseButtonHint);
+    QMdiSubWindow* sub =
+        m_mdi->addSubWindow(map, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                     Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                                     Qt::WindowCloseButtonHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setObjectName(QStringLiteral("mapWindow%1").arg(m_state.mapcount));
     // Map windows open at their design size, however small the workspace.
@@ -346,22 +353,19 @@ FrmMap* FrmMapEdit::newMapWindow()
     return map;
 }
 
-void FrmMapEdit::mapWindowDestroyed()
-{
+void FrmMapEdit::mapWindowDestroyed() {
     // A closed map drops its recovery copy, once the window is gone.
     QTimer::singleShot(0, m_autoSaver, [this] { m_autoSaver->saveCopies(false); });
     --m_state.mapcount;
     if (m_state.mapcount == 0) noMapWindows();
 }
 
-void FrmMapEdit::noMapWindows()
-{
+void FrmMapEdit::noMapWindows() {
     topMenu(1)->menuAction()->setEnabled(false);
     topMenu(3)->menuAction()->setEnabled(false);
 }
 
-FrmMap* FrmMapEdit::activeMapWindow() const
-{
+FrmMap* FrmMapEdit::activeMapWindow() const {
     QMdiSubWindow* sub = m_mdi->currentSubWindow();
     // A map window hidden after a failed open is no longer active.
     if (!sub || !sub->widget() || sub->isHidden()) return nullptr;
@@ -369,16 +373,14 @@ FrmMap* FrmMapEdit::activeMapWindow() const
     return qobject_cast<FrmMap*>(sub->widget());
 }
 
-QList<FrmMap*> FrmMapEdit::mapWindows() const
-{
+QList<FrmMap*> FrmMapEdit::mapWindows() const {
     QList<FrmMap*> maps;
     for (QMdiSubWindow* sub : m_mdi->subWindowList())
         if (auto* map = qobject_cast<FrmMap*>(sub->widget())) maps << map;
     return maps;
 }
 
-void FrmMapEdit::showLibraryWindow(QWidget* window)
-{
+void FrmMapEdit::showLibraryWindow(QWidget* window) {
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (!sub) {
         // Library windows keep their fixed size: a title with a close box only.
@@ -392,14 +394,12 @@ void FrmMapEdit::showLibraryWindow(QWidget* window)
     m_mdi->setActiveSubWindow(sub);
 }
 
-FrmTiles* FrmMapEdit::frmTiles()
-{
+FrmTiles* FrmMapEdit::frmTiles() {
     if (!m_frmTiles) m_frmTiles = new FrmTiles(m_state.tiles(), m_dialogs, this);
     return m_frmTiles;
 }
 
-FrmSplash* FrmMapEdit::frmSplash()
-{
+FrmSplash* FrmMapEdit::frmSplash() {
     if (!m_frmSplash) m_frmSplash = new FrmSplash(this);
     return m_frmSplash;
 }
@@ -409,8 +409,7 @@ FrmSplash* FrmMapEdit::frmSplash()
 namespace {
 
 // The one map settings dialog of the frame, made on first use.
-FrmMapSettings* mapSettingsDialog(FrmMapEdit* frame)
-{
+FrmMapSettings* mapSettingsDialog(FrmMapEdit* frame) {
     auto* dialog = frame->findChild<FrmMapSettings*>(QString(), Qt::FindDirectChildrenOnly);
     if (!dialog) dialog = new FrmMapSettings(frame->state(), frame->dialogs(), frame);
     return dialog;
@@ -418,13 +417,12 @@ FrmMapSettings* mapSettingsDialog(FrmMapEdit* frame)
 
 } // namespace
 
-void FrmMapEdit::fClick(int index)
-{
+void FrmMapEdit::fClick(int index) {
     switch (index) {
-    case 0:  // New, then its settings
+    case 0: // New, then its settings
         mapSettingsDialog(this)->showFor(newMapWindow());
         break;
-    case 1: {  // Open: always into a new window; a cancel creates none
+    case 1: { // Open: always into a new window; a cancel creates none
         const FileChoice choice = m_dialogs.openFile(mapFileDialog(m_state.appDir));
         if (choice.cancelled) break;
         // The sets the map names replace the loaded ones: changed ones are
@@ -433,13 +431,13 @@ void FrmMapEdit::fClick(int index)
         newMapWindow()->openmap(choice.path);
         break;
     }
-    case 2:  // Save: to the map's own file; a map without one is saved as
+    case 2: // Save: to the map's own file; a map without one is saved as
         if (FrmMap* map = activeMapWindow()) saveMap(map);
         break;
-    case 3:  // Save As...: asks every time, the name used as given
+    case 3: // Save As...: asks every time, the name used as given
         if (FrmMap* map = activeMapWindow()) saveMapAs(map);
         break;
-    case 4:  // Exit, after asking about every changed catalogue and map
+    case 4: // Exit, after asking about every changed catalogue and map
         if (confirmExit()) {
             m_autoSaver->finish();
             QCoreApplication::exit(0);
@@ -450,21 +448,18 @@ void FrmMapEdit::fClick(int index)
     }
 }
 
-bool FrmMapEdit::saveMap(FrmMap* map)
-{
+bool FrmMapEdit::saveMap(FrmMap* map) {
     if (map->doc().filePath.isEmpty()) return saveMapAs(map);
     return map->savemap(map->doc().filePath);
 }
 
-bool FrmMapEdit::saveMapAs(FrmMap* map)
-{
+bool FrmMapEdit::saveMapAs(FrmMap* map) {
     const FileChoice choice = m_dialogs.saveFile(mapFileDialog(m_state.appDir));
     if (choice.cancelled) return false;
     return map->savemap(choice.path);
 }
 
-bool FrmMapEdit::confirmCloseMaps()
-{
+bool FrmMapEdit::confirmCloseMaps() {
     const QList<FrmMap*> maps = mapWindows();
     for (FrmMap* map : maps) {
         if (!map->document().isModified()) continue;
@@ -473,38 +468,37 @@ bool FrmMapEdit::confirmCloseMaps()
             m_mdi->setActiveSubWindow(sub);
         if (!map->maybeSave()) return false;
     }
-    for (FrmMap* map : maps) map->setCloseConfirmed();
+    for (FrmMap* map : maps)
+        map->setCloseConfirmed();
     return true;
 }
 
-void FrmMapEdit::startAutosave() { m_autoSaver->start(); }
+void FrmMapEdit::startAutosave() {
+    m_autoSaver->start();
+}
 
-bool FrmMapEdit::confirmExit()
-{
+bool FrmMapEdit::confirmExit() {
     return maybeSaveCatalogues(m_state, m_dialogs) && confirmCloseMaps();
 }
 
-void FrmMapEdit::closeEvent(QCloseEvent* event)
-{
+void FrmMapEdit::closeEvent(QCloseEvent* event) {
     if (confirmExit()) {
         m_autoSaver->finish();
         event->accept();
-    }
-    else
+    } else
         event->ignore();
 }
 
-void FrmMapEdit::eClick(int index)
-{
+void FrmMapEdit::eClick(int index) {
     FrmMap* map = activeMapWindow();
     if (!map) return;
     switch (index) {
-    case 0:  // Cut object: copy the marked objects, then delete them
+    case 0: // Cut object: copy the marked objects, then delete them
         if (map->doc().OBJselected == -1) return;
         map->copy_obj();
         map->deleteMarkedObjects();
         break;
-    case 2:  // Paste
+    case 2: // Paste
         map->paste_obj();
         break;
     default:
@@ -512,14 +506,12 @@ void FrmMapEdit::eClick(int index)
     }
 }
 
-void FrmMapEdit::cClick(int)
-{
+void FrmMapEdit::cClick(int) {
     // Every Copy entry copies the marked objects.
     if (FrmMap* map = activeMapWindow()) map->copy_obj();
 }
 
-void FrmMapEdit::dClick(int index)
-{
+void FrmMapEdit::dClick(int index) {
     FrmMap* map = activeMapWindow();
     if (!map) return;
     if (index == 0) {
@@ -534,36 +526,33 @@ void FrmMapEdit::dClick(int index)
     }
 }
 
-void FrmMapEdit::vClick(int index)
-{
+void FrmMapEdit::vClick(int index) {
     if (index == 0) showGridOptions();
 }
 
-void FrmMapEdit::showGridOptions()
-{
+void FrmMapEdit::showGridOptions() {
     GridOptions options(m_state, m_dialogs, this);
     if (options.exec() != QDialog::Accepted) return;
-    for (FrmMap* map : mapWindows()) map->redrawAll();
+    for (FrmMap* map : mapWindows())
+        map->redrawAll();
 }
 
-void FrmMapEdit::sClick(int)
-{
+void FrmMapEdit::sClick(int) {
     // The dialog edits one map window; without one it has nothing to show.
     if (FrmMap* map = activeMapWindow()) mapSettingsDialog(this)->showFor(map);
 }
 
-void FrmMapEdit::tClick(int index)
-{
+void FrmMapEdit::tClick(int index) {
     switch (index) {
-    case 0:  // Tile window
+    case 0: // Tile window
         showLibraryWindow(frmTiles());
         break;
-    case 2: {  // Save this tile set
+    case 2: { // Save this tile set
         const FileChoice choice = m_dialogs.saveFile(tileSetFileDialog(m_state.appDir));
         if (!choice.cancelled) frmTiles()->saveTileSet(choice.path);
         break;
     }
-    case 3: {  // Open tile set, after offering a changed one for saving
+    case 3: { // Open tile set, after offering a changed one for saving
         if (!maybeSaveCatalogue(m_state, m_dialogs, CatalogueKind::Tile)) break;
         const FileChoice choice = m_dialogs.openFile(tileSetFileDialog(m_state.appDir));
         if (!choice.cancelled) frmTiles()->openTileSet(choice.path);
@@ -574,27 +563,30 @@ void FrmMapEdit::tClick(int index)
     }
 }
 
-void FrmMapEdit::aClick(int index)
-{
+void FrmMapEdit::aClick(int index) {
     switch (index) {
-    case 0: frmTiles()->addTile(); break;         // Add > Tile
-    case 1: frmTiles()->addTileGroup(999); break;  // Add > Tile group
-    default: break;
+    case 0:
+        frmTiles()->addTile();
+        break; // Add > Tile
+    case 1:
+        frmTiles()->addTileGroup(999);
+        break; // Add > Tile group
+    default:
+        break;
     }
 }
 
-void FrmMapEdit::spClick(int index)
-{
+void FrmMapEdit::spClick(int index) {
     switch (index) {
-    case 0:  // Sprite window
+    case 0: // Sprite window
         showLibraryWindow(frmSprites());
         break;
-    case 2: {  // Save this sprite set
+    case 2: { // Save this sprite set
         const FileChoice choice = m_dialogs.saveFile(spriteSetFileDialog(m_state.appDir));
         if (!choice.cancelled) frmSprites()->saveSpriteSet(choice.path);
         break;
     }
-    case 3: {  // Open sprite set, after offering a changed one for saving
+    case 3: { // Open sprite set, after offering a changed one for saving
         if (!maybeSaveCatalogue(m_state, m_dialogs, CatalogueKind::Sprite)) break;
         const FileChoice choice = m_dialogs.openFile(spriteSetFileDialog(m_state.appDir));
         if (!choice.cancelled) frmSprites()->openSpriteSet(choice.path);
@@ -605,46 +597,52 @@ void FrmMapEdit::spClick(int index)
     }
 }
 
-void FrmMapEdit::asClick(int index)
-{
+void FrmMapEdit::asClick(int index) {
     switch (index) {
-    case 0: frmSprites()->addSprite(); break;          // Add > Sprite
-    case 1: frmSprites()->addSpriteGroup(999); break;  // Add > Sprite group
-    default: break;
+    case 0:
+        frmSprites()->addSprite();
+        break; // Add > Sprite
+    case 1:
+        frmSprites()->addSpriteGroup(999);
+        break; // Add > Sprite group
+    default:
+        break;
     }
 }
 
-FrmSprites* FrmMapEdit::frmSprites()
-{
+FrmSprites* FrmMapEdit::frmSprites() {
     if (!m_frmSprites) m_frmSprites = new FrmSprites(m_state.sprites(), m_dialogs, this);
     return m_frmSprites;
 }
 
-void FrmMapEdit::eeClick(int index)
-{
+void FrmMapEdit::eeClick(int index) {
     switch (index) {
-    case 0: showEntieEditor(); break;
-    case 1: showInoEditor(); break;
-    case 2: showPrefabFactory(); break;
-    default: break;
+    case 0:
+        showEntieEditor();
+        break;
+    case 1:
+        showInoEditor();
+        break;
+    case 2:
+        showPrefabFactory();
+        break;
+    default:
+        break;
     }
 }
 
-FrmPrefabs* FrmMapEdit::frmPrefabs() const
-{
+FrmPrefabs* FrmMapEdit::frmPrefabs() const {
     return m_frmPrefabs;
 }
 
-FrmPrefabs* FrmMapEdit::showPrefabFactory()
-{
+FrmPrefabs* FrmMapEdit::showPrefabFactory() {
     if (!m_frmPrefabs) {
         // A child window with a fixed border, a title and a close box only;
         // closing it discards the window and its lists.
         m_frmPrefabs = new FrmPrefabs(m_state.prefabs(), m_dialogs);
-        QMdiSubWindow* sub =
-            m_mdi->addSubWindow(m_frmPrefabs, Qt::SubWindow | Qt::MSWindowsFixedSizeDialogHint |
-                                                  Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                  Qt::WindowCloseButtonHint);
+        QMdiSubWindow* sub = m_mdi->addSubWindow(
+            m_frmPrefabs, Qt::SubWindow | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         sub->setAttribute(Qt::WA_DeleteOnClose, true);
         m_frmPrefabs->setAttribute(Qt::WA_DeleteOnClose, true);
     }
@@ -657,8 +655,7 @@ FrmPrefabs* FrmMapEdit::showPrefabFactory()
     return m_frmPrefabs;
 }
 
-void FrmMapEdit::showEntieEditor()
-{
+void FrmMapEdit::showEntieEditor() {
     // A top-level window beside the frame, not one of its children.
     FrmEntieEdit* editor = frmEntieEdit();
     editor->show();
@@ -666,8 +663,7 @@ void FrmMapEdit::showEntieEditor()
     editor->activateWindow();
 }
 
-FrmEntieEdit* FrmMapEdit::frmEntieEdit()
-{
+FrmEntieEdit* FrmMapEdit::frmEntieEdit() {
     if (!m_frmEntieEdit) {
         m_frmEntieEdit = new FrmEntieEdit(m_state.enties(), m_dialogs, this);
         m_frmEntieEdit->confirmReplace = [this] {
@@ -677,8 +673,7 @@ FrmEntieEdit* FrmMapEdit::frmEntieEdit()
     return m_frmEntieEdit;
 }
 
-void FrmMapEdit::showInoEditor()
-{
+void FrmMapEdit::showInoEditor() {
     // A top-level window beside the frame, like the entie editor.
     FrmInos* editor = frmInos();
     editor->show();
@@ -686,8 +681,7 @@ void FrmMapEdit::showInoEditor()
     editor->activateWindow();
 }
 
-FrmInos* FrmMapEdit::frmInos()
-{
+FrmInos* FrmMapEdit::frmInos() {
     if (!m_frmInos) {
         m_frmInos = new FrmInos(m_state.inos(), m_dialogs, this);
         m_frmInos->confirmReplace = [this] {
@@ -697,20 +691,25 @@ FrmInos* FrmMapEdit::frmInos()
     return m_frmInos;
 }
 
-void FrmMapEdit::wClick(int index)
-{
+void FrmMapEdit::wClick(int index) {
     switch (index) {
-    case 0: tileWindowsHorizontally(); break;
-    case 1: tileWindowsVertically(); break;
-    case 2: m_mdi->cascadeSubWindows(); break;
-    default: break;
+    case 0:
+        tileWindowsHorizontally();
+        break;
+    case 1:
+        tileWindowsVertically();
+        break;
+    case 2:
+        m_mdi->cascadeSubWindows();
+        break;
+    default:
+        break;
     }
 }
 
 namespace {
 
-QList<QMdiSubWindow*> visibleChildren(QMdiArea* mdi)
-{
+QList<QMdiSubWindow*> visibleChildren(QMdiArea* mdi) {
     QList<QMdiSubWindow*> list;
     for (QMdiSubWindow* sub : mdi->subWindowList())
         if (sub->isVisible() && !sub->isMinimized()) list << sub;
@@ -719,28 +718,27 @@ QList<QMdiSubWindow*> visibleChildren(QMdiArea* mdi)
 
 } // namespace
 
-void FrmMapEdit::tileWindowsHorizontally()
-{
+void FrmMapEdit::tileWindowsHorizontally() {
     // One above the other, each the full width of the workspace.
     const QList<QMdiSubWindow*> list = visibleChildren(m_mdi);
     if (list.isEmpty()) return;
     const QRect area = m_mdi->viewport()->rect();
     const int h = std::max(1, area.height() / int(list.size()));
-    for (int i = 0; i < list.size(); ++i) list[i]->setGeometry(0, i * h, area.width(), h);
+    for (int i = 0; i < list.size(); ++i)
+        list[i]->setGeometry(0, i * h, area.width(), h);
 }
 
-void FrmMapEdit::tileWindowsVertically()
-{
+void FrmMapEdit::tileWindowsVertically() {
     // Side by side, each the full height of the workspace.
     const QList<QMdiSubWindow*> list = visibleChildren(m_mdi);
     if (list.isEmpty()) return;
     const QRect area = m_mdi->viewport()->rect();
     const int w = std::max(1, area.width() / int(list.size()));
-    for (int i = 0; i < list.size(); ++i) list[i]->setGeometry(i * w, 0, w, area.height());
+    for (int i = 0; i < list.size(); ++i)
+        list[i]->setGeometry(i * w, 0, w, area.height());
 }
 
-void FrmMapEdit::hClick(int index)
-{
+void FrmMapEdit::hClick(int index) {
     if (index == 0) {
         m_dialogs.message(QStringLiteral("Too lazy to write help! :)"),
                           QStringLiteral("Help not avaible!"), MsgIcon::Exclamation);
@@ -749,8 +747,7 @@ void FrmMapEdit::hClick(int index)
     }
 }
 
-void FrmMapEdit::changeEvent(QEvent* event)
-{
+void FrmMapEdit::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && m_frmSplash)
         m_frmSplash->followFrame(isMinimized());

@@ -9,8 +9,7 @@
 
 namespace varno {
 
-QString creditsText()
-{
+QString creditsText() {
     return QStringLiteral("Varno Map Editor v0.1\n"
                           "\n"
                           "* Varno Design Group *\n"
@@ -26,8 +25,7 @@ QString creditsText()
 
 FrmSplash::FrmSplash(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::CustomizeWindowHint)
-{
+                          Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("About Us"));
     setFixedSize(312, 213);
@@ -55,8 +53,7 @@ FrmSplash::FrmSplash(QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-void FrmSplash::showCentred()
-{
+void FrmSplash::showCentred() {
     if (auto* text = findChild<QTextEdit*>(QStringLiteral("txtCreatorz"))) {
         text->moveCursor(QTextCursor::Start);
         text->ensureCursorVisible();
@@ -68,11 +65,12 @@ void FrmSplash::showCentred()
     activateWindow();
 }
 
-void FrmSplash::followFrame(bool frameMinimised)
-{
+void FrmSplash::followFrame(bool frameMinimised) {
     if (!isVisible()) return;
-    if (frameMinimised) move(-width(), -height());
-    else showCentred();
+    if (frameMinimised)
+        move(-width(), -height());
+    else
+        showCentred();
 }
 
 } // namespace varno

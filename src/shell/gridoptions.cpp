@@ -13,8 +13,7 @@ namespace varno {
 
 GridOptions::GridOptions(EditorState& state, Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_state(state), m_dialogs(dialogs), m_grid(state.gridcolor),
-      m_back(state.gridbackcolor)
-{
+      m_back(state.gridbackcolor) {
     setObjectName(QStringLiteral("frmGridOptions"));
     setWindowTitle(QStringLiteral("Grid options"));
     auto* layout = new QGridLayout(this);
@@ -45,26 +44,24 @@ GridOptions::GridOptions(EditorState& state, Dialogs& dialogs, QWidget* parent)
     showSwatches();
 }
 
-void GridOptions::chooseGridColor()
-{
-    if (auto color = m_dialogs.chooseColor(colorFromStored(m_grid))) m_grid = storedFromColor(*color);
+void GridOptions::chooseGridColor() {
+    if (auto color = m_dialogs.chooseColor(colorFromStored(m_grid)))
+        m_grid = storedFromColor(*color);
     showSwatches();
 }
 
-void GridOptions::chooseBackColor()
-{
-    if (auto color = m_dialogs.chooseColor(colorFromStored(m_back))) m_back = storedFromColor(*color);
+void GridOptions::chooseBackColor() {
+    if (auto color = m_dialogs.chooseColor(colorFromStored(m_back)))
+        m_back = storedFromColor(*color);
     showSwatches();
 }
 
-void GridOptions::apply()
-{
+void GridOptions::apply() {
     m_state.gridcolor = m_grid;
     m_state.gridbackcolor = m_back;
 }
 
-void GridOptions::showSwatches()
-{
+void GridOptions::showSwatches() {
     auto paint = [](QLabel* swatch, int32_t stored) {
         QPalette pal = swatch->palette();
         pal.setColor(QPalette::Window, colorFromStored(stored));

@@ -13,8 +13,7 @@ namespace {
 
 // True when Qt can show windows: a display, a Wayland socket, or a
 // platform chosen by hand (offscreen, vnc, ...).
-bool haveDisplay()
-{
+bool haveDisplay() {
     return !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
@@ -22,8 +21,7 @@ bool haveDisplay()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (!haveDisplay()) {
         std::fprintf(stderr,
                      "varno-mapedit: no display found (DISPLAY is not set); run it under a desktop "

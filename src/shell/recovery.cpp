@@ -20,27 +20,27 @@ constexpr const char* kLockFile = "session.lock";
 
 } // namespace
 
-int autosaveSeconds()
-{
+int autosaveSeconds() {
     bool ok = false;
     const int seconds = qEnvironmentVariableIntValue("VARNO_AUTOSAVE_SECONDS", &ok);
     return ok && seconds >= 1 ? seconds : 60;
 }
 
-QString recoveryRoot()
-{
+QString recoveryRoot() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/varno-mapedit/recovery");
 }
 
-RecoverySession::~RecoverySession() { release(); }
-
-Status RecoverySession::create(const QString& root)
-{
+RecoverySession::~RecoverySession() {
     release();
-    const QString name = QStringLiteral("%1-%2")
-                             .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss")))
-                             .arg(QCoreApplication::applicationPid());
+}
+
+Status RecoverySession::create(const QString& root) {
+    release();
+    const QString name =
+        QStringLiteral("%1-%2")
+            .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss")))
+            .arg(QCoreApplication::applicationPid());
     const QString dir = QDir(root).filePath(name);
     if (!QDir().mkpath(dir))
         return Status::failure(ErrorKind::WriteFailed, dir, 0,
@@ -56,8 +56,7 @@ Status RecoverySession::create(const QString& root)
     return Status::success();
 }
 
-bool RecoverySession::adopt(const QString& dir)
-{
+bool RecoverySession::adopt(const QString& dir) {
     release();
     auto lock = std::make_unique<QLockFile>(QDir(dir).filePath(QLatin1String(kLockFile)));
     // A lock whose process is gone counts as stale at once, whatever its age.
@@ -69,10 +68,11 @@ bool RecoverySession::adopt(const QString& dir)
     return true;
 }
 
-QString RecoverySession::pathOf(const QString& file) const { return QDir(m_dir).filePath(file); }
+QString RecoverySession::pathOf(const QString& file) const {
+    return QDir(m_dir).filePath(file);
+}
 
-Status RecoverySession::readIndex()
-{
+Status RecoverySession::readIndex() {
     m_entries.clear();
     QFile f(pathOf(QLatin1String(kIndexFile)));
     if (!f.exists()) return Status::success();
@@ -81,9 +81,9 @@ Status RecoverySession::readIndex()
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
     if (!doc.isArray())
-        return Status::failure(ErrorKind::Format, f.fileName(), 0,
-                               QStringLiteral("the recovery index cannot be read: %1")
-                                   .arg(error.errorString()));
+        return Status::failure(
+            ErrorKind::Format, f.fileName(), 0,
+            QStringLiteral("the recovery index cannot be read: %1").arg(error.errorString()));
     for (const QJsonValue& v : doc.array()) {
         const QJsonObject o = v.toObject();
         RecoveryEntry e{o.value(QLatin1String("kind")).toString(),
@@ -99,8 +99,7 @@ Status RecoverySession::readIndex()
     return Status::success();
 }
 
-Status RecoverySession::writeIndex(const QList<RecoveryEntry>& entries)
-{
+Status RecoverySession::writeIndex(const QList<RecoveryEntry>& entries) {
     QJsonArray list;
     for (const RecoveryEntry& e : entries)
         list.append(QJsonObject{{QStringLiteral("kind"), e.kind},
@@ -113,15 +112,15 @@ Status RecoverySession::writeIndex(const QList<RecoveryEntry>& entries)
     // Copies the index no longer names: documents saved or closed since.
     for (const RecoveryEntry& old : std::as_const(m_entries)) {
         bool kept = false;
-        for (const RecoveryEntry& e : entries) kept = kept || e.file == old.file;
+        for (const RecoveryEntry& e : entries)
+            kept = kept || e.file == old.file;
         if (!kept) QFile::remove(pathOf(old.file));
     }
     m_entries = entries;
     return st;
 }
 
-void RecoverySession::remove()
-{
+void RecoverySession::remove() {
     if (m_dir.isEmpty()) return;
     const QString dir = m_dir;
     if (m_lock) m_lock->unlock();
@@ -131,23 +130,21 @@ void RecoverySession::remove()
     QDir(dir).removeRecursively();
 }
 
-void RecoverySession::release()
-{
+void RecoverySession::release() {
     if (m_lock) m_lock->unlock();
     m_lock.reset();
     m_dir.clear();
     m_entries.clear();
 }
 
-QStringList RecoverySession::orphans(const QString& root)
-{
+QStringList RecoverySession::orphans(const QString& root) {
     QStringList found;
     const QDir dir(root);
     for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString path = dir.filePath(name);
         QLockFile probe(QDir(path).filePath(QLatin1String(kLockFile)));
         probe.setStaleLockTime(0);
-        if (!probe.tryLock(0)) continue;  // a running editor holds it
+        if (!probe.tryLock(0)) continue; // a running editor holds it
         probe.unlock();
         found << path;
     }

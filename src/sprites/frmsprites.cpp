@@ -5,11 +5,11 @@
 #include "sprites/spritecommands.h"
 #include "sprites/spriteframes.h"
 #include "sprites/spriteset.h"
+#include "ui/colors.h"
 #include "ui/dialogs.h"
 #include "ui/framepace.h"
 #include "ui/picturebox.h"
 #include "ui/pictureimport.h"
-#include "ui/colors.h"
 #include "ui/placement.h"
 #include "ui/textfit.h"
 
@@ -29,8 +29,7 @@ namespace varno {
 namespace {
 
 // The selected row of a list, -1 when no entry is selected.
-int selectedRow(const QListWidget* list)
-{
+int selectedRow(const QListWidget* list) {
     const QList<QListWidgetItem*> selected = list->selectedItems();
     return selected.isEmpty() ? -1 : list->row(selected.first());
 }
@@ -38,8 +37,7 @@ int selectedRow(const QListWidget* list)
 } // namespace
 
 FrmSprites::FrmSprites(SpriteCatalogue cat, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_cat(cat), m_dialogs(dialogs)
-{
+    : QWidget(parent), m_cat(cat), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("frmSprites"));
     setWindowTitle(QStringLiteral("Varno sprite library"));
     setFixedSize(430, 206);
@@ -58,19 +56,20 @@ FrmSprites::FrmSprites(SpriteCatalogue cat, Dialogs& dialogs, QWidget* parent)
     m_t1->start();
 }
 
-FrmSprites::~FrmSprites() { m_cat.spriteLib.setChanged = nullptr; }
+FrmSprites::~FrmSprites() {
+    m_cat.spriteLib.setChanged = nullptr;
+}
 
-void FrmSprites::buildControls()
-{
+void FrmSprites::buildControls() {
     m_Label1 = place(new QLabel(QStringLiteral("Sprite groups:"), this), "Label1", 8, 8, 113, 16);
     m_LstGroup = place(new QListWidget(this), "LstGroup", 8, 24, 113, 173);
     m_Label2 = place(new QLabel(QStringLiteral("Sprites:"), this), "Label2", 128, 8, 113, 16);
     m_LstSprites = place(new QListWidget(this), "LstSprites", 128, 24, 113, 173);
 
-    m_Frame1 = place(new QGroupBox(QStringLiteral("Sprite Options"), this), "Frame1", 248, 8, 177,
-                     193);
-    m_Label3 = place(new QLabel(QStringLiteral("Col:       Row:"), m_Frame1), "Label3", 8, 16, 73,
-                     16);
+    m_Frame1 =
+        place(new QGroupBox(QStringLiteral("Sprite Options"), this), "Frame1", 248, 8, 177, 193);
+    m_Label3 =
+        place(new QLabel(QStringLiteral("Col:       Row:"), m_Frame1), "Label3", 8, 16, 73, 16);
     m_TxTCol = place(new QLineEdit(QStringLiteral("1"), m_Frame1), "TxTCol", 8, 32, 33, 19);
     m_TxTRow = place(new QLineEdit(QStringLiteral("1"), m_Frame1), "TxTRow", 48, 32, 33, 19);
     holdsValues(m_TxTCol, QStringLiteral("255"));
@@ -81,13 +80,13 @@ void FrmSprites::buildControls()
     m_CBrops->setCurrentIndex(-1);
     m_PBsprite = place(new PictureBox(m_Frame1), "PBsprite", 8, 104, 73, 73);
     m_PBsprite->clear(kInactiveCaptionColor);
-    m_Label5 = place(new QLabel(QStringLiteral("State machine:"), m_Frame1), "Label5", 88, 16, 88,
-                     16);
+    m_Label5 =
+        place(new QLabel(QStringLiteral("State machine:"), m_Frame1), "Label5", 88, 16, 88, 16);
     m_LstStates = place(new QListWidget(m_Frame1), "LstStates", 88, 32, 81, 82);
-    m_Command1 = place(new QPushButton(QStringLiteral("Add state"), m_Frame1), "Command1", 88, 112,
-                       81, 25);
-    m_cmdChange = place(new QPushButton(QStringLiteral("Change"), m_Frame1), "cmdChange", 88, 144,
-                        81, 33);
+    m_Command1 =
+        place(new QPushButton(QStringLiteral("Add state"), m_Frame1), "Command1", 88, 112, 81, 25);
+    m_cmdChange =
+        place(new QPushButton(QStringLiteral("Change"), m_Frame1), "cmdChange", 88, 144, 81, 33);
     m_PBhide = place(new PictureBox(this), "PBhide", 0, 0, 81, 73);
     m_PBhide->hide();
 
@@ -107,49 +106,44 @@ void FrmSprites::buildControls()
     connect(m_PBsprite, &PictureBox::doubleClicked, this, &FrmSprites::giveSheet);
 }
 
-void FrmSprites::refillGroupList()
-{
+void FrmSprites::refillGroupList() {
     const QSignalBlocker block(m_LstGroup);
     m_LstGroup->clear();
     m_LstGroup->addItems(m_cat.spriteLib.spriteGroups);
     m_LstGroup->setCurrentRow(-1);
 }
 
-void FrmSprites::setChanged(bool groupsReplaced)
-{
+void FrmSprites::setChanged(bool groupsReplaced) {
     if (groupsReplaced) refillGroupList();
     listGroup();
 }
 
-bool FrmSprites::openSpriteSet(const QString& path)
-{
+bool FrmSprites::openSpriteSet(const QString& path) {
     return varno::openSpriteSet(m_cat, m_dialogs, path);
 }
 
-bool FrmSprites::saveSpriteSet(const QString& path)
-{
+bool FrmSprites::saveSpriteSet(const QString& path) {
     return varno::saveSpriteSet(m_cat, m_dialogs, path);
 }
 
-void FrmSprites::addSprite()
-{
+void FrmSprites::addSprite() {
     if (varno::addSprite(m_cat.spriteLib, m_dialogs, selectedRow(m_LstGroup)) < 0) return;
     listGroup();
     selectSprite();
 }
 
-void FrmSprites::addSpriteGroup(int index)
-{
+void FrmSprites::addSpriteGroup(int index) {
     const int named = varno::addSpriteGroup(m_cat.spriteLib, m_dialogs, index);
     if (named < 0) return;
     const QString& name = m_cat.spriteLib.spriteGroups[named];
     const QSignalBlocker block(m_LstGroup);
-    if (named < m_LstGroup->count()) m_LstGroup->item(named)->setText(name);
-    else m_LstGroup->addItem(name);
+    if (named < m_LstGroup->count())
+        m_LstGroup->item(named)->setText(name);
+    else
+        m_LstGroup->addItem(name);
 }
 
-void FrmSprites::listGroup()
-{
+void FrmSprites::listGroup() {
     const SpriteLibrary& lib = m_cat.spriteLib;
     const QSignalBlocker block(m_LstSprites);
     m_LstSprites->clear();
@@ -160,15 +154,13 @@ void FrmSprites::listGroup()
     m_LstSprites->setCurrentRow(-1);
 }
 
-int FrmSprites::selectedSprite() const
-{
+int FrmSprites::selectedSprite() const {
     const int row = selectedRow(m_LstSprites);
     if (row < 0) return -1;
     return m_LstSprites->item(row)->data(Qt::UserRole).toInt();
 }
 
-void FrmSprites::selectSprite()
-{
+void FrmSprites::selectSprite() {
     if (selectedRow(m_LstSprites) < 0) {
         if (m_LstSprites->count() == 0) return;
         const QSignalBlocker block(m_LstSprites);
@@ -188,16 +180,14 @@ void FrmSprites::selectSprite()
     m_CBrops->setCurrentIndex(rec.rop < m_CBrops->count() ? rec.rop : -1);
 }
 
-void FrmSprites::storeOptions()
-{
+void FrmSprites::storeOptions() {
     const int s = selectedSprite();
     if (!m_cat.spriteLib.hasSprite(s)) return;
     storeSpriteOptions(m_cat.spriteLib.sprites[s], m_TxTCol->text(), m_TxTRow->text(),
                        m_CBrops->currentIndex());
 }
 
-void FrmSprites::giveSheet()
-{
+void FrmSprites::giveSheet() {
     FileDialogSetup setup;
     setup.filter = QStringLiteral("All Files (*.*)|*.*|Bitmap files (*.bmp)|*.bmp");
     setup.filterIndex = 2;
@@ -224,8 +214,7 @@ void FrmSprites::giveSheet()
     m_LstSprites->item(row)->setText(choice.fileName);
 }
 
-void FrmSprites::t1Tick()
-{
+void FrmSprites::t1Tick() {
     const int row = selectedRow(m_LstSprites);
     if (row >= 0) m_previewSprite = m_LstSprites->item(row)->data(Qt::UserRole).toInt();
     const SpriteLibrary& lib = m_cat.spriteLib;
@@ -245,16 +234,16 @@ void FrmSprites::t1Tick()
     drawFrame(painter, target, m_PBhide->image(), rec.cols, rec.rows, m_frame);
 }
 
-void FrmSprites::closeEvent(QCloseEvent* event)
-{
+void FrmSprites::closeEvent(QCloseEvent* event) {
     // The window lives for the whole run: closing only hides it.
     event->ignore();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->hide();
-    else hide();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->hide();
+    else
+        hide();
 }
 
-void FrmSprites::showEvent(QShowEvent* event)
-{
+void FrmSprites::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_placed) return;
     m_placed = true;

@@ -23,7 +23,6 @@ class PictureBox;
 class FrmSprites : public QWidget {
     Q_OBJECT
 public:
-
     FrmSprites(SpriteCatalogue cat, Dialogs& dialogs, QWidget* parent = nullptr);
     ~FrmSprites() override;
 

@@ -7,8 +7,7 @@
 
 namespace varno {
 
-bool openSpriteSet(SpriteCatalogue cat, Dialogs& dialogs, const QString& path)
-{
+bool openSpriteSet(SpriteCatalogue cat, Dialogs& dialogs, const QString& path) {
     // Read aside and take the result only when the whole file was read: a
     // half-read set would be saved over a good file later.
     SpriteLibrary fresh;
@@ -28,8 +27,7 @@ bool openSpriteSet(SpriteCatalogue cat, Dialogs& dialogs, const QString& path)
     return true;
 }
 
-bool saveSpriteSet(SpriteCatalogue cat, Dialogs& dialogs, const QString& path)
-{
+bool saveSpriteSet(SpriteCatalogue cat, Dialogs& dialogs, const QString& path) {
     const Status st = writeSpriteSet(cat.spriteLib, path, dataPath(cat.appDir, sub::sprites));
     if (st) {
         cat.spriteLib.markSaved(path);
@@ -41,8 +39,7 @@ bool saveSpriteSet(SpriteCatalogue cat, Dialogs& dialogs, const QString& path)
     return false;
 }
 
-int addSprite(SpriteLibrary& lib, Dialogs& dialogs, int selectedGroup)
-{
+int addSprite(SpriteLibrary& lib, Dialogs& dialogs, int selectedGroup) {
     if (lib.spriteGroups.isEmpty()) {
         dialogs.message(QStringLiteral("Create sprite group first"));
         return -1;
@@ -53,8 +50,7 @@ int addSprite(SpriteLibrary& lib, Dialogs& dialogs, int selectedGroup)
     return lib.appendSprite(int16_t(selectedGroup));
 }
 
-int addSpriteGroup(SpriteLibrary& lib, Dialogs& dialogs, int index)
-{
+int addSpriteGroup(SpriteLibrary& lib, Dialogs& dialogs, int index) {
     const bool append = index == 999;
     if (!append && (index < 0 || index >= lib.spriteGroups.size())) return -1;
     // The group count is stored in 16 bits.
@@ -90,8 +86,7 @@ int addSpriteGroup(SpriteLibrary& lib, Dialogs& dialogs, int index)
     return index;
 }
 
-void storeSpriteOptions(SpriteRec& rec, const QString& colText, const QString& rowText, int rop)
-{
+void storeSpriteOptions(SpriteRec& rec, const QString& colText, const QString& rowText, int rop) {
     // A text that is not a number, or a number that does not fit a byte,
     // leaves the field as it was.
     auto store = [](const QString& text, uint8_t& field) {

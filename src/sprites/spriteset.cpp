@@ -11,15 +11,14 @@
 
 namespace varno {
 
-QStringList ropNames()
-{
+QStringList ropNames() {
     QStringList names;
-    for (const char* name : kRopNames) names << QString::fromLatin1(name);
+    for (const char* name : kRopNames)
+        names << QString::fromLatin1(name);
     return names;
 }
 
-int SpriteLibrary::appendSprite(int16_t group)
-{
+int SpriteLibrary::appendSprite(int16_t group) {
     SpriteRec rec;
     rec.group = group;
     sprites.append(rec);
@@ -27,8 +26,7 @@ int SpriteLibrary::appendSprite(int16_t group)
     return int(sprites.size()) - 1;
 }
 
-QList<int> SpriteLibrary::spritesOfGroup(int group) const
-{
+QList<int> SpriteLibrary::spritesOfGroup(int group) const {
     QList<int> listed;
     if (group < 0) return listed;
     for (int i = 0; i < sprites.size(); ++i)
@@ -36,8 +34,7 @@ QList<int> SpriteLibrary::spritesOfGroup(int group) const
     return listed;
 }
 
-QString SpriteLibrary::listText(int index) const
-{
+QString SpriteLibrary::listText(int index) const {
     if (!hasSprite(index)) return QString();
     return sprites[index].file + u'(' + QString::number(index) + u')';
 }
@@ -46,8 +43,7 @@ namespace {
 
 // Reads one sprite block after its file name, straight into the record, so
 // that the values read before a failure stay.
-Status readSpriteValues(ValueLineReader& in, SpriteRec& rec)
-{
+Status readSpriteValues(ValueLineReader& in, SpriteRec& rec) {
     Status st;
     if (!(st = in.read16(rec.group))) return st;
     if (!(st = in.readByte(rec.cols))) return st;
@@ -62,8 +58,7 @@ Status readSpriteValues(ValueLineReader& in, SpriteRec& rec)
 } // namespace
 
 Status readSpriteSet(SpriteLibrary& lib, const QString& path, const QString& sheetDir,
-                     bool* spriteTablesReplaced)
-{
+                     bool* spriteTablesReplaced) {
     if (spriteTablesReplaced) *spriteTablesReplaced = false;
     ValueLineReader in;
     Status st = in.open(path);
@@ -124,8 +119,7 @@ Status readSpriteSet(SpriteLibrary& lib, const QString& path, const QString& she
     return Status::success();
 }
 
-Status writeSpriteSet(const SpriteLibrary& lib, const QString& path, const QString& sheetDir)
-{
+Status writeSpriteSet(const SpriteLibrary& lib, const QString& path, const QString& sheetDir) {
     if (lib.sprites.isEmpty())
         return Status::failure(ErrorKind::Format, path, 0,
                                QStringLiteral("there is no sprite to save"));

@@ -30,7 +30,8 @@ Status openTileSet(TileCatalogue cat, Dialogs& dialogs, const QString& path) {
 
 Status saveTileSet(TileCatalogue cat, Dialogs& dialogs, const QString& path) {
     const Status st = cat.tileLib.write(path, dataPath(cat.appDir, sub::tiles));
-    if (st) cat.tileLib.markSaved(path);
+    if (st)
+        cat.tileLib.markSaved(path);
     else
         dialogs.message(QStringLiteral("The tile set was not saved.\n%1").arg(st.describe()),
                         QStringLiteral("Can't save tile set"), MsgIcon::Critical);

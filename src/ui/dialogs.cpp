@@ -6,8 +6,7 @@
 
 namespace varno {
 
-FileChoice FileChoice::chosen(const QString& path)
-{
+FileChoice FileChoice::chosen(const QString& path) {
     FileChoice choice;
     choice.cancelled = false;
     choice.path = path;
@@ -16,20 +15,17 @@ FileChoice FileChoice::chosen(const QString& path)
 }
 
 MsgResult Dialogs::message(const QString& text, const QString& title, MsgIcon icon,
-                           MsgButtons buttons)
-{
+                           MsgButtons buttons) {
     ShownMessage shown{text, title.isEmpty() ? QString::fromLatin1(kAppTitle) : title, icon,
                        buttons};
     return showMessage(shown);
 }
 
-QString replaceQuestion(const QString& fileName)
-{
+QString replaceQuestion(const QString& fileName) {
     return QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(fileName);
 }
 
-FileChoice Dialogs::saveFile(const FileDialogSetup& setup)
-{
+FileChoice Dialogs::saveFile(const FileDialogSetup& setup) {
     for (;;) {
         const FileChoice choice = chooseSaveFile(setup);
         if (choice.cancelled || !QFileInfo::exists(choice.path)) return choice;

@@ -2,8 +2,8 @@
 
 #include <QColor>
 #include <QList>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace varno {

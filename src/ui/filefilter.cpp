@@ -2,8 +2,7 @@
 
 namespace varno {
 
-QStringList qtNameFilters(const QString& filter)
-{
+QStringList qtNameFilters(const QString& filter) {
     QStringList result;
     const QStringList parts = filter.split(u'|');
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {

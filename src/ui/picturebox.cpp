@@ -32,8 +32,10 @@ void PictureBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Base));
     if (!m_image.isNull()) {
-        if (m_stretch) painter.drawImage(rect(), m_image);
-        else painter.drawImage(0, 0, m_image);
+        if (m_stretch)
+            painter.drawImage(rect(), m_image);
+        else
+            painter.drawImage(0, 0, m_image);
     }
     if (m_marked) {
         QPen pen(palette().color(QPalette::Highlight), 3);
@@ -44,8 +46,7 @@ void PictureBox::paintEvent(QPaintEvent*) {
     }
 }
 
-void PictureBox::setMarked(bool marked)
-{
+void PictureBox::setMarked(bool marked) {
     if (m_marked == marked) return;
     m_marked = marked;
     update();

@@ -54,8 +54,7 @@ std::optional<QString> bringPictureIn(Dialogs& dialogs, const QString& picked,
 }
 
 std::optional<QString> copyPictureIn(Dialogs& dialogs, const QString& picked,
-                                     const QString& folder)
-{
+                                     const QString& folder) {
     const QString name = fileNamePart(picked);
     if (!isBareName(name)) return std::nullopt;
     const QString shownFolder = QDir::toNativeSeparators(QDir::cleanPath(folder));

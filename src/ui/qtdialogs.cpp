@@ -4,27 +4,36 @@
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
-#include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace varno {
 
-MsgResult QtDialogs::showMessage(const ShownMessage& message)
-{
+MsgResult QtDialogs::showMessage(const ShownMessage& message) {
     QMessageBox box(m_parent);
     box.setWindowTitle(message.title);
     box.setText(message.text);
     switch (message.icon) {
-    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MsgIcon::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MsgIcon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
     }
     if (message.buttons == MsgButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -36,9 +45,12 @@ MsgResult QtDialogs::showMessage(const ShownMessage& message)
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::Cancel);
         switch (box.exec()) {
-        case QMessageBox::Yes: return MsgResult::Yes;
-        case QMessageBox::No: return MsgResult::No;
-        default: return MsgResult::Cancel;
+        case QMessageBox::Yes:
+            return MsgResult::Yes;
+        case QMessageBox::No:
+            return MsgResult::No;
+        default:
+            return MsgResult::Cancel;
         }
     }
     box.setStandardButtons(QMessageBox::Ok);
@@ -46,17 +58,15 @@ MsgResult QtDialogs::showMessage(const ShownMessage& message)
     return MsgResult::Ok;
 }
 
-QString QtDialogs::input(const QString& prompt, const QString& title, const QString& initial)
-{
+QString QtDialogs::input(const QString& prompt, const QString& title, const QString& initial) {
     bool ok = false;
-    const QString text = QInputDialog::getText(
-        m_parent, title.isEmpty() ? QString::fromLatin1(kAppTitle) : title, prompt,
-        QLineEdit::Normal, initial, &ok);
+    const QString text =
+        QInputDialog::getText(m_parent, title.isEmpty() ? QString::fromLatin1(kAppTitle) : title,
+                              prompt, QLineEdit::Normal, initial, &ok);
     return ok ? text : QString();
 }
 
-FileChoice QtDialogs::runFileDialog(const FileDialogSetup& setup, bool save)
-{
+FileChoice QtDialogs::runFileDialog(const FileDialogSetup& setup, bool save) {
     QFileDialog dialog(m_parent, setup.title);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -75,19 +85,21 @@ FileChoice QtDialogs::runFileDialog(const FileDialogSetup& setup, bool save)
     return FileChoice::chosen(dialog.selectedFiles().constFirst());
 }
 
-FileChoice QtDialogs::openFile(const FileDialogSetup& setup) { return runFileDialog(setup, false); }
-FileChoice QtDialogs::chooseSaveFile(const FileDialogSetup& setup) { return runFileDialog(setup, true); }
+FileChoice QtDialogs::openFile(const FileDialogSetup& setup) {
+    return runFileDialog(setup, false);
+}
+FileChoice QtDialogs::chooseSaveFile(const FileDialogSetup& setup) {
+    return runFileDialog(setup, true);
+}
 
-std::optional<QColor> QtDialogs::chooseColor(const QColor& initial)
-{
+std::optional<QColor> QtDialogs::chooseColor(const QColor& initial) {
     const QColor color = QColorDialog::getColor(initial, m_parent);
     if (!color.isValid()) return std::nullopt;
     return color;
 }
 
 std::optional<QList<int>> QtDialogs::chooseItems(const QString& text, const QString& title,
-                                                 const QStringList& items)
-{
+                                                 const QStringList& items) {
     QDialog dialog(m_parent);
     dialog.setWindowTitle(title.isEmpty() ? QString::fromLatin1(kAppTitle) : title);
     auto* layout = new QVBoxLayout(&dialog);

@@ -2,8 +2,7 @@
 
 namespace varno {
 
-MsgResult ScriptedDialogs::showMessage(const ShownMessage& message)
-{
+MsgResult ScriptedDialogs::showMessage(const ShownMessage& message) {
     messages.append(message);
     if (!m_messageAnswers.empty()) {
         MsgResult answer = m_messageAnswers.front();
@@ -13,8 +12,7 @@ MsgResult ScriptedDialogs::showMessage(const ShownMessage& message)
     return message.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
 }
 
-QString ScriptedDialogs::input(const QString& prompt, const QString&, const QString&)
-{
+QString ScriptedDialogs::input(const QString& prompt, const QString&, const QString&) {
     inputPrompts.append(prompt);
     if (m_inputAnswers.empty()) return QString();
     QString answer = m_inputAnswers.front();
@@ -22,8 +20,7 @@ QString ScriptedDialogs::input(const QString& prompt, const QString&, const QStr
     return answer;
 }
 
-FileChoice ScriptedDialogs::openFile(const FileDialogSetup& setup)
-{
+FileChoice ScriptedDialogs::openFile(const FileDialogSetup& setup) {
     openDialogs.append(setup);
     if (m_fileAnswers.empty()) return FileChoice::cancel();
     FileChoice answer = m_fileAnswers.front();
@@ -31,8 +28,7 @@ FileChoice ScriptedDialogs::openFile(const FileDialogSetup& setup)
     return answer;
 }
 
-FileChoice ScriptedDialogs::chooseSaveFile(const FileDialogSetup& setup)
-{
+FileChoice ScriptedDialogs::chooseSaveFile(const FileDialogSetup& setup) {
     saveDialogs.append(setup);
     if (m_fileAnswers.empty()) return FileChoice::cancel();
     FileChoice answer = m_fileAnswers.front();
@@ -40,8 +36,7 @@ FileChoice ScriptedDialogs::chooseSaveFile(const FileDialogSetup& setup)
     return answer;
 }
 
-std::optional<QColor> ScriptedDialogs::chooseColor(const QColor&)
-{
+std::optional<QColor> ScriptedDialogs::chooseColor(const QColor&) {
     ++colorDialogs;
     if (m_colorAnswers.empty()) return std::nullopt;
     auto answer = m_colorAnswers.front();
@@ -50,8 +45,7 @@ std::optional<QColor> ScriptedDialogs::chooseColor(const QColor&)
 }
 
 std::optional<QList<int>> ScriptedDialogs::chooseItems(const QString&, const QString&,
-                                                       const QStringList& items)
-{
+                                                       const QStringList& items) {
     itemLists.append(items);
     if (m_itemAnswers.empty()) return std::nullopt;
     auto answer = m_itemAnswers.front();
@@ -59,15 +53,14 @@ std::optional<QList<int>> ScriptedDialogs::chooseItems(const QString&, const QSt
     return answer;
 }
 
-QStringList ScriptedDialogs::messageTexts() const
-{
+QStringList ScriptedDialogs::messageTexts() const {
     QStringList texts;
-    for (const auto& m : messages) texts << m.text;
+    for (const auto& m : messages)
+        texts << m.text;
     return texts;
 }
 
-void ScriptedDialogs::clearRecords()
-{
+void ScriptedDialogs::clearRecords() {
     messages.clear();
     inputPrompts.clear();
     openDialogs.clear();
@@ -76,8 +69,7 @@ void ScriptedDialogs::clearRecords()
     itemLists.clear();
 }
 
-int ScriptedDialogs::pendingAnswers() const
-{
+int ScriptedDialogs::pendingAnswers() const {
     return int(m_messageAnswers.size() + m_inputAnswers.size() + m_fileAnswers.size() +
                m_colorAnswers.size() + m_itemAnswers.size());
 }

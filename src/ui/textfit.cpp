@@ -20,8 +20,7 @@ namespace {
 constexpr const char* kWidestValue = "widestValue";
 
 // The text a control shows, without the & that marks a shortcut.
-QString shown(QString text)
-{
+QString shown(QString text) {
     text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
     text.remove(u'&');
     text.replace(QChar(1), u'&');
@@ -29,13 +28,11 @@ QString shown(QString text)
 }
 
 void check(QList<ClippedText>& out, const QWidget* w, const QString& text, int needed,
-           int available)
-{
+           int available) {
     if (needed > available) out.append({w->objectName(), text, needed, available});
 }
 
-void checkLabel(QList<ClippedText>& out, const QLabel* label)
-{
+void checkLabel(QList<ClippedText>& out, const QLabel* label) {
     const QString text = shown(label->text());
     if (text.isEmpty() || label->textFormat() == Qt::RichText) return;
     const QFontMetrics fm(label->font());
@@ -54,8 +51,7 @@ void checkLabel(QList<ClippedText>& out, const QLabel* label)
     check(out, label, text, fm.height() * int(text.count(u'\n') + 1), room.height());
 }
 
-void checkButton(QList<ClippedText>& out, const QAbstractButton* button)
-{
+void checkButton(QList<ClippedText>& out, const QAbstractButton* button) {
     const QString text = shown(button->text());
     if (text.isEmpty()) return;
     // A tool button that shows only its icon shows no text to cut.
@@ -77,8 +73,7 @@ void checkButton(QList<ClippedText>& out, const QAbstractButton* button)
     check(out, button, text, fm.height(), button->height());
 }
 
-void checkGroupBox(QList<ClippedText>& out, const QGroupBox* box)
-{
+void checkGroupBox(QList<ClippedText>& out, const QGroupBox* box) {
     const QString text = shown(box->title());
     if (text.isEmpty()) return;
     const QFontMetrics fm(box->font());
@@ -88,23 +83,20 @@ void checkGroupBox(QList<ClippedText>& out, const QGroupBox* box)
 
 // The width a line edit leaves for its text: its frame and Qt's fixed
 // margin of 2 pixels on each side.
-int lineEditRoom(const QLineEdit* edit)
-{
+int lineEditRoom(const QLineEdit* edit) {
     const QMargins m = edit->textMargins();
     int frame = 0;
     if (edit->hasFrame()) {
         QStyleOptionFrame opt;
         opt.initFrom(edit);
         opt.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit);
-        const QRect r =
-            edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
+        const QRect r = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
         frame = edit->width() - r.width();
     }
     return edit->width() - frame - 4 - m.left() - m.right();
 }
 
-void checkLineEdit(QList<ClippedText>& out, const QLineEdit* edit)
-{
+void checkLineEdit(QList<ClippedText>& out, const QLineEdit* edit) {
     const QFontMetrics fm(edit->font());
     const int room = lineEditRoom(edit);
     if (!edit->text().isEmpty() && edit->echoMode() == QLineEdit::Normal)
@@ -114,8 +106,7 @@ void checkLineEdit(QList<ClippedText>& out, const QLineEdit* edit)
     check(out, edit, edit->text(), fm.height(), edit->height() - 2);
 }
 
-void checkComboBox(QList<ClippedText>& out, const QComboBox* combo)
-{
+void checkComboBox(QList<ClippedText>& out, const QComboBox* combo) {
     const QString text = combo->currentText();
     if (text.isEmpty() || combo->isEditable()) return;
     QStyleOptionComboBox opt;
@@ -128,28 +119,31 @@ void checkComboBox(QList<ClippedText>& out, const QComboBox* combo)
 
 } // namespace
 
-QList<ClippedText> clippedTexts(const QWidget* window)
-{
+QList<ClippedText> clippedTexts(const QWidget* window) {
     QList<ClippedText> out;
     QList<const QWidget*> widgets{window};
-    for (const QWidget* w : window->findChildren<const QWidget*>()) widgets.append(w);
+    for (const QWidget* w : window->findChildren<const QWidget*>())
+        widgets.append(w);
     for (const QWidget* w : widgets) {
-        if (auto* label = qobject_cast<const QLabel*>(w)) checkLabel(out, label);
-        else if (auto* button = qobject_cast<const QAbstractButton*>(w)) checkButton(out, button);
-        else if (auto* box = qobject_cast<const QGroupBox*>(w)) checkGroupBox(out, box);
-        else if (auto* edit = qobject_cast<const QLineEdit*>(w)) checkLineEdit(out, edit);
-        else if (auto* combo = qobject_cast<const QComboBox*>(w)) checkComboBox(out, combo);
+        if (auto* label = qobject_cast<const QLabel*>(w))
+            checkLabel(out, label);
+        else if (auto* button = qobject_cast<const QAbstractButton*>(w))
+            checkButton(out, button);
+        else if (auto* box = qobject_cast<const QGroupBox*>(w))
+            checkGroupBox(out, box);
+        else if (auto* edit = qobject_cast<const QLineEdit*>(w))
+            checkLineEdit(out, edit);
+        else if (auto* combo = qobject_cast<const QComboBox*>(w))
+            checkComboBox(out, combo);
     }
     return out;
 }
 
-void holdsValues(QLineEdit* box, const QString& widest)
-{
+void holdsValues(QLineEdit* box, const QString& widest) {
     box->setProperty(kWidestValue, widest);
 }
 
-void useDialogFont(QWidget* window)
-{
+void useDialogFont(QWidget* window) {
     QFont font = window->font();
     font.setPointSize(8);
     window->setFont(font);

@@ -4,9 +4,9 @@
 #include "ui/picturebox.h"
 #include "ui/scripteddialogs.h"
 
+#include "varnotest.h"
 #include <QLineEdit>
 #include <QTest>
-#include "varnotest.h"
 
 using namespace varno;
 

@@ -23,8 +23,7 @@ struct Run {
     QString err;
 };
 
-Run tool(const QStringList& args)
-{
+Run tool(const QStringList& args) {
     Run run;
     QTextStream out(&run.out), err(&run.err);
     run.status = runTool(args, out, err);
@@ -33,14 +32,12 @@ Run tool(const QStringList& args)
     return run;
 }
 
-QByteArray bytesOf(const QString& path)
-{
+QByteArray bytesOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
+void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -50,18 +47,17 @@ void writeFile(const QString& path, const QByteArray& bytes)
 const QString kSample = varno::test::sampleGame();
 
 // Every data file of the sample game, relative to its folder.
-QStringList sampleFiles()
-{
+QStringList sampleFiles() {
     QStringList files;
     QDirIterator it(kSample, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) files << QDir(kSample).relativeFilePath(it.next());
+    while (it.hasNext())
+        files << QDir(kSample).relativeFilePath(it.next());
     files.sort();
     return files;
 }
 
 // Replaces line `line` (from 1) of a value-line file.
-void replaceLine(const QString& path, int line, const QByteArray& value)
-{
+void replaceLine(const QString& path, int line, const QByteArray& value) {
     QList<QByteArray> lines = bytesOf(path).split('\n');
     QVERIFY(line >= 1 && line <= lines.size());
     lines[line - 1] = value + "\r";
@@ -73,8 +69,7 @@ void replaceLine(const QString& path, int line, const QByteArray& value)
 class TestTool : public QObject {
     Q_OBJECT
 private slots:
-    void generatorMakesTheCommittedSample()
-    {
+    void generatorMakesTheCommittedSample() {
         QTemporaryDir dir;
         QCOMPARE(tool({"make-sample", dir.path()}).status, 0);
         const QStringList committed = sampleFiles();
@@ -83,8 +78,7 @@ private slots:
             QVERIFY2(bytesOf(dir.filePath(rel)) == bytesOf(kSample + "/" + rel), qPrintable(rel));
     }
 
-    void sampleChecksClean()
-    {
+    void sampleChecksClean() {
         QStringList args{"check"};
         for (const QString& rel : sampleFiles())
             if (!rel.endsWith(".bmp")) args << kSample + "/" + rel;
@@ -93,8 +87,7 @@ private slots:
         QCOMPARE(run.status, 0);
     }
 
-    void resaveGivesTheSameBytes()
-    {
+    void resaveGivesTheSameBytes() {
         QTemporaryDir dir;
         for (const QString& rel : sampleFiles()) {
             if (rel.endsWith(".bmp")) continue;
@@ -108,25 +101,25 @@ private slots:
     // A save that meets a full disk (here a file-size limit, with SIGXFSZ
     // ignored as a shell's trap does) exits 1 and names the file, and the
     // old file stays as it was with nothing left beside it.
-    void resaveOntoAFullDisk()
-    {
+    void resaveOntoAFullDisk() {
         QTemporaryDir dir;
         const QString target = dir.filePath("village.map");
         const QByteArray old("old map\r\n");
         writeFile(target, old);
         QProcess sh;
-        sh.start("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", varno::test::buildProgram("VARNO_TOOL", "varno-tool"),
-                             "resave", kSample + "/maps/village.map", target});
+        sh.start("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"",
+                             varno::test::buildProgram("VARNO_TOOL", "varno-tool"), "resave",
+                             kSample + "/maps/village.map", target});
         QVERIFY(sh.waitForFinished(60000));
         QCOMPARE(sh.exitStatus(), QProcess::NormalExit);
         QCOMPARE(sh.exitCode(), 1);
         QVERIFY(QString::fromLocal8Bit(sh.readAllStandardError()).contains(target));
         QCOMPARE(bytesOf(target), old);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"village.map"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"village.map"});
     }
 
-    void dump_data()
-    {
+    void dump_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QByteArray>("json");
@@ -145,15 +138,16 @@ private slots:
                "inos":[[{"name":"sword","values":["12"]}]]})");
         QTest::newRow("tile set")
             << "graph/tilesets/t.tsf"
-            << QByteArray("0\r\n\"a.bmp\"\r\n7\r\n0\r\n1\r\n2\r\n3\r\n1\r\n0\r\n4\r\n5\r\n6\r\n8\r\n9\r\n"
-                          "0\r\n\"Ground\"\r\n")
-            << QByteArray(R"({"tiles":[{"file":"a.bmp","value":7,"group":0,"col":1,"row":2,"animStyle":3,
+            << QByteArray(
+                   "0\r\n\"a.bmp\"\r\n7\r\n0\r\n1\r\n2\r\n3\r\n1\r\n0\r\n4\r\n5\r\n6\r\n8\r\n9\r\n"
+                   "0\r\n\"Ground\"\r\n")
+            << QByteArray(
+                   R"({"tiles":[{"file":"a.bmp","value":7,"group":0,"col":1,"row":2,"animStyle":3,
                "walkable":1,"shootable":0,"bulletExplosion":4,"spriteOnWalk":5,"spriteQuantity":6,
                "spriteUnderObj":8,"walkRoad":9}],"tileGroups":["Ground"]})");
     }
 
-    void dump()
-    {
+    void dump() {
         QFETCH(QString, file);
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, json);
@@ -171,8 +165,7 @@ private slots:
         QCOMPARE(got, expected);
     }
 
-    void dumpOfAMap()
-    {
+    void dumpOfAMap() {
         const Run run = tool({"dump", kSample + "/maps/village.map"});
         QCOMPARE(run.status, 0);
         const QJsonObject map = QJsonDocument::fromJson(run.out.toUtf8()).object();
@@ -185,8 +178,7 @@ private slots:
         QCOMPARE(map["objs"].toArray()[1].toObject()["id"].toString(), QString("house_door"));
     }
 
-    void renderWritesAPicture()
-    {
+    void renderWritesAPicture() {
         QTemporaryDir dir;
         const QString png = dir.filePath("v.png");
         QCOMPARE(tool({"render", kSample + "/maps/village.map", png, "--zoom", "8"}).status, 0);
@@ -198,27 +190,37 @@ private slots:
         QVERIFY(big.err.contains("too large"));
     }
 
-    void hostileFiles_data()
-    {
+    void hostileFiles_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("map with a huge size") << "maps/h.map"
-            << QByteArray("\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"n\"\r\n\"d\"\r\n32000\r\n32000\r\n1\r\n");
-        QTest::newRow("map with a negative size") << "maps/n.map"
+        QTest::newRow("map with a huge size")
+            << "maps/h.map"
+            << QByteArray(
+                   "\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"n\"\r\n\"d\"\r\n32000\r\n32000\r\n1\r\n");
+        QTest::newRow("map with a negative size")
+            << "maps/n.map"
             << QByteArray("\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"n\"\r\n\"d\"\r\n-5\r\n-5\r\n");
-        QTest::newRow("map naming a set outside its folder") << "maps/p.map"
-            << QByteArray("\"../../etc/passwd\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"n\"\r\n\"d\"\r\n0\r\n0\r\n0\r\n0\r\n");
-        QTest::newRow("entie set with a huge count") << "gameenties/h.gef" << QByteArray("32767\r\n\"a\"\r\n");
-        QTest::newRow("tile set with a huge count") << "graph/tilesets/h.tsf" << QByteArray("2000000000\r\n");
-        QTest::newRow("tile naming a path") << "graph/tilesets/p.tsf"
-            << QByteArray("0\r\n\"../x.bmp\"\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n-1\r\n");
-        QTest::newRow("sprite set of garbage") << "graph/spritesets/g.ssf" << QByteArray("\x01\xff\x00zz\"", 6);
+        QTest::newRow("map naming a set outside its folder")
+            << "maps/p.map"
+            << QByteArray(
+                   "\"../../etc/"
+                   "passwd\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"n\"\r\n\"d\"\r\n0\r\n0\r\n0\r\n0\r\n");
+        QTest::newRow("entie set with a huge count")
+            << "gameenties/h.gef" << QByteArray("32767\r\n\"a\"\r\n");
+        QTest::newRow("tile set with a huge count")
+            << "graph/tilesets/h.tsf" << QByteArray("2000000000\r\n");
+        QTest::newRow("tile naming a path")
+            << "graph/tilesets/p.tsf"
+            << QByteArray(
+                   "0\r\n\"../"
+                   "x.bmp\"\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n-1\r\n");
+        QTest::newRow("sprite set of garbage")
+            << "graph/spritesets/g.ssf" << QByteArray("\x01\xff\x00zz\"", 6);
         QTest::newRow("ino set with a huge count") << "gameinos/h.ino" << QByteArray("30000\r\n");
         QTest::newRow("empty map") << "maps/e.map" << QByteArray();
     }
 
-    void hostileFiles()
-    {
+    void hostileFiles() {
         QFETCH(QString, file);
         QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
@@ -229,10 +231,9 @@ private slots:
         QVERIFY(run.err.contains(dir.filePath(file)));
     }
 
-    void brokenReferencesAreNamedWithTheirLines_data()
-    {
-        QTest::addColumn<QString>("file");   // in a fresh sample game
-        QTest::addColumn<int>("line");       // the line changed, 0 for none
+    void brokenReferencesAreNamedWithTheirLines_data() {
+        QTest::addColumn<QString>("file"); // in a fresh sample game
+        QTest::addColumn<int>("line");     // the line changed, 0 for none
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QString>("damaged"); // a picture overwritten with junk
         QTest::addColumn<QString>("problem"); // what the check says at that line
@@ -244,21 +245,25 @@ private slots:
             << "column 0, row 0 holds tile 200, which the tile set \"standart.tsf\" lacks";
         QTest::newRow("object naming a sprite the set lacks")
             << "maps/village.map" << 653 << QByteArray("99") << ""
-            << "object 4 (entie \"coin\") names sprite 99, which the sprite set \"standart.ssf\" lacks";
+            << "object 4 (entie \"coin\") names sprite 99, which the sprite set \"standart.ssf\" "
+               "lacks";
         QTest::newRow("object naming an entie the set lacks")
-            << "maps/village.map" << 649 << QByteArray("77") << "" << "object 4: expected";
+            << "maps/village.map" << 649 << QByteArray("77") << ""
+            << "object 4: expected";
         QTest::newRow("prefab object naming an entie the set lacks")
-            << "prefabs.dat" << 4 << QByteArray("66") << "" << "entie 66 is not in";
+            << "prefabs.dat" << 4 << QByteArray("66") << ""
+            << "entie 66 is not in";
         QTest::newRow("tile whose bitmap does not load")
-            << "graph/tilesets/standart.tsf" << 0 << QByteArray() << "graph/tiles/standart/wall3.bmp"
+            << "graph/tilesets/standart.tsf" << 0 << QByteArray()
+            << "graph/tiles/standart/wall3.bmp"
             << "bitmap wall3.bmp could not be loaded";
         QTest::newRow("sprite whose sheet does not load")
             << "graph/spritesets/standart.ssf" << 0 << QByteArray()
-            << "graph/sprites/standart/coin.bmp" << "sheet of sprite";
+            << "graph/sprites/standart/coin.bmp"
+            << "sheet of sprite";
     }
 
-    void brokenReferencesAreNamedWithTheirLines()
-    {
+    void brokenReferencesAreNamedWithTheirLines() {
         QFETCH(QString, file);
         QFETCH(int, line);
         QFETCH(QByteArray, value);
@@ -278,7 +283,8 @@ private slots:
         // value at fault is the one changed.
         const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
         const QRegularExpression form("^" + QRegularExpression::escape(path) + ":(\\d+): (.+)$");
-        for (const QString& l : lines) QVERIFY2(form.match(l).hasMatch(), qPrintable(l));
+        for (const QString& l : lines)
+            QVERIFY2(form.match(l).hasMatch(), qPrintable(l));
         bool named = false;
         for (const QString& l : lines) {
             const QRegularExpressionMatch m = form.match(l);
@@ -290,8 +296,7 @@ private slots:
         QVERIFY2(named, qPrintable(run.err));
     }
 
-    void kindReadsAFileWhateverItsName()
-    {
+    void kindReadsAFileWhateverItsName() {
         QTemporaryDir dir;
         QCOMPARE(tool({"make-sample", dir.path()}).status, 0);
         const QString plain = dir.filePath("maps/MyFirstMap");
@@ -313,8 +318,7 @@ private slots:
         QVERIFY(bad.err.contains("--kind is one of map, gef, tsf, ssf, ino, prefabs"));
     }
 
-    void usageErrors()
-    {
+    void usageErrors() {
         QCOMPARE(tool({}).status, 2);
         QCOMPARE(tool({"frobnicate"}).status, 2);
         QCOMPARE(tool({"dump"}).status, 2);

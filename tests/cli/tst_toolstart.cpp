@@ -173,7 +173,8 @@ private slots:
 
     void bothProgramsAnswerAlike() {
         QFETCH(QStringList, args);
-        const Answer process = ofProcess(varno::test::buildProgram("VARNO_TOOL", "varno-tool"), args);
+        const Answer process =
+            ofProcess(varno::test::buildProgram("VARNO_TOOL", "varno-tool"), args);
         const Answer expected = inProcess(args);
         QCOMPARE(process.err, expected.err);
         QCOMPARE(process.out, expected.out);
@@ -185,8 +186,8 @@ private slots:
         for (const QString rel : {"gameenties/standart.gef", "gameinos/standart.ino", "prefabs.dat",
                                   "maps/fortress.map"}) {
             const QString out = dir.filePath(QFileInfo(rel).fileName());
-            const Answer a =
-                ofProcess(varno::test::buildProgram("VARNO_TOOL", "varno-tool"), {"resave", kSample + "/" + rel, out});
+            const Answer a = ofProcess(varno::test::buildProgram("VARNO_TOOL", "varno-tool"),
+                                       {"resave", kSample + "/" + rel, out});
             QCOMPARE(a.err, QString());
             QCOMPARE(a.status, 0);
             QVERIFY2(bytesOf(out) == bytesOf(kSample + "/" + rel), qPrintable(rel));
@@ -194,10 +195,13 @@ private slots:
     }
 
     void textCommandsLoadNoQtGui() {
-        const QByteArray text = loadedLibraries(varno::test::buildProgram("VARNO_TOOL", "varno-tool"));
+        const QByteArray text =
+            loadedLibraries(varno::test::buildProgram("VARNO_TOOL", "varno-tool"));
         QVERIFY2(text.contains("libQt6Core"), text.constData());
         QVERIFY2(!text.contains("libQt6Gui"), text.constData());
-        QVERIFY(loadedLibraries(varno::test::buildProgram("VARNO_TOOL_PICTURES", "varno-tool-pictures")).contains("libQt6Gui"));
+        QVERIFY(
+            loadedLibraries(varno::test::buildProgram("VARNO_TOOL_PICTURES", "varno-tool-pictures"))
+                .contains("libQt6Gui"));
     }
 
     void checkAndHelpLoadNoPlatform() {

@@ -25,13 +25,11 @@ struct Registration {
     Registration(const char* name, MakeApp makeApp, RunClass run, Early early = nullptr);
 };
 
-template <class App>
-QCoreApplication* makeApp(int& argc, char** argv) {
+template <class App> QCoreApplication* makeApp(int& argc, char** argv) {
     return new App(argc, argv);
 }
 
-template <class T>
-int runClass(int argc, char** argv) {
+template <class T> int runClass(int argc, char** argv) {
     T test;
     return QTest::qExec(&test, argc, argv);
 }
@@ -41,11 +39,11 @@ int runClass(int argc, char** argv) {
 // Registers the test class `Class`, run under an application object of type
 // `App` (QCoreApplication, QGuiApplication or QApplication); an optional third
 // argument is an Early hook.
-#define VARNO_TEST_MAIN(Class, App, ...)                                                          \
-    static const varno::test::Registration varnoTestRegistration##Class(                          \
+#define VARNO_TEST_MAIN(Class, App, ...)                                                           \
+    static const varno::test::Registration varnoTestRegistration##Class(                           \
         #Class, &varno::test::makeApp<App>, &varno::test::runClass<Class>, ##__VA_ARGS__);
 
 // Registers a test class that runs without an application object.
-#define VARNO_TEST_APPLESS_MAIN(Class)                                                            \
-    static const varno::test::Registration varnoTestRegistration##Class(                          \
+#define VARNO_TEST_APPLESS_MAIN(Class)                                                             \
+    static const varno::test::Registration varnoTestRegistration##Class(                           \
         #Class, nullptr, &varno::test::runClass<Class>);

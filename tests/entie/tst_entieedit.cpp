@@ -192,10 +192,14 @@ void TestEntieEdit::sizesThatCannotBeStoredAreRefused_data() {
     // Stored as 1000, such a width would read back as a plain entie.
     const QString noSize = "A sizable entie needs a default width and height of at least 1: an "
                            "object of it could not keep its size in a map";
-    QTest::newRow("sizable width 0") << "0" << "5" << true << noSize;
-    QTest::newRow("sizable height 0") << "5" << "0" << true << noSize;
-    QTest::newRow("sizable width below 1") << "0.4" << "5" << true << noSize;
-    QTest::newRow("sizable negative width") << "-3" << "5" << true << noSize;
+    QTest::newRow("sizable width 0") << "0"
+                                     << "5" << true << noSize;
+    QTest::newRow("sizable height 0") << "5"
+                                      << "0" << true << noSize;
+    QTest::newRow("sizable width below 1") << "0.4"
+                                           << "5" << true << noSize;
+    QTest::newRow("sizable negative width") << "-3"
+                                            << "5" << true << noSize;
 }
 
 void TestEntieEdit::sizesThatCannotBeStoredAreRefused() {

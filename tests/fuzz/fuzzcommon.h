@@ -45,8 +45,8 @@ void roundTrip(FileKind kind, const QString& rel, const uint8_t* data, size_t si
 // Defines the fuzz target `name` (the body follows, with `data` and `size`):
 // the replay program runs it by name, and a libFuzzer program is built for
 // each one with -DVARNO_FUZZ_TARGET_NAME.
-#define VARNO_FUZZ_TARGET(name)                                                                   \
-    static int varnoFuzz_##name(const uint8_t* data, size_t size);                                \
-    static const varno::fuzz::TargetRegistration varnoFuzzRegistration_##name(#name,              \
-                                                                              &varnoFuzz_##name); \
+#define VARNO_FUZZ_TARGET(name)                                                                    \
+    static int varnoFuzz_##name(const uint8_t* data, size_t size);                                 \
+    static const varno::fuzz::TargetRegistration varnoFuzzRegistration_##name(#name,               \
+                                                                              &varnoFuzz_##name);  \
     static int varnoFuzz_##name(const uint8_t* data, size_t size)

@@ -22,8 +22,7 @@ int feed(varno::fuzz::Target target, const QString& path) {
     const QByteArray bytes = f.readAll();
     std::printf("%s (%lld bytes)\n", qPrintable(path), qint64(bytes.size()));
     std::fflush(stdout);
-    target(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                           size_t(bytes.size()));
+    target(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
     return 0;
 }
 

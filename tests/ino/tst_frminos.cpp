@@ -23,21 +23,19 @@ using namespace varno;
 
 namespace {
 
-QStringList entries(const QListWidget* list)
-{
+QStringList entries(const QListWidget* list) {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
     return out;
 }
 
-QByteArray readBytes(const QString& path)
-{
+QByteArray readBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
+bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
@@ -49,21 +47,18 @@ struct Fixture {
     ScriptedDialogs dialogs;
     std::unique_ptr<FrmInos> win;
 
-    Fixture()
-    {
+    Fixture() {
         QDir(dir.path()).mkpath("gameinos");
         state.appDir = dir.path();
         makeWindow();
     }
-    void makeWindow()
-    {
+    void makeWindow() {
         win = std::make_unique<FrmInos>(state.inos(), dialogs);
         win->show();
     }
     QString inoPath(const QString& name) const { return dir.path() + "/gameinos/" + name; }
 
-    template <typename T = QWidget> T* get(const char* name) const
-    {
+    template <typename T = QWidget> T* get(const char* name) const {
         T* w = win->findChild<T*>(QString::fromLatin1(name));
         if (!w) qWarning("no control %s", name);
         return w;
@@ -71,14 +66,12 @@ struct Fixture {
     QListWidget* list(const char* name) const { return get<QListWidget>(name); }
     QLineEdit* box(const char* name) const { return get<QLineEdit>(name); }
 
-    void click(const char* listName, int row) const
-    {
+    void click(const char* listName, int row) const {
         QListWidget* l = list(listName);
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {},
                           l->visualItemRect(l->item(row)).center());
     }
-    void enter(const char* boxName, const QString& text) const
-    {
+    void enter(const char* boxName, const QString& text) const {
         QLineEdit* b = box(boxName);
         b->setText(text);
         QTest::keyClick(b, Qt::Key_Return);
@@ -110,28 +103,38 @@ private slots:
 };
 
 // Every control with the text it starts with.
-void TestFrmInos::controls_data()
-{
+void TestFrmInos::controls_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Frame1") << "Frame1" << "Edit inos";
-    QTest::newRow("Label1") << "Label1" << "Inos:";
-    QTest::newRow("Label3") << "Label3" << "Ino name:";
-    QTest::newRow("txtName") << "txtName" << "UnNamed";
-    QTest::newRow("Label2") << "Label2" << "Discriptions:";
-    QTest::newRow("txtDiscr") << "txtDiscr" << "NoDiscr";
-    QTest::newRow("Frame2") << "Frame2" << "Inos";
-    QTest::newRow("Label4") << "Label4" << "Ino type:";
-    QTest::newRow("Label5") << "Label5" << "Inos:";
-    QTest::newRow("txtino") << "txtino" << "";
-    QTest::newRow("Label6") << "Label6" << "Values:";
-    QTest::newRow("txtvalue") << "txtvalue" << "";
+    QTest::newRow("Frame1") << "Frame1"
+                            << "Edit inos";
+    QTest::newRow("Label1") << "Label1"
+                            << "Inos:";
+    QTest::newRow("Label3") << "Label3"
+                            << "Ino name:";
+    QTest::newRow("txtName") << "txtName"
+                             << "UnNamed";
+    QTest::newRow("Label2") << "Label2"
+                            << "Discriptions:";
+    QTest::newRow("txtDiscr") << "txtDiscr"
+                              << "NoDiscr";
+    QTest::newRow("Frame2") << "Frame2"
+                            << "Inos";
+    QTest::newRow("Label4") << "Label4"
+                            << "Ino type:";
+    QTest::newRow("Label5") << "Label5"
+                            << "Inos:";
+    QTest::newRow("txtino") << "txtino"
+                            << "";
+    QTest::newRow("Label6") << "Label6"
+                            << "Values:";
+    QTest::newRow("txtvalue") << "txtvalue"
+                              << "";
     for (const char* name : {"lstInos", "lstDiscr", "lstType", "lstTinos", "lstvalues"})
         QTest::newRow(name) << name << "";
 }
 
-void TestFrmInos::controls()
-{
+void TestFrmInos::controls() {
     QFETCH(QString, name);
     QFETCH(QString, text);
     Fixture fx;
@@ -140,26 +143,30 @@ void TestFrmInos::controls()
     QWidget* w = fx.win->findChild<QWidget*>(name);
     QVERIFY2(w, qPrintable(name));
     QVERIFY(w->isVisible());
-    if (auto* g = qobject_cast<QGroupBox*>(w)) QCOMPARE(g->title(), text);
-    else if (auto* l = qobject_cast<QLabel*>(w)) QCOMPARE(l->text(), text);
-    else if (auto* e = qobject_cast<QLineEdit*>(w)) QCOMPARE(e->text(), text);
-    else if (auto* lst = qobject_cast<QListWidget*>(w)) QCOMPARE(lst->count(), 0);
-    else QFAIL("unexpected kind of control");
+    if (auto* g = qobject_cast<QGroupBox*>(w))
+        QCOMPARE(g->title(), text);
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        QCOMPARE(l->text(), text);
+    else if (auto* e = qobject_cast<QLineEdit*>(w))
+        QCOMPARE(e->text(), text);
+    else if (auto* lst = qobject_cast<QListWidget*>(w))
+        QCOMPARE(lst->count(), 0);
+    else
+        QFAIL("unexpected kind of control");
 }
 
-void TestFrmInos::menuItems()
-{
+void TestFrmInos::menuItems() {
     Fixture fx;
     auto* m = fx.get<QMenu>("m0");
     QVERIFY(m);
     QCOMPARE(m->title(), QString("File"));
     QStringList captions;
-    for (QAction* a : m->actions()) captions << a->text();
+    for (QAction* a : m->actions())
+        captions << a->text();
     QCOMPARE(captions, (QStringList{"Open", "Save As...", "Save", "Exit"}));
 }
 
-void TestFrmInos::definesTypesWithDiscriptions()
-{
+void TestFrmInos::definesTypesWithDiscriptions() {
     Fixture fx;
     fx.enter("txtDiscr", "key");
     fx.enter("txtDiscr", "opens");
@@ -203,8 +210,7 @@ void TestFrmInos::definesTypesWithDiscriptions()
     QCOMPARE(fx.box("txtName")->text(), QString("Door"));
 }
 
-void TestFrmInos::renameThenCreate()
-{
+void TestFrmInos::renameThenCreate() {
     Fixture fx;
     fx.enter("txtDiscr", "a");
     fx.enter("txtName", "First");
@@ -220,10 +226,10 @@ void TestFrmInos::renameThenCreate()
     QCOMPARE(fx.state.inoLib.inos.size(), 3);
 }
 
-void TestFrmInos::deleteKeyRemovesDiscription()
-{
+void TestFrmInos::deleteKeyRemovesDiscription() {
     Fixture fx;
-    for (const char* d : {"a", "b", "c"}) fx.enter("txtDiscr", d);
+    for (const char* d : {"a", "b", "c"})
+        fx.enter("txtDiscr", d);
     QTest::keyClick(fx.list("lstDiscr"), Qt::Key_Delete);
     QCOMPARE(entries(fx.list("lstDiscr")), (QStringList{"a", "b", "c"}));
     fx.click("lstDiscr", 1);
@@ -233,8 +239,7 @@ void TestFrmInos::deleteKeyRemovesDiscription()
     QCOMPARE(entries(fx.list("lstDiscr")), (QStringList{"a", "c", "d"}));
 }
 
-void TestFrmInos::entersInosAndValues()
-{
+void TestFrmInos::entersInosAndValues() {
     Fixture fx;
     fx.enter("txtDiscr", "key");
     fx.enter("txtDiscr", "opens");
@@ -269,8 +274,7 @@ void TestFrmInos::entersInosAndValues()
     QCOMPARE(fx.box("txtvalue")->text(), QString("up"));
 }
 
-void TestFrmInos::reenteredInoFollowsItsType()
-{
+void TestFrmInos::reenteredInoFollowsItsType() {
     Fixture fx;
     fx.state.inoLib.types = {{"Shop", {"owner", "gold"}}};
     fx.state.inoLib.inos = {{{"Inn", {"Ann", "40"}}}};
@@ -287,11 +291,11 @@ void TestFrmInos::reenteredInoFollowsItsType()
     QCOMPARE(entries(fx.list("lstvalues")), QStringList{"owner=(Ann)"});
 }
 
-void TestFrmInos::openFillsTypeLists()
-{
+void TestFrmInos::openFillsTypeLists() {
     Fixture fx;
     fx.enter("txtDiscr", "keep");
-    for (const char* n : {"A", "B", "C"}) fx.enter("txtName", n);
+    for (const char* n : {"A", "B", "C"})
+        fx.enter("txtName", n);
     fx.click("lstType", 0);
     fx.enter("txtino", "a0");
     const QString path = fx.inoPath("one.ino");
@@ -321,8 +325,7 @@ void TestFrmInos::openFillsTypeLists()
     QCOMPARE(entries(fx.list("lstInos")), (QStringList{"X", "Y"}));
 }
 
-void TestFrmInos::openFailureTellsFileAndLine()
-{
+void TestFrmInos::openFailureTellsFileAndLine() {
     Fixture fx;
     const QString path = fx.inoPath("cut.ino");
     QVERIFY(writeBytes(path, "2\r\n\"Door\"\r\n0\r\n\"Lamp\"\r\n0\r\n0\r\n"));
@@ -344,8 +347,7 @@ void TestFrmInos::openFailureTellsFileAndLine()
     QCOMPARE(entries(fx.list("lstInos")), QStringList{});
 }
 
-void TestFrmInos::saveAsAndSave()
-{
+void TestFrmInos::saveAsAndSave() {
     Fixture fx;
     fx.enter("txtDiscr", "key");
     fx.enter("txtName", "Door");
@@ -386,8 +388,7 @@ void TestFrmInos::saveAsAndSave()
     QVERIFY(fx.dialogs.messages.isEmpty());
 }
 
-void TestFrmInos::failedSaveTellsUser()
-{
+void TestFrmInos::failedSaveTellsUser() {
     Fixture fx;
     fx.enter("txtDiscr", "say \"hi\"");
     fx.enter("txtName", "Talk");
@@ -405,8 +406,7 @@ void TestFrmInos::failedSaveTellsUser()
 
 // Types, inos and values entered by hand, saved, and opened by a fresh
 // editor come back the same.
-void TestFrmInos::savedSetOpensInNextSession()
-{
+void TestFrmInos::savedSetOpensInNextSession() {
     QTemporaryDir elsewhere;
     const QString path = elsewhere.filePath("round.ino");
     InoSet saved;
@@ -426,7 +426,8 @@ void TestFrmInos::savedSetOpensInNextSession()
         QVERIFY(fx.dialogs.messages.isEmpty());
         saved = fx.state.inoLib;
     }
-    QCOMPARE(saved.types, (QList<InoType>{{"Shop", {"owner", "gold"}}, {"Marker", {"owner", "gold"}}}));
+    QCOMPARE(saved.types,
+             (QList<InoType>{{"Shop", {"owner", "gold"}}, {"Marker", {"owner", "gold"}}}));
 
     Fixture next;
     next.dialogs.answerFile(path);
@@ -440,8 +441,7 @@ void TestFrmInos::savedSetOpensInNextSession()
 
 // A window made again while a set is loaded lists its types, and a new type
 // goes after them.
-void TestFrmInos::newWindowShowsLoadedSet()
-{
+void TestFrmInos::newWindowShowsLoadedSet() {
     Fixture fx;
     fx.enter("txtName", "A");
     fx.enter("txtName", "B");
@@ -453,8 +453,7 @@ void TestFrmInos::newWindowShowsLoadedSet()
     QCOMPARE(fx.state.inoLib.types[2].name, QString("C"));
 }
 
-void TestFrmInos::exitHidesWindow()
-{
+void TestFrmInos::exitHidesWindow() {
     EditorState state;
     ScriptedDialogs dialogs;
     QWidget owner;
@@ -469,8 +468,7 @@ void TestFrmInos::exitHidesWindow()
 
 // Objects > Ino editor shows the one editor; closing it only hides it, and
 // the set stays loaded.
-void TestFrmInos::objectsMenuShowsOneEditor()
-{
+void TestFrmInos::objectsMenuShowsOneEditor() {
     EditorState state;
     ScriptedDialogs dialogs;
     FrmMapEdit frame(state, dialogs);

@@ -11,8 +11,7 @@ namespace {
 
 // A set with a shop type of two discriptions and one ino, and a marker type
 // without discriptions or inos.
-InoSet sampleSet()
-{
+InoSet sampleSet() {
     InoSet set;
     set.types = {{"Shop", {"owner", "gold"}}, {"Marker", {}}};
     set.inos = {{{"Inn", {"Ann", "40"}}}, {}};
@@ -41,8 +40,7 @@ private slots:
 };
 
 // Enter in txtDiscr on a working list "a", "b" with entry `selected` chosen.
-void TestInoEditor::enterDiscr_data()
-{
+void TestInoEditor::enterDiscr_data() {
     QTest::addColumn<int>("selected");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("list");
@@ -59,8 +57,7 @@ void TestInoEditor::enterDiscr_data()
     QTest::newRow("case differs") << -1 << "A" << QStringList{"a", "b", "A"} << QString();
 }
 
-void TestInoEditor::enterDiscr()
-{
+void TestInoEditor::enterDiscr() {
     QFETCH(int, selected);
     QFETCH(QString, text);
     QFETCH(QStringList, list);
@@ -80,11 +77,11 @@ void TestInoEditor::enterDiscr()
     QCOMPARE(set.typeCount(), 0);
 }
 
-void TestInoEditor::deleteDiscr()
-{
+void TestInoEditor::deleteDiscr() {
     InoSet set;
     InoEditor ed(set);
-    for (const char* d : {"a", "b", "c"}) ed.enterDiscr(d);
+    for (const char* d : {"a", "b", "c"})
+        ed.enterDiscr(d);
     QVERIFY(!ed.deleteDiscr());
     ed.selectDiscr(1);
     QVERIFY(ed.deleteDiscr());
@@ -95,8 +92,7 @@ void TestInoEditor::deleteDiscr()
     QCOMPARE(ed.discrList(), (QStringList{"a", "c", "d"}));
 }
 
-void TestInoEditor::selectType()
-{
+void TestInoEditor::selectType() {
     InoSet set = sampleSet();
     InoEditor ed(set);
     ed.enterDiscr("leftover");
@@ -113,8 +109,7 @@ void TestInoEditor::selectType()
     QVERIFY(ed.discrList().isEmpty());
 }
 
-void TestInoEditor::renameThenCreate()
-{
+void TestInoEditor::renameThenCreate() {
     InoSet set = sampleSet();
     InoEditor ed(set);
     ed.selectType(0);
@@ -132,8 +127,7 @@ void TestInoEditor::renameThenCreate()
     QVERIFY(set.inos[2].isEmpty());
 }
 
-void TestInoEditor::existingNameWinsOverSelection()
-{
+void TestInoEditor::existingNameWinsOverSelection() {
     InoSet set = sampleSet();
     InoEditor ed(set);
     ed.selectType(0);
@@ -145,8 +139,7 @@ void TestInoEditor::existingNameWinsOverSelection()
     QCOMPARE(ed.selectedType(), 0);
 }
 
-void TestInoEditor::typeWithoutDiscriptionsAndEmptyName()
-{
+void TestInoEditor::typeWithoutDiscriptionsAndEmptyName() {
     InoSet set;
     InoEditor ed(set);
     QVERIFY(ed.enterTypeName("Bare"));
@@ -162,8 +155,7 @@ void TestInoEditor::typeWithoutDiscriptionsAndEmptyName()
 
 // An editor made while a set is loaded lists its types, and a new type goes
 // after them.
-void TestInoEditor::newTypesGoAfterLoadedOnes()
-{
+void TestInoEditor::newTypesGoAfterLoadedOnes() {
     InoSet set = sampleSet();
     InoEditor ed(set);
     QCOMPARE(ed.typeNames(), (QStringList{"Shop", "Marker"}));
@@ -172,8 +164,7 @@ void TestInoEditor::newTypesGoAfterLoadedOnes()
     QCOMPARE(set.types[0], (InoType{"Shop", {"owner", "gold"}}));
 }
 
-void TestInoEditor::addInoAndValues()
-{
+void TestInoEditor::addInoAndValues() {
     InoSet set;
     set.types = {{"Door", {"key", "opens"}}};
     set.inos = {{}};
@@ -207,8 +198,7 @@ void TestInoEditor::addInoAndValues()
     QCOMPARE(set.inos[0][1].values, (QStringList{"", ""}));
 }
 
-void TestInoEditor::renameInoKeepsSelection()
-{
+void TestInoEditor::renameInoKeepsSelection() {
     InoSet set = sampleSet();
     InoEditor ed(set);
     ed.selectInoType(0);
@@ -221,8 +211,7 @@ void TestInoEditor::renameInoKeepsSelection()
 
 // A type loses its last discription; the ino entered again keeps its first
 // value and has one value fewer. A type that gains one gives it an empty value.
-void TestInoEditor::reenteredInoFollowsItsType()
-{
+void TestInoEditor::reenteredInoFollowsItsType() {
     InoSet set = sampleSet();
     InoEditor ed(set);
     ed.selectType(0);
@@ -246,8 +235,7 @@ void TestInoEditor::reenteredInoFollowsItsType()
 
 // After its type gained discriptions an ino holds fewer values: the missing
 // ones show and read as empty, and storing one fills the ino up.
-void TestInoEditor::inoWithFewerValuesThanDiscriptions()
-{
+void TestInoEditor::inoWithFewerValuesThanDiscriptions() {
     InoSet set = sampleSet();
     set.types[0].discrs.append("open");
     InoEditor ed(set);
@@ -265,8 +253,7 @@ void TestInoEditor::inoWithFewerValuesThanDiscriptions()
     QCOMPARE(set.inos[0][0].values, (QStringList{"Ann", "40", "yes"}));
 }
 
-void TestInoEditor::inoSideNeedsSelections()
-{
+void TestInoEditor::inoSideNeedsSelections() {
     InoSet set = sampleSet();
     const InoSet before = set;
     InoEditor ed(set);
@@ -289,8 +276,7 @@ void TestInoEditor::inoSideNeedsSelections()
     QCOMPARE(set.inos[1], (QList<Ino>{{"m", {}}}));
 }
 
-void TestInoEditor::replacedSetEmptiesInoSide()
-{
+void TestInoEditor::replacedSetEmptiesInoSide() {
     InoSet set = sampleSet();
     InoEditor ed(set);
     ed.enterDiscr("keep");

@@ -15,27 +15,24 @@ Q_DECLARE_METATYPE(varno::ErrorKind)
 
 namespace {
 
-QByteArray lines(const QStringList& values)
-{
+QByteArray lines(const QStringList& values) {
     QByteArray out;
-    for (const QString& v : values) out += v.toLatin1() + "\r\n";
+    for (const QString& v : values)
+        out += v.toLatin1() + "\r\n";
     return out;
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
+bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-QByteArray readBytes(const QString& path)
-{
+QByteArray readBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-InoSet makeSet(const QList<InoType>& types, const QList<QList<Ino>>& inos)
-{
+InoSet makeSet(const QList<InoType>& types, const QList<QList<Ino>>& inos) {
     InoSet set;
     set.types = types;
     set.inos = inos;
@@ -43,8 +40,7 @@ InoSet makeSet(const QList<InoType>& types, const QList<QList<Ino>>& inos)
 }
 
 // A loaded set that a failed open must either keep or replace.
-InoSet previousSet()
-{
+InoSet previousSet() {
     return makeSet({{"Old", {"x"}}, {"Older", {}}}, {{{"o", {"1"}}}, {}});
 }
 
@@ -65,8 +61,7 @@ private slots:
     void failedSaveKeepsOldFile();
 };
 
-void TestInoSet::nineLineExample()
-{
+void TestInoSet::nineLineExample() {
     QTemporaryDir dir;
     const QString path = dir.filePath("doors.ino");
     const InoSet set = makeSet({{"Door", {"key", "opens"}}}, {{{"RedDoor", {"12", "up"}}}});
@@ -76,8 +71,7 @@ void TestInoSet::nineLineExample()
 }
 
 // Each set is saved, compared with its file byte for byte, and read back.
-void TestInoSet::roundTrip_data()
-{
+void TestInoSet::roundTrip_data() {
     QTest::addColumn<InoSet>("set");
     QTest::addColumn<QByteArray>("file");
 
@@ -96,13 +90,11 @@ void TestInoSet::roundTrip_data()
         << lines({"3", "\"A\"", "1", "\"a\"", "\"Empty\"", "2", "\"e1\"", "\"e2\"", "\"C\"", "0",
                   "0", "\"a0\"", "\"-5\"", "-1", "1", "\"c0\"", "\"c1\""});
     QTest::newRow("values with line breaks and high bytes")
-        << makeSet({{QString::fromUtf8("Caf\u00e9"), {"text"}}},
-                   {{{"sign", {"two\r\nlines"}}}})
+        << makeSet({{QString::fromUtf8("Caf\u00e9"), {"text"}}}, {{{"sign", {"two\r\nlines"}}}})
         << QByteArray("1\r\n\"Caf\xe9\"\r\n1\r\n\"text\"\r\n0\r\n\"sign\"\r\n\"two\r\nlines\"\r\n");
 }
 
-void TestInoSet::roundTrip()
-{
+void TestInoSet::roundTrip() {
     QFETCH(InoSet, set);
     QFETCH(QByteArray, file);
     QTemporaryDir dir;
@@ -123,8 +115,7 @@ void TestInoSet::roundTrip()
     QCOMPARE(state.inoSet, QString("set.ino"));
 }
 
-void TestInoSet::nameOfTheFileOnly()
-{
+void TestInoSet::nameOfTheFileOnly() {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath("gameinos"));
     const QString path = dir.path() + "/gameinos/world.ino";
@@ -139,8 +130,7 @@ void TestInoSet::nameOfTheFileOnly()
     QCOMPARE(state.inoLib.typeCount(), 0);
 }
 
-void TestInoSet::sampleGameSetSavesBackUnchanged()
-{
+void TestInoSet::sampleGameSetSavesBackUnchanged() {
     const QString path = varno::test::sampleGame() + "/gameinos/standart.ino";
     if (!QFile::exists(path)) QSKIP("the sample game has no ino set");
     EditorState state;
@@ -154,8 +144,7 @@ void TestInoSet::sampleGameSetSavesBackUnchanged()
 
 // Files that do not read: the set loaded before and its file name stay as
 // they were, whatever failed.
-void TestInoSet::badFiles_data()
-{
+void TestInoSet::badFiles_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<ErrorKind>("kind");
     QTest::addColumn<int>("line");
@@ -189,8 +178,7 @@ void TestInoSet::badFiles_data()
         << lines({"1", "\"A\"", "99999999", "-1"}) << ErrorKind::Format << 3;
 }
 
-void TestInoSet::badFiles()
-{
+void TestInoSet::badFiles() {
     QFETCH(QByteArray, file);
     QFETCH(ErrorKind, kind);
     QFETCH(int, line);
@@ -215,8 +203,7 @@ void TestInoSet::badFiles()
     QCOMPARE(reloads, 0);
 }
 
-void TestInoSet::cutInsideTypesChangesNothing()
-{
+void TestInoSet::cutInsideTypesChangesNothing() {
     QTemporaryDir dir;
     const QString path = dir.filePath("cut.ino");
     QVERIFY(writeBytes(path, lines({"3", "\"A\"", "1", "\"a\"", "\"B\"", "2", "\"b1\""})));
@@ -231,12 +218,11 @@ void TestInoSet::cutInsideTypesChangesNothing()
 
 // Inos whose type was changed after they were entered still give a file that
 // reads back: one value per discription, the first values kept.
-void TestInoSet::saveFitsValuesToDiscriptions()
-{
+void TestInoSet::saveFitsValuesToDiscriptions() {
     QTemporaryDir dir;
     const QString path = dir.filePath("fit.ino");
-    const InoSet set = makeSet({{"T", {"a", "b"}}},
-                               {{{"short", {"1"}}, {"long", {"1", "2", "3"}}, {"none", {}}}});
+    const InoSet set =
+        makeSet({{"T", {"a", "b"}}}, {{{"short", {"1"}}, {"long", {"1", "2", "3"}}, {"none", {}}}});
     QVERIFY(saveInos(set, path).ok());
     EditorState state;
     QVERIFY(openInos(state.inos(), path).ok());
@@ -248,8 +234,7 @@ void TestInoSet::saveFitsValuesToDiscriptions()
     QCOMPARE(fittedValues({"1"}, 0), QStringList());
 }
 
-void TestInoSet::failedSaveKeepsOldFile()
-{
+void TestInoSet::failedSaveKeepsOldFile() {
     QTemporaryDir dir;
     const QString path = dir.filePath("keep.ino");
     QVERIFY(writeBytes(path, lines({"0"})));

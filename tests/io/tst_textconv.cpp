@@ -8,8 +8,7 @@
 
 using namespace varno;
 
-void TestTextConv::to16_data()
-{
+void TestTextConv::to16_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("error");
     QTest::addColumn<int>("value");
@@ -33,8 +32,7 @@ void TestTextConv::to16_data()
     QTest::newRow("huge") << "99999999999999999999999" << over << 0;
 }
 
-void TestTextConv::to16()
-{
+void TestTextConv::to16() {
     QFETCH(QString, text);
     QFETCH(int, error);
     QFETCH(int, value);
@@ -43,8 +41,7 @@ void TestTextConv::to16()
     if (c.ok()) QCOMPARE(int(c.value), value);
 }
 
-void TestTextConv::otherWidths()
-{
+void TestTextConv::otherWidths() {
     QCOMPARE(toByte("-1").error, ConvError::Overflow);
     QCOMPARE(toByte("255").value, uint8_t(255));
     QCOMPARE(toByte("0.5").value, uint8_t(0));
@@ -54,8 +51,7 @@ void TestTextConv::otherWidths()
     QCOMPARE(toReal("x").error, ConvError::TypeMismatch);
 }
 
-void TestTextConv::leadingNumber_data()
-{
+void TestTextConv::leadingNumber_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("value");
     QTest::newRow("12a") << "12a" << 12.0;
@@ -67,15 +63,13 @@ void TestTextConv::leadingNumber_data()
     QTest::newRow("sign alone") << "-x" << 0.0;
 }
 
-void TestTextConv::leadingNumber()
-{
+void TestTextConv::leadingNumber() {
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(varno::leadingNumber(text), value);
 }
 
-void TestTextConv::isNumeric()
-{
+void TestTextConv::isNumeric() {
     QVERIFY(varno::isNumeric("12"));
     QVERIFY(varno::isNumeric(" -1.5 "));
     QVERIFY(!varno::isNumeric(""));
@@ -83,8 +77,7 @@ void TestTextConv::isNumeric()
     QVERIFY(varno::isNumeric("99999999999"));
 }
 
-void TestTextConv::textOf()
-{
+void TestTextConv::textOf() {
     QCOMPARE(varno::textOf(-45), QString("-45"));
     QCOMPARE(varno::textOf(0), QString("0"));
     QCOMPARE(varno::textOf(2.0 / 3.0), QString("0.666666666666667"));
@@ -93,8 +86,7 @@ void TestTextConv::textOf()
     QCOMPARE(varno::textOf(1.25), QString("1.25"));
 }
 
-void TestTextConv::rounding()
-{
+void TestTextConv::rounding() {
     QCOMPARE(roundHalfEven(2.5), 2.0);
     QCOMPARE(roundHalfEven(3.5), 4.0);
     QCOMPARE(roundHalfEven(-2.5), -2.0);
@@ -104,8 +96,7 @@ void TestTextConv::rounding()
     QCOMPARE(varno::floor(1.9), 1.0);
 }
 
-void TestTextConv::fileTextProblem_data()
-{
+void TestTextConv::fileTextProblem_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("storable");
     QTest::newRow("plain") << "guard_1" << true;
@@ -117,14 +108,12 @@ void TestTextConv::fileTextProblem_data()
     QTest::newRow("emoji") << QString::fromUtf8("\U0001F600") << false;
 }
 
-void TestTextConv::fileTextProblem()
-{
+void TestTextConv::fileTextProblem() {
     QFETCH(QString, text);
     QFETCH(bool, storable);
     const QString problem = varno::fileTextProblem(text);
     QCOMPARE(problem.isEmpty(), storable);
-    if (storable)
-        QCOMPARE(fromCp1252(toCp1252(text)), text);
+    if (storable) QCOMPARE(fromCp1252(toCp1252(text)), text);
 }
 
 // Runs without an application object.

@@ -9,8 +9,7 @@
 
 using namespace varno;
 
-void TestValueLineFile::roundTripEveryType()
-{
+void TestValueLineFile::roundTripEveryType() {
     QTemporaryDir dir;
     const QString path = dir.filePath("all.txt");
     ValueLineWriter w(path);
@@ -56,8 +55,7 @@ void TestValueLineFile::roundTripEveryType()
 }
 
 // What one value of the file reads as, for each wanted type.
-void TestValueLineFile::readRules_data()
-{
+void TestValueLineFile::readRules_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("type");
     QTest::addColumn<int>("kind");
@@ -68,15 +66,18 @@ void TestValueLineFile::readRules_data()
     QTest::newRow("untyped -11") << QByteArray("-11\r\n") << "any" << ok << "number:-11";
     QTest::newRow("untyped text") << QByteArray("abc\r\n") << "any" << ok << "text:abc";
     QTest::newRow("untyped quoted number") << QByteArray("\"12\"\r\n") << "any" << ok << "text:12";
-    QTest::newRow("16-bit 40000") << QByteArray("40000\r\n") << "16" << int(ErrorKind::Overflow) << "";
+    QTest::newRow("16-bit 40000") << QByteArray("40000\r\n") << "16" << int(ErrorKind::Overflow)
+                                  << "";
     QTest::newRow("16-bit 32767") << QByteArray("32767\r\n") << "16" << ok << "32767";
     QTest::newRow("byte -1") << QByteArray("-1\r\n") << "byte" << int(ErrorKind::Overflow) << "";
     QTest::newRow("byte 256") << QByteArray("256\r\n") << "byte" << int(ErrorKind::Overflow) << "";
-    QTest::newRow("32-bit too big") << QByteArray("2147483648\r\n") << "32" << int(ErrorKind::Overflow) << "";
+    QTest::newRow("32-bit too big")
+        << QByteArray("2147483648\r\n") << "32" << int(ErrorKind::Overflow) << "";
     QTest::newRow("16-bit 2.5") << QByteArray("2.5\r\n") << "16" << ok << "2";
     QTest::newRow("16-bit 3.5") << QByteArray("3.5\r\n") << "16" << ok << "4";
     QTest::newRow("16-bit spaces") << QByteArray("  12  \r\n") << "16" << ok << "12";
-    QTest::newRow("16-bit 12a") << QByteArray("12a\r\n") << "16" << int(ErrorKind::TypeMismatch) << "";
+    QTest::newRow("16-bit 12a") << QByteArray("12a\r\n") << "16" << int(ErrorKind::TypeMismatch)
+                                << "";
     QTest::newRow("16-bit empty line") << QByteArray("\r\n5\r\n") << "16" << ok << "0";
     QTest::newRow("16-bit quoted") << QByteArray("\"7\"\r\n") << "16" << ok << "7";
     QTest::newRow("comma ends value") << QByteArray("3,4\r\n") << "16" << ok << "3";
@@ -85,11 +86,11 @@ void TestValueLineFile::readRules_data()
     QTest::newRow("lone LF") << QByteArray("12\n") << "16" << ok << "12";
     QTest::newRow("no final line end") << QByteArray("9") << "byte" << ok << "9";
     QTest::newRow("past end") << QByteArray("   ") << "16" << int(ErrorKind::PastEnd) << "";
-    QTest::newRow("unterminated string") << QByteArray("\"abc\r\n") << "string" << int(ErrorKind::PastEnd) << "";
+    QTest::newRow("unterminated string")
+        << QByteArray("\"abc\r\n") << "string" << int(ErrorKind::PastEnd) << "";
 }
 
-void TestValueLineFile::readRules()
-{
+void TestValueLineFile::readRules() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, type);
     QFETCH(int, kind);
@@ -122,8 +123,7 @@ void TestValueLineFile::readRules()
     if (st.ok()) QCOMPARE(got, expected);
 }
 
-void TestValueLineFile::multiLineStringThenValue()
-{
+void TestValueLineFile::multiLineStringThenValue() {
     QTemporaryDir dir;
     const QString path = dir.filePath("d.txt");
     ValueLineWriter w(path);
@@ -142,8 +142,7 @@ void TestValueLineFile::multiLineStringThenValue()
     QCOMPARE(v, int16_t(12));
 }
 
-void TestValueLineFile::everyByteSurvives()
-{
+void TestValueLineFile::everyByteSurvives() {
     QByteArray raw;
     for (int b = 1; b <= 255; ++b)
         if (b != '"') raw.append(char(b));
@@ -162,8 +161,7 @@ void TestValueLineFile::everyByteSurvives()
     QVERIFY(w.commit().ok());
 }
 
-void TestValueLineFile::pastEndIsAnError()
-{
+void TestValueLineFile::pastEndIsAnError() {
     ValueLineReader r;
     r.openBytes("1\r\n2\r\n", "f");
     int16_t v = 0;
@@ -175,16 +173,14 @@ void TestValueLineFile::pastEndIsAnError()
     QCOMPARE(st.line, 3);
 }
 
-void TestValueLineFile::missingFileIsNotFound()
-{
+void TestValueLineFile::missingFileIsNotFound() {
     ValueLineReader r;
     const Status st = r.open("/nonexistent/folder/none.map");
     QCOMPARE(st.kind, ErrorKind::FileNotFound);
     QCOMPARE(st.file, QString("/nonexistent/folder/none.map"));
 }
 
-void TestValueLineFile::errorsCarryFileAndLine()
-{
+void TestValueLineFile::errorsCarryFileAndLine() {
     ValueLineReader r;
     r.openBytes("\"a\r\nb\"\r\n5\r\nxx\r\n", "set.gef");
     QString s;
@@ -198,8 +194,7 @@ void TestValueLineFile::errorsCarryFileAndLine()
     QVERIFY(st.describe().startsWith("set.gef, line 4: "));
 }
 
-void TestValueLineFile::writerRefusesDoubleQuote()
-{
+void TestValueLineFile::writerRefusesDoubleQuote() {
     QTemporaryDir dir;
     const QString path = dir.filePath("q.txt");
     ValueLineWriter w(path);
@@ -211,8 +206,7 @@ void TestValueLineFile::writerRefusesDoubleQuote()
     QVERIFY(!QFile::exists(path));
 }
 
-void TestValueLineFile::failedCommitKeepsOldFile()
-{
+void TestValueLineFile::failedCommitKeepsOldFile() {
     QTemporaryDir dir;
     const QString path = dir.filePath("keep.txt");
     {
@@ -233,8 +227,7 @@ void TestValueLineFile::failedCommitKeepsOldFile()
 }
 
 // Counts are checked before anything is sized, by one rule for every reader.
-void TestValueLineFile::readCount_data()
-{
+void TestValueLineFile::readCount_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("lastIndex");
     QTest::addColumn<bool>("round");
@@ -243,20 +236,28 @@ void TestValueLineFile::readCount_data()
     QTest::addColumn<int>("value");
     const int ok = int(ErrorKind::None), fmt = int(ErrorKind::Format),
               mis = int(ErrorKind::TypeMismatch);
-    QTest::newRow("count that fits") << QByteArray("2\r\na\r\nb\r\n") << false << false << false << ok << 2;
-    QTest::newRow("count beyond the file") << QByteArray("9\r\na\r\n") << false << false << false << fmt << 0;
-    QTest::newRow("last index beyond the file") << QByteArray("3\r\na\r\n") << true << false << false << fmt << 0;
-    QTest::newRow("last index -1 is empty") << QByteArray("-1\r\n") << true << false << false << ok << -1;
-    QTest::newRow("below the minimum") << QByteArray("-2\r\n") << true << false << false << fmt << 0;
-    QTest::newRow("fraction refused") << QByteArray("1.5\r\na\r\nb\r\n") << false << false << false << fmt << 0;
-    QTest::newRow("fraction rounded") << QByteArray("1.5\r\na\r\nb\r\n") << false << true << false << ok << 2;
-    QTest::newRow("quoted refused") << QByteArray("\"1\"\r\na\r\n") << false << false << false << mis << 0;
-    QTest::newRow("quoted taken") << QByteArray("\"1\"\r\na\r\n") << false << false << true << ok << 1;
+    QTest::newRow("count that fits")
+        << QByteArray("2\r\na\r\nb\r\n") << false << false << false << ok << 2;
+    QTest::newRow("count beyond the file")
+        << QByteArray("9\r\na\r\n") << false << false << false << fmt << 0;
+    QTest::newRow("last index beyond the file")
+        << QByteArray("3\r\na\r\n") << true << false << false << fmt << 0;
+    QTest::newRow("last index -1 is empty")
+        << QByteArray("-1\r\n") << true << false << false << ok << -1;
+    QTest::newRow("below the minimum")
+        << QByteArray("-2\r\n") << true << false << false << fmt << 0;
+    QTest::newRow("fraction refused")
+        << QByteArray("1.5\r\na\r\nb\r\n") << false << false << false << fmt << 0;
+    QTest::newRow("fraction rounded")
+        << QByteArray("1.5\r\na\r\nb\r\n") << false << true << false << ok << 2;
+    QTest::newRow("quoted refused")
+        << QByteArray("\"1\"\r\na\r\n") << false << false << false << mis << 0;
+    QTest::newRow("quoted taken") << QByteArray("\"1\"\r\na\r\n") << false << false << true << ok
+                                  << 1;
     QTest::newRow("text") << QByteArray("many\r\n") << false << false << false << mis << 0;
 }
 
-void TestValueLineFile::readCount()
-{
+void TestValueLineFile::readCount() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, lastIndex);
     QFETCH(bool, round);
@@ -273,8 +274,10 @@ void TestValueLineFile::readCount()
     qint64 out = 99;
     const Status st = r.readCount("the count", rule, out);
     QCOMPARE(int(st.kind), kind);
-    if (st.ok()) QCOMPARE(out, qint64(value));
-    else QCOMPARE(st.line, 1);
+    if (st.ok())
+        QCOMPARE(out, qint64(value));
+    else
+        QCOMPARE(st.line, 1);
 }
 
 // Runs without an application object.

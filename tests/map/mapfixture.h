@@ -17,37 +17,31 @@ struct MapFixture {
     QTemporaryDir tmp;
     varno::EditorState state;
 
-    MapFixture()
-    {
-        for (const char* sub : {varno::sub::maps, varno::sub::enties, varno::sub::inos,
-                                varno::sub::tileSets, varno::sub::spriteSets, varno::sub::tiles,
-                                varno::sub::sprites})
+    MapFixture() {
+        for (const char* sub :
+             {varno::sub::maps, varno::sub::enties, varno::sub::inos, varno::sub::tileSets,
+              varno::sub::spriteSets, varno::sub::tiles, varno::sub::sprites})
             QDir(tmp.path()).mkpath(QString::fromLatin1(sub));
         state.appDir = tmp.path();
     }
 
-    QString mapPath(const QString& name) const
-    {
+    QString mapPath(const QString& name) const {
         return varno::dataPath(tmp.path(), varno::sub::maps, name);
     }
-    QString entiePath(const QString& name) const
-    {
+    QString entiePath(const QString& name) const {
         return varno::dataPath(tmp.path(), varno::sub::enties, name);
     }
 
-    static bool writeFile(const QString& path, const QByteArray& bytes)
-    {
+    static bool writeFile(const QString& path, const QByteArray& bytes) {
         QFile f(path);
         return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
     }
-    static QByteArray readAll(const QString& path)
-    {
+    static QByteArray readAll(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     // The values of a file, one a line, CR LF taken off.
-    static QStringList lines(const QString& path)
-    {
+    static QStringList lines(const QString& path) {
         QStringList out = QString::fromLatin1(readAll(path)).split(QStringLiteral("\r\n"));
         if (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
         return out;
@@ -56,8 +50,7 @@ struct MapFixture {
 
 // An entie with the three flags taken from the bits of `flags` (1 gotId,
 // 2 isLauncher, 4 gotSprite), the given stored width and `discr` discriptions.
-inline varno::Entie makeEntie(int flags, int16_t width, int discr, int16_t height = 30)
-{
+inline varno::Entie makeEntie(int flags, int16_t width, int discr, int16_t height = 30) {
     varno::Entie e;
     e.name = QStringLiteral("e%1w%2").arg(flags).arg(width);
     e.width = width;
@@ -73,9 +66,9 @@ inline varno::Entie makeEntie(int flags, int16_t width, int discr, int16_t heigh
 }
 
 // Value lines joined with CR LF, each ended by one.
-inline QByteArray valueLines(const QStringList& lines)
-{
+inline QByteArray valueLines(const QStringList& lines) {
     QByteArray out;
-    for (const QString& l : lines) out += l.toLatin1() + "\r\n";
+    for (const QString& l : lines)
+        out += l.toLatin1() + "\r\n";
     return out;
 }

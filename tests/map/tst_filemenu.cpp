@@ -26,20 +26,20 @@ struct Editor {
     Editor() { frame.show(); }
 
     FrmMapSettings* settings() const { return frame.findChild<FrmMapSettings*>("frmMapSettings"); }
-    template <typename W> W* control(const char* name) const
-    {
+    template <typename W> W* control(const char* name) const {
         return settings() ? settings()->findChild<W*>(name) : nullptr;
     }
-    void fillSettings(const QString& name, const QString& w, const QString& h, const QString& discr)
-    {
+    void fillSettings(const QString& name, const QString& w, const QString& h,
+                      const QString& discr) {
         control<QLineEdit>("txtMapname")->setText(name);
         control<QLineEdit>("TxTmapW")->setText(w);
         control<QLineEdit>("TxTmapH")->setText(h);
         control<QPlainTextEdit>("txtdiscr")->setPlainText(discr);
     }
-    void click(const char* button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
-    static void close(FrmMap* map)
-    {
+    void click(const char* button) {
+        QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
+    }
+    static void close(FrmMap* map) {
         map->parentWidget()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -51,8 +51,7 @@ class TestFileMenu : public QObject {
     Q_OBJECT
 
 private slots:
-    void newShowsTheSettingsOfTheNewMap()
-    {
+    void newShowsTheSettingsOfTheNewMap() {
         Editor ed;
         ed.frame.fClick(0);
         FrmMap* map = ed.frame.activeMapWindow();
@@ -88,10 +87,9 @@ private slots:
         QCOMPARE(map->doc().mapW, int16_t(60));
     }
 
-    void settingsStayCentredAndFollowTheFrame()
-    {
+    void settingsStayCentredAndFollowTheFrame() {
         Editor ed;
-        ed.frame.sClick(0);  // no map window: nothing to show
+        ed.frame.sClick(0); // no map window: nothing to show
         QVERIFY(!ed.settings() || !ed.settings()->isVisible());
         ed.frame.fClick(0);
         FrmMapSettings* dialog = ed.settings();
@@ -106,8 +104,7 @@ private slots:
         QVERIFY(dialog->isVisible());
     }
 
-    void settingsKeepThePathInTheCaption()
-    {
+    void settingsKeepThePathInTheCaption() {
         Editor ed;
         FrmMap* map = ed.frame.newMapWindow();
         map->doc().tileMap.set(2, 2, 5);
@@ -121,8 +118,7 @@ private slots:
         QCOMPARE(map->doc().tileMap.at(2, 2), uint8_t(5));
     }
 
-    void openMakesANewWindowEachTime()
-    {
+    void openMakesANewWindowEachTime() {
         Editor ed;
         ed.dialogs.cancelFile();
         ed.frame.fClick(1);
@@ -145,12 +141,12 @@ private slots:
         QCOMPARE(ed.fx.state.mapcount, 2);
         const QList<FrmMap*> maps = ed.frame.mapWindows();
         QCOMPARE(maps.size(), 2);
-        for (FrmMap* map : maps) QCOMPARE(map->windowTitle(), QString("Twice | ") + path);
+        for (FrmMap* map : maps)
+            QCOMPARE(map->windowTitle(), QString("Twice | ") + path);
         QVERIFY(ed.dialogs.messages.isEmpty());
     }
 
-    void saveAsAsksEveryTimeForAMapWindow()
-    {
+    void saveAsAsksEveryTimeForAMapWindow() {
         Editor ed;
         ed.frame.fClick(3);
         QVERIFY(ed.dialogs.saveDialogs.isEmpty());
@@ -171,8 +167,7 @@ private slots:
         QCOMPARE(map->doc().filePath, path);
     }
 
-    void saveWritesToTheMapsOwnFile()
-    {
+    void saveWritesToTheMapsOwnFile() {
         Editor ed;
         FrmMap* map = ed.frame.newMapWindow();
         // Without a file, Save asks like Save As...
@@ -187,8 +182,7 @@ private slots:
         QCOMPARE(MapFixture::lines(path)[8], QString("77"));
     }
 
-    void saveNeverWritesAHalfReadMapOverItsFile()
-    {
+    void saveNeverWritesAHalfReadMapOverItsFile() {
         // The map names an entie set that is missing; the user goes on.
         Editor ed;
         MapDoc doc;
@@ -210,8 +204,7 @@ private slots:
         QCOMPARE(MapFixture::readAll(path), before);
     }
 
-    void aFailedSaveTellsWhichFileAndWhy()
-    {
+    void aFailedSaveTellsWhichFileAndWhy() {
         Editor ed;
         FrmMap* map = ed.frame.newMapWindow();
         map->doc().mapName = "has \"quotes\"";
@@ -228,8 +221,7 @@ private slots:
         QCOMPARE(map->doc().filePath, QString());
     }
 
-    void aMissingFileAnsweredYesLeavesAHiddenEmptyWindow()
-    {
+    void aMissingFileAnsweredYesLeavesAHiddenEmptyWindow() {
         Editor ed;
         ed.dialogs.answerFile(ed.fx.mapPath("none.map"));
         ed.dialogs.answerMessage(MsgResult::Yes);
@@ -247,15 +239,15 @@ private slots:
         QCOMPARE(map->doc().mapW, int16_t(45));
     }
 
-    void aMapComesBackAsSaved()
-    {
+    void aMapComesBackAsSaved() {
         Editor ed;
         ed.fx.state.tileSet = "ground.tsf";
         ed.frame.fClick(0);
         ed.fillSettings("Caves", "20", "30", "dark\nand deep");
         ed.click("cmdOk");
         FrmMap* map = ed.frame.activeMapWindow();
-        for (int c = 0; c <= 20; ++c) map->doc().tileMap.set((c * 7) % 31, c, uint8_t(c + 1));
+        for (int c = 0; c <= 20; ++c)
+            map->doc().tileMap.set((c * 7) % 31, c, uint8_t(c + 1));
         const std::vector<uint8_t> cells = map->doc().tileMap.cells();
         const QString path = ed.fx.mapPath("caves.map");
         ed.dialogs.answerFile(path);

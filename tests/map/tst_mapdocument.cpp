@@ -10,18 +10,17 @@ using namespace varno;
 
 namespace {
 
-MapObj object(int x, const QString& id)
-{
+MapObj object(int x, const QString& id) {
     MapObj obj;
     obj.x = int16_t(x);
     obj.id = id;
     return obj;
 }
 
-QStringList ids(const MapDoc& doc)
-{
+QStringList ids(const MapDoc& doc) {
     QStringList list;
-    for (int i = 0; i < doc.objCount; ++i) list << doc.objs[i].id;
+    for (int i = 0; i < doc.objCount; ++i)
+        list << doc.objs[i].id;
     return list;
 }
 
@@ -41,8 +40,7 @@ private slots:
     void clearTilesUndoes();
 };
 
-void TestMapDocument::strokeIsOneStepAndRedoesExactly()
-{
+void TestMapDocument::strokeIsOneStepAndRedoesExactly() {
     MapDocument doc;
     doc.viewState().zoom = 10;
     QSignalSpy cells(&doc, &MapDocument::cellsChanged);
@@ -58,20 +56,20 @@ void TestMapDocument::strokeIsOneStepAndRedoesExactly()
     QVERIFY(cells.count() >= 20);
 
     doc.undoStack().undo();
-    for (uint8_t v : doc.map().tileMap.cells()) QCOMPARE(v, uint8_t(0));
+    for (uint8_t v : doc.map().tileMap.cells())
+        QCOMPARE(v, uint8_t(0));
     // The view learns which cells to redraw: the stroke's bounding box.
     QCOMPARE(cells.last().at(0).toRect(), QRect(0, 0, 20, 2));
     doc.undoStack().redo();
     QCOMPARE(doc.map().tileMap.cells(), painted);
 }
 
-void TestMapDocument::strokeEndsAtReleaseAndAtOtherSteps()
-{
+void TestMapDocument::strokeEndsAtReleaseAndAtOtherSteps() {
     MapDocument doc;
     QVERIFY(doc.paintCell(0, 0, 1));
     QVERIFY(doc.paintCell(0, 1, 1));
-    QVERIFY(!doc.paintCell(0, 1, 1));      // same tile: no change
-    QVERIFY(!doc.paintCell(-1, 0, 1));     // outside the map
+    QVERIFY(!doc.paintCell(0, 1, 1));  // same tile: no change
+    QVERIFY(!doc.paintCell(-1, 0, 1)); // outside the map
     QVERIFY(!doc.paintCell(0, 46, 1));
     doc.endStroke();
     QVERIFY(doc.paintCell(1, 0, 2));
@@ -85,11 +83,11 @@ void TestMapDocument::strokeEndsAtReleaseAndAtOtherSteps()
     QCOMPARE(doc.map().tileMap.at(0, 1), uint8_t(1));
 }
 
-void TestMapDocument::undoOfResizeBringsBackEveryCell()
-{
+void TestMapDocument::undoOfResizeBringsBackEveryCell() {
     MapDocument doc;
     for (int r = 0; r <= 45; ++r)
-        for (int c = 0; c <= 45; ++c) doc.paintCell(r, c, uint8_t((r * 7 + c) % 5 + 1));
+        for (int c = 0; c <= 45; ++c)
+            doc.paintCell(r, c, uint8_t((r * 7 + c) % 5 + 1));
     doc.endStroke();
     const TileGrid before = doc.map().tileMap;
     QSignalSpy size(&doc, &MapDocument::sizeChanged);
@@ -99,7 +97,7 @@ void TestMapDocument::undoOfResizeBringsBackEveryCell()
     // The cells inside both sizes keep their tiles, new rows are tile 0.
     QCOMPARE(doc.map().tileMap.at(3, 4), before.at(3, 4));
     QCOMPARE(doc.map().tileMap.at(30, 20), uint8_t((30 * 7 + 20) % 5 + 1));
-    QCOMPARE(doc.undoStack().count(), 2);  // the paint stroke and the settings
+    QCOMPARE(doc.undoStack().count(), 2); // the paint stroke and the settings
     QCOMPARE(doc.undoStack().undoText(), QString("map settings"));
     QCOMPARE(size.count(), 1);
 
@@ -116,20 +114,18 @@ void TestMapDocument::undoOfResizeBringsBackEveryCell()
     QCOMPARE(doc.map().mapDiscription, QString("deep"));
 }
 
-void TestMapDocument::settingsThatChangeNothingPushNothing()
-{
+void TestMapDocument::settingsThatChangeNothingPushNothing() {
     MapDocument doc;
     doc.applySettings({"", "45", "45", ""});
-    doc.applySettings({"x", "12a", "45", ""});  // not applied at all
+    doc.applySettings({"x", "12a", "45", ""}); // not applied at all
     QCOMPARE(doc.undoStack().count(), 0);
     QVERIFY(!doc.isModified());
-    doc.applySettings({"Level1", "45", "45", ""});  // name only: no cells kept
+    doc.applySettings({"Level1", "45", "45", ""}); // name only: no cells kept
     QCOMPARE(doc.undoStack().count(), 1);
     QVERIFY(doc.isModified());
 }
 
-void TestMapDocument::modifiedFollowsSaveUndoAndRedo()
-{
+void TestMapDocument::modifiedFollowsSaveUndoAndRedo() {
     MapDocument doc;
     QSignalSpy modified(&doc, &MapDocument::modifiedChanged);
     QVERIFY(!doc.isModified());
@@ -141,9 +137,9 @@ void TestMapDocument::modifiedFollowsSaveUndoAndRedo()
     doc.paintCell(0, 1, 1);
     doc.endStroke();
     QVERIFY(doc.isModified());
-    doc.undoStack().undo();  // back at the saved state
+    doc.undoStack().undo(); // back at the saved state
     QVERIFY(!doc.isModified());
-    doc.undoStack().undo();  // before it
+    doc.undoStack().undo(); // before it
     QVERIFY(doc.isModified());
     doc.undoStack().redo();
     QVERIFY(!doc.isModified());
@@ -160,13 +156,13 @@ void TestMapDocument::modifiedFollowsSaveUndoAndRedo()
     QVERIFY(!doc.isModified());
 }
 
-void TestMapDocument::objectStepsUndoAndKeepMarks()
-{
+void TestMapDocument::objectStepsUndoAndKeepMarks() {
     MapDocument doc;
     doc.appendObjects("create object", {object(0, "a"), object(100, "b"), object(200, "c"),
                                         object(300, "d"), object(400, "e")});
     QCOMPARE(ids(doc.map()), QStringList({"a", "b", "c", "d", "e"}));
-    for (int i : {1, 3}) doc.viewState().objs[i].marked = true;
+    for (int i : {1, 3})
+        doc.viewState().objs[i].marked = true;
 
     // Deleting two of five is one step; the others keep their order.
     doc.removeObjects("delete objects", {3, 1, 3, 9});
@@ -205,8 +201,7 @@ void TestMapDocument::objectStepsUndoAndKeepMarks()
     QCOMPARE(doc.map().OBJselected, int16_t(-1));
 }
 
-void TestMapDocument::panelTypingMergesIntoOneStep()
-{
+void TestMapDocument::panelTypingMergesIntoOneStep() {
     MapDocument doc;
     doc.appendObjects("create object", {object(0, "a"), object(0, "b")});
     const int base = doc.undoStack().count();
@@ -236,8 +231,7 @@ void TestMapDocument::panelTypingMergesIntoOneStep()
     QCOMPARE(doc.undoStack().count(), base);
 }
 
-void TestMapDocument::dragIsOneStep()
-{
+void TestMapDocument::dragIsOneStep() {
     MapDocument doc;
     doc.appendObjects("create object", {object(0, "a"), object(100, "b"), object(200, "c")});
     // Three move events of a drag of a and c, then one of b alone.
@@ -275,10 +269,9 @@ void TestMapDocument::dragIsOneStep()
     QCOMPARE(doc.map().objs[1].y, int16_t(5));
 }
 
-void TestMapDocument::clearTilesUndoes()
-{
+void TestMapDocument::clearTilesUndoes() {
     MapDocument doc;
-    doc.clearTiles();  // nothing to clear: no step
+    doc.clearTiles(); // nothing to clear: no step
     QCOMPARE(doc.undoStack().count(), 0);
     doc.paintCell(5, 6, 9);
     doc.paintCell(45, 45, 4);

@@ -12,29 +12,30 @@ using namespace varno;
 namespace {
 
 // A map with the header values given and nothing else, for broken files.
-QStringList header(const QString& entieSet = QStringLiteral("\"\""))
-{
+QStringList header(const QString& entieSet = QStringLiteral("\"\"")) {
     return {entieSet, "\"\"", "\"\"", "\"\"", "\"Name\"", "\"Discr\""};
 }
 
 // Header, size, cells of a 10 x 10 map (all tile 1) and the given tail.
-QByteArray smallMap(const QStringList& tail, const QString& entieSet = QStringLiteral("\"\""))
-{
+QByteArray smallMap(const QStringList& tail, const QString& entieSet = QStringLiteral("\"\"")) {
     QStringList l = header(entieSet);
-    l << "10" << "10";
-    for (int i = 0; i < 121; ++i) l << "1";
+    l << "10"
+      << "10";
+    for (int i = 0; i < 121; ++i)
+        l << "1";
     return valueLines(l + tail);
 }
 
 // Header, a 10 x h map, `ones` cells of tile 1, then `rest`, padded so
 // that the file can hold every cell.
-QByteArray cellsThen(int ones, const QStringList& rest, int h = 10)
-{
+QByteArray cellsThen(int ones, const QStringList& rest, int h = 10) {
     QStringList l = header();
     l << "10" << QString::number(h);
-    for (int i = 0; i < ones; ++i) l << "1";
+    for (int i = 0; i < ones; ++i)
+        l << "1";
     l << rest;
-    while (l.size() < 8 + 11 * (h + 1)) l << "9";
+    while (l.size() < 8 + 11 * (h + 1))
+        l << "9";
     return valueLines(l);
 }
 
@@ -44,8 +45,7 @@ class TestMapFile : public QObject {
     Q_OBJECT
 
 private slots:
-    void cellsGoColumnByColumnAndAnEmptyMapEndsWithZero()
-    {
+    void cellsGoColumnByColumnAndAnEmptyMapEndsWithZero() {
         MapFixture fx;
         fx.state.entiesSet = "ents.gef";
         fx.state.tileSet = "t.tsf";
@@ -72,8 +72,7 @@ private slots:
         QVERIFY(MapFixture::readAll(path).endsWith("\r\n0\r\n"));
     }
 
-    void objectBlockHoldsTheFieldsOfItsEntie()
-    {
+    void objectBlockHoldsTheFieldsOfItsEntie() {
         // ID yes, launcher no, sprite no, width 40, two discriptions: eight lines.
         MapFixture fx;
         fx.state.entieLib.appendEntie(makeEntie(1, 40, 2));
@@ -91,19 +90,19 @@ private slots:
         const QString path = fx.mapPath("b.map");
         QVERIFY(savemap(doc, fx.state, path).ok());
         const QStringList l = MapFixture::lines(path);
-        QCOMPARE(l.mid(8 + 2116),
-                 QStringList({"1", "\"g\"", "0", "3", "150", "-20", "\"door1\"", "\"v0\"", "\"v1\""}));
+        QCOMPARE(l.mid(8 + 2116), QStringList({"1", "\"g\"", "0", "3", "150", "-20", "\"door1\"",
+                                               "\"v0\"", "\"v1\""}));
     }
 
-    void objectsRoundTripByTheirEnties()
-    {
+    void objectsRoundTripByTheirEnties() {
         MapFixture fx;
         // Enties for every combination of the three flags, at widths 40,
         // 1000 (not sizable in the file) and 1001; one with flags of 2,
         // which count as not set.
         EntieSet set;
         for (int16_t width : {int16_t(40), int16_t(1000), int16_t(1001)})
-            for (int flags = 0; flags < 8; ++flags) set.appendEntie(makeEntie(flags, width, flags % 3));
+            for (int flags = 0; flags < 8; ++flags)
+                set.appendEntie(makeEntie(flags, width, flags % 3));
         Entie two = makeEntie(0, 50, 1);
         two.gotId = two.isLauncher = two.gotSprite = 2;
         set.appendEntie(two);
@@ -156,7 +155,8 @@ private slots:
                 want.target.clear();
                 want.action = 0;
             }
-            if (e.gotSprite != 1) want.sprite = want.spriteByte1 = want.spriteByte2 = want.spriteByte3 = 0;
+            if (e.gotSprite != 1)
+                want.sprite = want.spriteByte1 = want.spriteByte2 = want.spriteByte3 = 0;
             if (e.width <= 1000) {
                 want.w = e.gotSprite == 1 ? 22 : e.width;
                 want.h = e.gotSprite == 1 ? 22 : e.height;
@@ -165,8 +165,7 @@ private slots:
         }
     }
 
-    void writerKeepsTheFileReadable()
-    {
+    void writerKeepsTheFileReadable() {
         // An object with fewer values than its entie has discriptions is
         // written with empty ones, and the object after it reads intact.
         MapFixture fx;
@@ -192,22 +191,35 @@ private slots:
         QCOMPARE(back.objs[1].x, int16_t(42));
     }
 
-    void refusedSavesLeaveTheOldFile_data()
-    {
+    void refusedSavesLeaveTheOldFile_data() {
         QTest::addColumn<int>("entie");
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("mapName");
         QTest::addColumn<QString>("named");
-        QTest::newRow("entie outside the set") << 5 << "" << "" << "" << "object 1 uses entie 5";
-        QTest::newRow("negative entie") << -1 << "" << "" << "" << "object 1 uses entie -1";
-        QTest::newRow("quote in a group") << 0 << "a\"b" << "" << "" << "the group of object 1";
-        QTest::newRow("quote in a value") << 0 << "" << "\"" << "" << "value 0 of object 1";
-        QTest::newRow("quote in the name") << 0 << "" << "" << "say \"hi\"" << "the map name";
+        QTest::newRow("entie outside the set") << 5 << ""
+                                               << ""
+                                               << ""
+                                               << "object 1 uses entie 5";
+        QTest::newRow("negative entie") << -1 << ""
+                                        << ""
+                                        << ""
+                                        << "object 1 uses entie -1";
+        QTest::newRow("quote in a group") << 0 << "a\"b"
+                                          << ""
+                                          << ""
+                                          << "the group of object 1";
+        QTest::newRow("quote in a value") << 0 << ""
+                                          << "\""
+                                          << ""
+                                          << "value 0 of object 1";
+        QTest::newRow("quote in the name") << 0 << ""
+                                           << ""
+                                           << "say \"hi\""
+                                           << "the map name";
     }
 
-    void refusedSavesLeaveTheOldFile()
-    {
+    void refusedSavesLeaveTheOldFile() {
         QFETCH(int, entie);
         QFETCH(QString, group);
         QFETCH(QString, value);
@@ -235,8 +247,7 @@ private slots:
         QVERIFY(mapSaveFailedText(st).contains(path));
     }
 
-    void aFailedWriteNamesTheFile()
-    {
+    void aFailedWriteNamesTheFile() {
         MapFixture fx;
         const QString path = fx.tmp.filePath("no/such/folder/a.map");
         const Status st = savemap(MapDoc(), fx.state, path);
@@ -244,8 +255,7 @@ private slots:
         QVERIFY(mapSaveFailedText(st).contains(path));
     }
 
-    void sizeNameAndMultiLineDescriptionReadBack()
-    {
+    void sizeNameAndMultiLineDescriptionReadBack() {
         MapFixture fx;
         MapDoc doc;
         doc.resize(60, 50);
@@ -271,23 +281,25 @@ private slots:
         QCOMPARE(back.objCount, int16_t(0));
     }
 
-    void setsLoadOnlyWhenTheirNamesDiffer_data()
-    {
+    void setsLoadOnlyWhenTheirNamesDiffer_data() {
         QTest::addColumn<QString>("loaded");
         QTest::addColumn<QString>("inMap");
         QTest::addColumn<int>("questions");
         QTest::addColumn<bool>("reloaded");
         QTest::addColumn<QString>("afterwards");
         // Equal names read no set file (a read would change the set).
-        QTest::newRow("same name") << "Other.gef" << "Other.gef" << 0 << false << "Other.gef";
-        QTest::newRow("letter case counts") << "other.gef" << "Other.gef" << 0 << true << "Other.gef";
-        QTest::newRow("missing set asks") << "Other.gef" << "Gone.gef" << 1 << false << "Other.gef";
+        QTest::newRow("same name") << "Other.gef"
+                                   << "Other.gef" << 0 << false << "Other.gef";
+        QTest::newRow("letter case counts") << "other.gef"
+                                            << "Other.gef" << 0 << true << "Other.gef";
+        QTest::newRow("missing set asks") << "Other.gef"
+                                          << "Gone.gef" << 1 << false << "Other.gef";
         // A game folder from Windows: the file is found, the map's name kept.
-        QTest::newRow("file in another case") << "x.gef" << "OTHER.GEF" << 0 << true << "OTHER.GEF";
+        QTest::newRow("file in another case") << "x.gef"
+                                              << "OTHER.GEF" << 0 << true << "OTHER.GEF";
     }
 
-    void setsLoadOnlyWhenTheirNamesDiffer()
-    {
+    void setsLoadOnlyWhenTheirNamesDiffer() {
         QFETCH(QString, loaded);
         QFETCH(QString, inMap);
         QFETCH(int, questions);
@@ -312,13 +324,14 @@ private slots:
         QCOMPARE(fx.state.entieLib == set, reloaded);
     }
 
-    void aTileSetThatFailsTellsItselfAndAsksNothing()
-    {
+    void aTileSetThatFailsTellsItselfAndAsksNothing() {
         MapFixture fx;
         QStringList l = header();
         l[1] = "\"gone.tsf\"";
-        l << "10" << "10";
-        for (int i = 0; i < 121; ++i) l << "2";
+        l << "10"
+          << "10";
+        for (int i = 0; i < 121; ++i)
+            l << "2";
         const QString path = fx.mapPath("t.map");
         QVERIFY(MapFixture::writeFile(path, valueLines(l << "0")));
         ScriptedDialogs dialogs;
@@ -341,8 +354,7 @@ private slots:
         QCOMPARE(MapFixture::lines(again).value(1), QString("\"other.tsf\""));
     }
 
-    void aSetNameThatIsNotBareIsAFailingStep()
-    {
+    void aSetNameThatIsNotBareIsAFailingStep() {
         // A valid set one folder up must not be reached through the name.
         MapFixture fx;
         EntieSet set;
@@ -361,8 +373,7 @@ private slots:
         QCOMPARE(doc.mapName, QString("Name"));
     }
 
-    void missingFileAnsweredYesEndsAtTheFirstQuestion()
-    {
+    void missingFileAnsweredYesEndsAtTheFirstQuestion() {
         MapFixture fx;
         ScriptedDialogs dialogs;
         dialogs.answerMessage(MsgResult::Yes);
@@ -379,8 +390,7 @@ private slots:
         QCOMPARE(doc.tileMap.cells(), MapDoc().tileMap.cells());
     }
 
-    void failingStepsAskOnceEach_data()
-    {
+    void failingStepsAskOnceEach_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<int>("questions");
         QTest::addColumn<int>("objects");
@@ -388,19 +398,24 @@ private slots:
         // cells and the object count: eight questions, not one per cell.
         QTest::newRow("missing file") << QByteArray() << 8 << 0;
         QTest::newRow("cell too big for a byte") << cellsThen(120, {"300", "0"}) << 1 << 0;
-        QTest::newRow("size beyond the file")
-            << valueLines(header() << "30000" << "30000" << "0" << "0") << 3 << 0;
-        QTest::newRow("negative size") << valueLines(header() << "-1" << "10") << 3 << 0;
+        QTest::newRow("size beyond the file") << valueLines(header() << "30000"
+                                                                     << "30000"
+                                                                     << "0"
+                                                                     << "0")
+                                              << 3 << 0;
+        QTest::newRow("negative size") << valueLines(header() << "-1"
+                                                              << "10")
+                                       << 3 << 0;
         QTest::newRow("negative object count") << smallMap({"-2"}) << 1 << 0;
         QTest::newRow("object count beyond the file") << smallMap({"500", "\"\"", "0"}) << 1 << 0;
         // Object 0 has no entie 7: its optional fields and size both fail.
         QTest::newRow("first object's entie missing")
             << smallMap({"1", "\"\"", "7", "0", "0", "0"}) << 2 << 1;
-        QTest::newRow("first object's head cut short") << smallMap({"1", "\"\"", "0", "x"}) << 1 << 1;
+        QTest::newRow("first object's head cut short")
+            << smallMap({"1", "\"\"", "0", "x"}) << 1 << 1;
     }
 
-    void failingStepsAskOnceEach()
-    {
+    void failingStepsAskOnceEach() {
         QFETCH(QByteArray, file);
         QFETCH(int, questions);
         QFETCH(int, objects);
@@ -409,7 +424,8 @@ private slots:
         const QString path = fx.mapPath("broken.map");
         if (!file.isNull()) QVERIFY(MapFixture::writeFile(path, file));
         ScriptedDialogs dialogs;
-        for (int i = 0; i < 20; ++i) dialogs.answerMessage(MsgResult::No);
+        for (int i = 0; i < 20; ++i)
+            dialogs.answerMessage(MsgResult::No);
         MapDoc doc;
         const OpenMapResult r = openmap(doc, fx.state, dialogs, path);
         QCOMPARE(dialogs.messages.size(), questions);
@@ -421,16 +437,14 @@ private slots:
         QCOMPARE(doc.tileMap.rows(), doc.maph + 1);
     }
 
-    void laterObjectsFailSilently()
-    {
+    void laterObjectsFailSilently() {
         // Object 1 names an entie the set lacks: no question, its fields
         // stay empty, and the objects read before it keep their values.
         MapFixture fx;
         fx.state.entieLib.appendEntie(makeEntie(1, 40, 1));
         const QString path = fx.mapPath("later.map");
-        QVERIFY(MapFixture::writeFile(
-            path, smallMap({"2", "\"g\"", "0", "1", "2", "3", "\"id0\"", "\"val\"", "\"h\"", "9",
-                            "5", "6", "7"})));
+        QVERIFY(MapFixture::writeFile(path, smallMap({"2", "\"g\"", "0", "1", "2", "3", "\"id0\"",
+                                                      "\"val\"", "\"h\"", "9", "5", "6", "7"})));
         ScriptedDialogs dialogs;
         MapDoc doc;
         const OpenMapResult r = openmap(doc, fx.state, dialogs, path);
@@ -444,8 +458,7 @@ private slots:
         QVERIFY(doc.objs[1].values.isEmpty());
     }
 
-    void aSizeThatCannotBeMadeUpKeepsTheFileInStep()
-    {
+    void aSizeThatCannotBeMadeUpKeepsTheFileInStep() {
         // Objects 0 and 1 use sprite 3, which the sprite set lacks: their
         // size stays 0, their values are still read, and object 2 reads
         // intact. Only object 0, before any discription value, asks.
@@ -454,9 +467,16 @@ private slots:
         const QString path = fx.mapPath("sprites.map");
         QStringList objects = {"3"};
         for (const char* v : {"a", "b", "c"})
-            objects << "\"\"" << "0" << "0" << "0" << "0" << "3" << "1" << "2" << "3"
-                    << QString("\"%1\"").arg(v);
-        objects[6 + 2 * 10] = "0";  // object 2 uses sprite 0, which exists
+            objects << "\"\""
+                    << "0"
+                    << "0"
+                    << "0"
+                    << "0"
+                    << "3"
+                    << "1"
+                    << "2"
+                    << "3" << QString("\"%1\"").arg(v);
+        objects[6 + 2 * 10] = "0"; // object 2 uses sprite 0, which exists
         QVERIFY(MapFixture::writeFile(path, smallMap(objects)));
         fx.state.spriteLib.sprites = {SpriteRec{"s.bmp", 0, 1, 1}};
         fx.state.spriteLib.spritePics = {QImage(17, 17, QImage::Format_RGB32)};
@@ -474,8 +494,7 @@ private slots:
         QCOMPARE(doc.objs[2].w, int16_t(22));
     }
 
-    void sizesFromSpritesHoldForEveryObjectOfTheSprite()
-    {
+    void sizesFromSpritesHoldForEveryObjectOfTheSprite() {
         // Sprites used again and again, in turns: each object gets the size
         // of its own sprite's frame, or none when the sprite has no frames
         // or is missing, whichever objects came before it.
@@ -491,7 +510,8 @@ private slots:
         const QList<int> sprites = {1, 0, 2, 1, 0, 9, 2, 0};
         QStringList objects = {QString::number(sprites.size())};
         for (int sprite : sprites)
-            objects << QStringList{"\"\"", "0", "0", "0", "0", QString::number(sprite), "0", "0", "0"};
+            objects << QStringList{"\"\"", "0", "0", "0", "0", QString::number(sprite),
+                                   "0",    "0", "0"};
         const QString path = fx.mapPath("sprites.map");
         QVERIFY(MapFixture::writeFile(path, smallMap(objects)));
         ScriptedDialogs dialogs;
@@ -509,8 +529,7 @@ private slots:
         }
     }
 
-    void yesLaterKeepsWhatWasRead()
-    {
+    void yesLaterKeepsWhatWasRead() {
         // The cells fail; Yes at that question keeps name, size and the
         // cells read before the bad one.
         MapFixture fx;

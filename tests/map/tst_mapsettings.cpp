@@ -10,8 +10,7 @@ using namespace varno;
 namespace {
 
 // A 45 x 45 map with a tile painted, an object, a moved camera and a file.
-MapDoc paintedMap()
-{
+MapDoc paintedMap() {
     MapDoc doc;
     doc.mapName = "Old";
     doc.mapDiscription = "old text";
@@ -32,8 +31,7 @@ class TestMapSettings : public QObject {
     Q_OBJECT
 
 private slots:
-    void textsShowTheMap()
-    {
+    void textsShowTheMap() {
         MapDoc doc;
         QCOMPARE(mapSettingsTexts(doc), (MapSettingsTexts{"", "45", "45", ""}));
         doc.resize(60, 12);
@@ -42,26 +40,33 @@ private slots:
         QCOMPARE(mapSettingsTexts(doc), (MapSettingsTexts{"Level1", "60", "12", "one\ntwo"}));
     }
 
-    void sizeLimits_data()
-    {
+    void sizeLimits_data() {
         QTest::addColumn<QString>("width");
         QTest::addColumn<QString>("height");
         QTest::addColumn<bool>("applied");
         QTest::addColumn<int>("mapW");
         QTest::addColumn<int>("maph");
-        QTest::newRow("10 and 1000 taken") << "10" << "1000" << true << 10 << 1000;
-        QTest::newRow("9 ignored, name still taken") << "9" << "45" << true << 45 << 45;
-        QTest::newRow("1001 ignored") << "45" << "1001" << true << 45 << 45;
-        QTest::newRow("12.5 gives 12") << "12.5" << "45" << true << 12 << 45;
-        QTest::newRow("13.5 gives 14") << "45" << "13.5" << true << 45 << 14;
-        QTest::newRow("spaces around") << " 60 " << "45" << true << 60 << 45;
-        QTest::newRow("12a applies nothing") << "12a" << "45" << false << 45 << 45;
-        QTest::newRow("empty applies nothing") << "50" << "" << false << 45 << 45;
-        QTest::newRow("negative ignored") << "-50" << "45" << true << 45 << 45;
+        QTest::newRow("10 and 1000 taken") << "10"
+                                           << "1000" << true << 10 << 1000;
+        QTest::newRow("9 ignored, name still taken") << "9"
+                                                     << "45" << true << 45 << 45;
+        QTest::newRow("1001 ignored") << "45"
+                                      << "1001" << true << 45 << 45;
+        QTest::newRow("12.5 gives 12") << "12.5"
+                                       << "45" << true << 12 << 45;
+        QTest::newRow("13.5 gives 14") << "45"
+                                       << "13.5" << true << 45 << 14;
+        QTest::newRow("spaces around") << " 60 "
+                                       << "45" << true << 60 << 45;
+        QTest::newRow("12a applies nothing") << "12a"
+                                             << "45" << false << 45 << 45;
+        QTest::newRow("empty applies nothing") << "50"
+                                               << "" << false << 45 << 45;
+        QTest::newRow("negative ignored") << "-50"
+                                          << "45" << true << 45 << 45;
     }
 
-    void sizeLimits()
-    {
+    void sizeLimits() {
         QFETCH(QString, width);
         QFETCH(QString, height);
         QFETCH(bool, applied);
@@ -89,12 +94,12 @@ private slots:
 
     // 30 x 20 to 20 x 30 and back: the overlap survives both steps, the
     // rest is tile 0.
-    void resizingKeepsTheOverlap()
-    {
+    void resizingKeepsTheOverlap() {
         MapDoc doc;
-        doc.resize(29, 19);  // 30 columns, 20 rows
+        doc.resize(29, 19); // 30 columns, 20 rows
         for (int r = 0; r <= doc.maph; ++r)
-            for (int c = 0; c <= doc.mapW; ++c) doc.tileMap.set(r, c, uint8_t(1 + (r * 31 + c) % 250));
+            for (int c = 0; c <= doc.mapW; ++c)
+                doc.tileMap.set(r, c, uint8_t(1 + (r * 31 + c) % 250));
         const MapDoc before = doc;
         QVERIFY(applyMapSettings(doc, {"m", "19", "29", ""}).resized);
         QCOMPARE(doc.tileMap.columns(), 20);
@@ -108,8 +113,7 @@ private slots:
                 QCOMPARE(doc.tileMap.at(r, c), c < 20 ? before.tileMap.at(r, c) : uint8_t(0));
     }
 
-    void aSizeThatRoundsToTheSameKeepsTheTiles()
-    {
+    void aSizeThatRoundsToTheSameKeepsTheTiles() {
         MapDoc doc = paintedMap();
         const MapSettingsResult r = applyMapSettings(doc, {"Old", "45.4", "44.6", ""});
         QVERIFY(!r.resized);
@@ -117,26 +121,31 @@ private slots:
         QCOMPARE(doc.camx, int16_t(5));
     }
 
-    void descriptionLineBreaksAreStoredAsCrLf()
-    {
+    void descriptionLineBreaksAreStoredAsCrLf() {
         MapDoc doc;
         applyMapSettings(doc, {"n", "45", "45", "Simple map\nsecond\r\nthird\n"});
         QCOMPARE(doc.mapDiscription, QString("Simple map\r\nsecond\r\nthird\r\n"));
     }
 
-    void caption_data()
-    {
+    void caption_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("name and path") << "Level1" << "C:\\maps\\a" << "Level1 | C:\\maps\\a";
-        QTest::newRow("empty name, path") << "" << "/m/a.map" << " | /m/a.map";
-        QTest::newRow("no path: the name alone") << "Level1" << "" << "Level1";
-        QTest::newRow("no path, no name") << "" << "" << "Unnamed3";
+        QTest::newRow("name and path") << "Level1"
+                                       << "C:\\maps\\a"
+                                       << "Level1 | C:\\maps\\a";
+        QTest::newRow("empty name, path") << ""
+                                          << "/m/a.map"
+                                          << " | /m/a.map";
+        QTest::newRow("no path: the name alone") << "Level1"
+                                                 << ""
+                                                 << "Level1";
+        QTest::newRow("no path, no name") << ""
+                                          << ""
+                                          << "Unnamed3";
     }
 
-    void caption()
-    {
+    void caption() {
         QFETCH(QString, name);
         QFETCH(QString, path);
         QFETCH(QString, caption);

@@ -24,8 +24,7 @@ struct Editor {
     ScriptedDialogs dialogs;
     FrmMapEdit frame{fx.state, dialogs};
 
-    Editor()
-    {
+    Editor() {
         fx.state.tileLib.tilePics.resize(2);
         fx.state.tileLib.tiles.resize(2);
         fx.state.selTile = 1;
@@ -33,8 +32,7 @@ struct Editor {
     }
 
     // A new map window with one painted cell, as a user paints it.
-    FrmMap* paintedMap()
-    {
+    FrmMap* paintedMap() {
         FrmMap* map = frame.newMapWindow();
         PictureBox* cad = map->canvas();
         QMouseEvent move(QEvent::MouseMove, QPointF(75, 75), cad->mapToGlobal(QPointF(75, 75)),
@@ -46,17 +44,16 @@ struct Editor {
     }
     QAction* action(const char* name) const { return frame.findChild<QAction*>(name); }
     // Closes the map's child window as its close box does; true when it went.
-    static bool close(FrmMap* map)
-    {
+    static bool close(FrmMap* map) {
         QPointer<FrmMap> alive(map);
         map->parentWidget()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return alive.isNull();
     }
-    int questions() const
-    {
+    int questions() const {
         int n = 0;
-        for (const ShownMessage& m : dialogs.messages) n += m.text.startsWith("Save changes to ");
+        for (const ShownMessage& m : dialogs.messages)
+            n += m.text.startsWith("Save changes to ");
         return n;
     }
 };
@@ -66,8 +63,7 @@ struct Editor {
 class TestUnsaved : public QObject {
     Q_OBJECT
 private slots:
-    void captionMarksModifiedAndUndoNamesTheStep()
-    {
+    void captionMarksModifiedAndUndoNamesTheStep() {
         Editor ed;
         FrmMap* map = ed.paintedMap();
         QCOMPARE(map->doc().tileMap.at(1, 1), uint8_t(1));
@@ -105,8 +101,7 @@ private slots:
         Q_UNUSED(second);
     }
 
-    void settingsAndClearingAreSteps()
-    {
+    void settingsAndClearingAreSteps() {
         Editor ed;
         FrmMap* map = ed.paintedMap();
         ed.dialogs.answerMessage(MsgResult::Yes);
@@ -125,18 +120,16 @@ private slots:
         QCOMPARE(map->windowTitle(), QString("Unnamed1"));
     }
 
-    void closingAModifiedMapAsks_data()
-    {
-        QTest::addColumn<int>("answer");       // MsgResult
-        QTest::addColumn<bool>("fileChosen");  // for Yes on an unnamed map
+    void closingAModifiedMapAsks_data() {
+        QTest::addColumn<int>("answer");      // MsgResult
+        QTest::addColumn<bool>("fileChosen"); // for Yes on an unnamed map
         QTest::addColumn<bool>("closed");
         QTest::newRow("cancel keeps it") << int(MsgResult::Cancel) << false << false;
         QTest::newRow("no closes it") << int(MsgResult::No) << false << true;
         QTest::newRow("yes, dialog cancelled") << int(MsgResult::Yes) << false << false;
         QTest::newRow("yes, saved") << int(MsgResult::Yes) << true << true;
     }
-    void closingAModifiedMapAsks()
-    {
+    void closingAModifiedMapAsks() {
         QFETCH(int, answer);
         QFETCH(bool, fileChosen);
         QFETCH(bool, closed);
@@ -156,8 +149,7 @@ private slots:
         if (!closed) QCOMPARE(ed.frame.mapWindows().size(), 1);
     }
 
-    void unmodifiedMapClosesWithoutAQuestion()
-    {
+    void unmodifiedMapClosesWithoutAQuestion() {
         Editor ed;
         FrmMap* map = ed.paintedMap();
         ed.action("editUndo")->trigger();
@@ -165,11 +157,10 @@ private slots:
         QCOMPARE(ed.dialogs.messages.size(), 0);
     }
 
-    void exitAsksForEveryModifiedMap()
-    {
+    void exitAsksForEveryModifiedMap() {
         Editor ed;
         ed.paintedMap();
-        ed.frame.newMapWindow();  // not modified: no question
+        ed.frame.newMapWindow(); // not modified: no question
         ed.paintedMap();
         // Cancel at the first: nothing closes, no second question.
         ed.dialogs.answerMessage(MsgResult::Cancel);

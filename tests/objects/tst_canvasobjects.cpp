@@ -23,8 +23,7 @@ struct Canvas {
     QFont font;
     int loads = 0;
 
-    Canvas()
-    {
+    Canvas() {
         Entie fixed;
         fixed.name = "coin";
         fixed.width = 50;
@@ -44,8 +43,7 @@ struct Canvas {
         doc().zoom = 50;
     }
     MapDoc& doc() { return document.viewState(); }
-    int add(int entie, int x, int y, int w = 50, int h = 50, const QString& group = {})
-    {
+    int add(int entie, int x, int y, int w = 50, int h = 50, const QString& group = {}) {
         MapObj obj;
         obj.entie = int16_t(entie);
         obj.x = int16_t(x);
@@ -59,19 +57,16 @@ struct Canvas {
     }
     // A pointer event sequence as the canvas delivers it: the move handler
     // records the pointer before a press.
-    void pointer(double x, double y, int buttons = 0, int shift = 0)
-    {
+    void pointer(double x, double y, int buttons = 0, int shift = 0) {
         doc().mouseX = int16_t(x);
         doc().mouseY = int16_t(y);
         objects.move(buttons, shift, x, y);
     }
-    void press(double x, double y, int button = 1, int shift = 0)
-    {
+    void press(double x, double y, int button = 1, int shift = 0) {
         pointer(x, y);
         objects.press(button, shift, x, y);
     }
-    QList<int> marked()
-    {
+    QList<int> marked() {
         QList<int> list;
         for (int i = 0; i < doc().objCount; ++i)
             if (doc().objs[i].marked) list << i;
@@ -84,8 +79,7 @@ struct Canvas {
 class TestCanvasObjects : public QObject {
     Q_OBJECT
 private slots:
-    void labelBoxHitEndsFivePixelsPastTheName_data()
-    {
+    void labelBoxHitEndsFivePixelsPastTheName_data() {
         QTest::addColumn<int>("beyond");
         QTest::addColumn<bool>("byFrame");
         QTest::addColumn<bool>("hit");
@@ -93,8 +87,7 @@ private slots:
         QTest::newRow("6 px past the name") << 6 << false << false;
         QTest::newRow("own rectangle only") << 4 << true << false;
     }
-    void labelBoxHitEndsFivePixelsPastTheName()
-    {
+    void labelBoxHitEndsFivePixelsPastTheName() {
         QFETCH(int, beyond);
         QFETCH(bool, byFrame);
         QFETCH(bool, hit);
@@ -109,21 +102,20 @@ private slots:
         QCOMPARE(c.loads, hit ? 1 : 0);
     }
 
-    void tieBreaks_data()
-    {
-        QTest::addColumn<QList<int>>("enties");  // in list order, all under the pointer
+    void tieBreaks_data() {
+        QTest::addColumn<QList<int>>("enties"); // in list order, all under the pointer
         QTest::addColumn<int>("winner");
         QTest::newRow("two fixed: the later") << QList<int>{Fixed, Fixed} << 1;
         QTest::newRow("fixed over sizable") << QList<int>{Fixed, Sizable} << 0;
         QTest::newRow("sizable then fixed") << QList<int>{Sizable, Fixed} << 1;
         QTest::newRow("two sizable: the later") << QList<int>{Sizable, Sizable} << 1;
     }
-    void tieBreaks()
-    {
+    void tieBreaks() {
         QFETCH(QList<int>, enties);
         QFETCH(int, winner);
         Canvas c;
-        for (int e : enties) c.add(e, 0, 0, 200, 200);
+        for (int e : enties)
+            c.add(e, 0, 0, 200, 200);
         c.press(10, 10);
         QCOMPARE(c.doc().OBJselected, int16_t(winner));
         QCOMPARE(c.doc().OBJcontrol, MapDoc::kMoving);
@@ -131,8 +123,7 @@ private slots:
         QCOMPARE(c.marked(), QList<int>{winner});
     }
 
-    void groupMarkingAndCtrlToggle()
-    {
+    void groupMarkingAndCtrlToggle() {
         Canvas c;
         c.add(Fixed, 0, 0, 50, 50, "west");
         c.add(Fixed, 1000, 0);
@@ -159,20 +150,18 @@ private slots:
         QCOMPARE(c.doc().OBJcontrol, MapDoc::kMoving);
     }
 
-    void bandMarksByCorners_data()
-    {
+    void bandMarksByCorners_data() {
         QTest::addColumn<QPoint>("down");
         QTest::addColumn<QPoint>("up");
         QTest::addColumn<QList<int>>("marked");
         QTest::addColumn<QString>("line");
-        QTest::newRow("down-right") << QPoint(0, 0) << QPoint(120, 120) << QList<int>{0, 1}
-                                    << "Obj in group:2";
+        QTest::newRow("down-right")
+            << QPoint(0, 0) << QPoint(120, 120) << QList<int>{0, 1} << "Obj in group:2";
         QTest::newRow("up-left") << QPoint(120, 120) << QPoint(0, 0) << QList<int>{} << "No group";
         QTest::newRow("same x as anchor")
             << QPoint(0, 0) << QPoint(0, 120) << QList<int>{} << QString();
     }
-    void bandMarksByCorners()
-    {
+    void bandMarksByCorners() {
         QFETCH(QPoint, down);
         QFETCH(QPoint, up);
         QFETCH(QList<int>, marked);
@@ -180,7 +169,7 @@ private slots:
         Canvas c;
         c.add(Fixed, 20, 20);
         c.add(Fixed, 200, 100);
-        c.add(Fixed, 400, 20);  // corner beyond the band
+        c.add(Fixed, 400, 20); // corner beyond the band
         c.press(down.x(), down.y(), 2);
         c.objects.takeGroupLine();
         c.pointer(up.x(), up.y(), 2);
@@ -194,11 +183,10 @@ private slots:
         }
     }
 
-    void stateTransitions_data()
-    {
+    void stateTransitions_data() {
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("button");
-        QTest::addColumn<int>("target");  // -1 empty canvas, else the entie under the pointer
+        QTest::addColumn<int>("target"); // -1 empty canvas, else the entie under the pointer
         QTest::addColumn<int>("to");
         QTest::addColumn<int>("selected");
         QTest::newRow("0, left on object") << 0 << 1 << int(Fixed) << 123 << 0;
@@ -212,8 +200,7 @@ private slots:
         QTest::newRow("234, left on object") << 234 << 1 << int(Sizable) << 123 << 0;
         QTest::newRow("234, left on empty") << 234 << 1 << -1 << 234 << -1;
     }
-    void stateTransitions()
-    {
+    void stateTransitions() {
         QFETCH(int, from);
         QFETCH(int, button);
         QFETCH(int, target);
@@ -227,8 +214,7 @@ private slots:
         QCOMPARE(int(c.doc().OBJselected), selected);
     }
 
-    void pressWhileHoldingDoesNothing()
-    {
+    void pressWhileHoldingDoesNothing() {
         Canvas c;
         c.add(Sizable, 0, 0, 200, 200);
         c.press(10, 10, 1);
@@ -239,13 +225,13 @@ private slots:
         QVERIFY(!c.doc().dragging);
     }
 
-    void moveMarkedOrJumpWithShift()
-    {
+    void moveMarkedOrJumpWithShift() {
         Canvas c;
         c.state.setToolbarState(toolbar::AlignToGrid, 0);
-        for (int i = 0; i < 3; ++i) c.add(Fixed, 1000 * i, 0, 50, 50, "g");
+        for (int i = 0; i < 3; ++i)
+            c.add(Fixed, 1000 * i, 0, 50, 50, "g");
         c.add(Fixed, 0, 2000);
-        c.press(2, 2);  // picks object 0 and marks the group of three
+        c.press(2, 2); // picks object 0 and marks the group of three
         c.pointer(12, 7, 1);
         c.pointer(27, 12, 1);
         c.objects.release(1, 0, 27, 12);
@@ -271,8 +257,7 @@ private slots:
         QCOMPARE(c.doc().objs[2].y, int16_t(0));
     }
 
-    void resizeFollowsThePointer()
-    {
+    void resizeFollowsThePointer() {
         Canvas c;
         c.state.setToolbarState(toolbar::AlignToGrid, 0);
         c.add(Sizable, 100, 100, 100, 100);
@@ -291,8 +276,7 @@ private slots:
         QCOMPARE(c.doc().objs[0].w, int16_t(100));
     }
 
-    void alignToGridLandsOnMultiplesOfTheStep()
-    {
+    void alignToGridLandsOnMultiplesOfTheStep() {
         Canvas c;
         c.state.setToolbarState(toolbar::AlignToGrid, 1);
         c.objects.setAlignText("25");
@@ -310,11 +294,12 @@ private slots:
         QCOMPARE(c.doc().objs[0].x, int16_t(250));
     }
 
-    void deleteMarkedIsOneStepAndKeepsOrder()
-    {
+    void deleteMarkedIsOneStepAndKeepsOrder() {
         Canvas c;
-        for (int i = 0; i < 8; ++i) c.add(Fixed, 100 * i, 0);
-        for (int i : {0, 2, 3, 5, 7}) c.doc().objs[i].marked = true;
+        for (int i = 0; i < 8; ++i)
+            c.add(Fixed, 100 * i, 0);
+        for (int i : {0, 2, 3, 5, 7})
+            c.doc().objs[i].marked = true;
         c.objects.deleteMarked();
         QCOMPARE(c.doc().objCount, int16_t(3));
         QCOMPARE(c.doc().objs[0].id, QString("o1"));
@@ -330,8 +315,7 @@ private slots:
         QCOMPARE(c.document.undoStack().count(), steps);
     }
 
-    void unknownEntieCanBePickedAndMoved()
-    {
+    void unknownEntieCanBePickedAndMoved() {
         Canvas c;
         c.add(42, 0, 0);
         c.press(2, 2);

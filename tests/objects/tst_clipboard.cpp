@@ -11,8 +11,7 @@ using namespace varno;
 namespace {
 
 // A map document holding `count` objects o0, o1, ... one cell apart.
-void fill(MapDocument& document, int count)
-{
+void fill(MapDocument& document, int count) {
     MapDoc& doc = document.viewState();
     doc.objs.resize(count);
     doc.objCount = int16_t(count);
@@ -29,12 +28,12 @@ void fill(MapDocument& document, int count)
 class TestClipboard : public QObject {
     Q_OBJECT
 private slots:
-    void copyScrollPasteKeepsScreenPlace()
-    {
+    void copyScrollPasteKeepsScreenPlace() {
         MapDocument document;
         fill(document, 4);
         MapDoc& doc = document.viewState();
-        for (int i : {0, 2, 3}) doc.objs[i].marked = true;
+        for (int i : {0, 2, 3})
+            doc.objs[i].marked = true;
         doc.OBJselected = 2;
         copy_obj(doc);
         QCOMPARE(int(doc.objClipboard.size()), 3);
@@ -45,31 +44,30 @@ private slots:
         QCOMPARE(doc.objs[5].x, int16_t(200 + 200));
         QCOMPARE(doc.objs[6].id, QString("o3"));
         QCOMPARE(doc.objs[6].values, QStringList{"v3"});
-        for (int i = 0; i < doc.objCount; ++i) QVERIFY(!doc.objs[i].marked);
+        for (int i = 0; i < doc.objCount; ++i)
+            QVERIFY(!doc.objs[i].marked);
         // One copy pastes many times.
         doc.objs[0].marked = true;
         pasteObjects(document);
         QCOMPARE(doc.objCount, int16_t(10));
     }
 
-    void copyNeedsSelectionAndMarks()
-    {
+    void copyNeedsSelectionAndMarks() {
         MapDocument document;
         fill(document, 2);
         MapDoc& doc = document.viewState();
         doc.objs[0].marked = true;
-        copy_obj(doc);  // nothing selected
+        copy_obj(doc); // nothing selected
         QVERIFY(doc.objClipboard.empty());
         doc.objs[0].marked = false;
         doc.OBJselected = 0;
-        copy_obj(doc);  // selected, none marked: one empty record
+        copy_obj(doc); // selected, none marked: one empty record
         QCOMPARE(int(doc.objClipboard.size()), 1);
         pasteObjects(document);
         QCOMPARE(doc.objCount, int16_t(2));
     }
 
-    void pasteNeverCopiedOnlyClearsMarks()
-    {
+    void pasteNeverCopiedOnlyClearsMarks() {
         MapDocument document;
         fill(document, 2);
         MapDoc& doc = document.viewState();
@@ -79,8 +77,7 @@ private slots:
         QVERIFY(!doc.objs[1].marked);
     }
 
-    void pasteOutOfRangeAddsNothing()
-    {
+    void pasteOutOfRangeAddsNothing() {
         MapDocument document;
         fill(document, 1);
         MapDoc& doc = document.viewState();
@@ -95,8 +92,7 @@ private slots:
         QVERIFY(!doc.objs[0].marked);
     }
 
-    void deleteMovesTheRestDown()
-    {
+    void deleteMovesTheRestDown() {
         MapDocument document;
         fill(document, 5);
         MapDoc& doc = document.viewState();

@@ -179,7 +179,8 @@ private slots:
         dialogs.answerMessage(MsgResult::No);
         click(&window, "cmdLoad");
         QCOMPARE(items(lstPrefabs), (QStringList{"door[2]", "gate[1]"}));
-        QCOMPARE(dialogs.messageTexts(), QStringList{"Save changes to the prefab set prefabs.dat?"});
+        QCOMPARE(dialogs.messageTexts(),
+                 QStringList{"Save changes to the prefab set prefabs.dat?"});
         QCOMPARE(state.prefabLib.prefabs[0].objs[0].group, QString());
     }
 };

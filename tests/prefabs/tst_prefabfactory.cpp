@@ -351,7 +351,8 @@ private slots:
         dialogs.answerMessage(MsgResult::No);
         QVERIFY(!factory.save());
         QCOMPARE(dialogs.messages.size(), 1);
-        QVERIFY2(dialogs.messages[0].text.contains("2 prefab"), qPrintable(dialogs.messages[0].text));
+        QVERIFY2(dialogs.messages[0].text.contains("2 prefab"),
+                 qPrintable(dialogs.messages[0].text));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), held);
         file.close();
@@ -359,7 +360,8 @@ private slots:
         // Load with the new prefab unsaved: Cancel keeps it, No drops it.
         dialogs.answerMessage(MsgResult::Cancel);
         QVERIFY(!factory.load());
-        QCOMPARE(dialogs.messages.last().text, QString("Save changes to the prefab set prefabs.dat?"));
+        QCOMPARE(dialogs.messages.last().text,
+                 QString("Save changes to the prefab set prefabs.dat?"));
         QCOMPARE(store.count(), 1);
         dialogs.answerMessage(MsgResult::No);
         QVERIFY(factory.load());

@@ -12,8 +12,7 @@ using namespace varno;
 namespace {
 
 // Entie 0 has every flag and three discriptions, entie 1 none of them.
-EntieSet twoEnties()
-{
+EntieSet twoEnties() {
     EntieSet set;
     Entie all;
     all.name = "door";
@@ -27,8 +26,7 @@ EntieSet twoEnties()
     return set;
 }
 
-MapObj fullObject()
-{
+MapObj fullObject() {
     MapObj o;
     o.entie = 0;
     o.state = 3;
@@ -47,8 +45,7 @@ MapObj fullObject()
     return o;
 }
 
-QByteArray fileBytes(const QString& path)
-{
+QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -58,8 +55,7 @@ QByteArray fileBytes(const QString& path)
 class TestPrefabStore : public QObject {
     Q_OBJECT
 private slots:
-    void emptyStoreIsOneLine()
-    {
+    void emptyStoreIsOneLine() {
         QTemporaryDir dir;
         const QString path = dir.filePath("prefabs.dat");
         PrefabStore store;
@@ -72,8 +68,7 @@ private slots:
         QCOMPARE(int(back.prefabs.size()), 1);
     }
 
-    void roundTripAndLineCounts()
-    {
+    void roundTripAndLineCounts() {
         QTemporaryDir dir;
         const QString path = dir.filePath("prefabs.dat");
         const EntieSet enties = twoEnties();
@@ -104,8 +99,7 @@ private slots:
         QCOMPARE(back.prefabs[0].objs[1], second);
     }
 
-    void failuresUpToTheFirstObjectStop()
-    {
+    void failuresUpToTheFirstObjectStop() {
         const EntieSet enties = twoEnties();
         PrefabStore store;
         store.make({fullObject()});
@@ -114,8 +108,8 @@ private slots:
         QCOMPARE(res.fatal.kind, ErrorKind::FileNotFound);
         QCOMPARE(store.count(), 1);
         // An entie the set does not have, in the first object.
-        res = readPrefabsBytes("1\r\n\"p\"\r\n0\r\n9\r\n0\r\n0\r\n0\r\n0\r\n0\r\n", "p.dat",
-                               enties, store);
+        res = readPrefabsBytes("1\r\n\"p\"\r\n0\r\n9\r\n0\r\n0\r\n0\r\n0\r\n0\r\n", "p.dat", enties,
+                               store);
         QVERIFY(!res.fatal.ok());
         QCOMPARE(res.fatal.line, 4);
         QCOMPARE(store.count(), 1);
@@ -125,8 +119,7 @@ private slots:
         QCOMPARE(res.fatal.kind, ErrorKind::Format);
     }
 
-    void laterFailuresSkipAndGoOn()
-    {
+    void laterFailuresSkipAndGoOn() {
         const EntieSet enties = twoEnties();
         PrefabStore store;
         // Two objects of entie 1; the second is cut short inside its fields.
@@ -140,12 +133,12 @@ private slots:
 
     // A file whose objects fail by the thousand keeps 100 problems and a
     // last one that counts the rest.
-    void problemsStopAtOneHundred()
-    {
+    void problemsStopAtOneHundred() {
         const EntieSet enties = twoEnties();
         PrefabStore store;
         QByteArray bytes = "1\r\n\"p\"\r\n99999\r\n1\r\n0\r\n0\r\n0\r\n10\r\n10\r\n";
-        for (int i = 0; i < 200000; ++i) bytes += "7\r\n";
+        for (int i = 0; i < 200000; ++i)
+            bytes += "7\r\n";
         const PrefabReadResult res = readPrefabsBytes(bytes, "p.dat", enties, store);
         QVERIFY(res.fatal.ok());
         QCOMPARE(res.skipped.size(), kMaxProblems + 1);
@@ -156,8 +149,7 @@ private slots:
         QCOMPARE(res.skipped.last().file, QString("p.dat"));
     }
 
-    void writerRefusesUnknownEntie()
-    {
+    void writerRefusesUnknownEntie() {
         QTemporaryDir dir;
         const QString path = dir.filePath("prefabs.dat");
         QFile f(path);
@@ -174,8 +166,7 @@ private slots:
         QCOMPARE(fileBytes(path), QByteArray("old"));
     }
 
-    void missingValuesAreWrittenEmpty()
-    {
+    void missingValuesAreWrittenEmpty() {
         QTemporaryDir dir;
         const QString path = dir.filePath("prefabs.dat");
         PrefabStore store;
@@ -188,8 +179,7 @@ private slots:
         QCOMPARE(back.prefabs[0].objs[0].values, (QStringList{"x", "", ""}));
     }
 
-    void removeKeepsTheEmptyRecordLast()
-    {
+    void removeKeepsTheEmptyRecordLast() {
         PrefabStore store;
         store.make({fullObject()});
         QVERIFY(store.remove(0));

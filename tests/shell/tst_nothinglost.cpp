@@ -137,8 +137,7 @@ private slots:
     // A new size keeps the map and leaves nothing of the old size on the
     // canvas: what is shown equals a redraw from scratch, after the change
     // and after its undo.
-    void resizeRedrawsTheWholeCanvas()
-    {
+    void resizeRedrawsTheWholeCanvas() {
         Game g;
         FrmMap* map = g.openMap("village.map");
         QVERIFY(map);
@@ -157,41 +156,54 @@ private slots:
         QCOMPARE(map->backBuffer()->image(), undone);
     }
 
-    void catalogueChangesAreKnownAndSaved_data()
-    {
+    void catalogueChangesAreKnownAndSaved_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("file");
         QTest::newRow("entie") << int(CatalogueKind::Entie)
-                               << "Save changes to the entie set standart.gef?" << "gameenties/standart.gef";
-        QTest::newRow("tile") << int(CatalogueKind::Tile) << "Save changes to the tile set standart.tsf?"
+                               << "Save changes to the entie set standart.gef?"
+                               << "gameenties/standart.gef";
+        QTest::newRow("tile") << int(CatalogueKind::Tile)
+                              << "Save changes to the tile set standart.tsf?"
                               << "graph/tilesets/standart.tsf";
         QTest::newRow("sprite") << int(CatalogueKind::Sprite)
                                 << "Save changes to the sprite set standart.ssf?"
                                 << "graph/spritesets/standart.ssf";
-        QTest::newRow("ino") << int(CatalogueKind::Ino) << "Save changes to the ino set standart.ino?"
+        QTest::newRow("ino") << int(CatalogueKind::Ino)
+                             << "Save changes to the ino set standart.ino?"
                              << "gameinos/standart.ino";
         QTest::newRow("prefab") << int(CatalogueKind::Prefab)
-                                << "Save changes to the prefab set prefabs.dat?" << "prefabs.dat";
+                                << "Save changes to the prefab set prefabs.dat?"
+                                << "prefabs.dat";
     }
 
     // Each catalogue knows it changed after its load; Cancel and No keep
     // the file, Yes writes the change to the file the set came from.
-    void catalogueChangesAreKnownAndSaved()
-    {
+    void catalogueChangesAreKnownAndSaved() {
         QFETCH(int, kind);
         QFETCH(QString, question);
         QFETCH(QString, file);
         const auto k = CatalogueKind(kind);
         Game g;
         QVERIFY(g.openMap("village.map"));
-        for (CatalogueKind each : kCatalogueKinds) QVERIFY(!catalogueChanged(g.state, each));
+        for (CatalogueKind each : kCatalogueKinds)
+            QVERIFY(!catalogueChanged(g.state, each));
         switch (k) {
-        case CatalogueKind::Entie: g.state.entieLib.appendEntie(); break;
-        case CatalogueKind::Tile: g.state.tileLib.appendGroup("Added"); break;
-        case CatalogueKind::Sprite: g.state.spriteLib.spriteGroups.append("Added"); break;
-        case CatalogueKind::Ino: g.state.inoLib.addType("Added", {"a"}); break;
-        case CatalogueKind::Prefab: g.state.prefabLib.make({MapObj{}}); break;
+        case CatalogueKind::Entie:
+            g.state.entieLib.appendEntie();
+            break;
+        case CatalogueKind::Tile:
+            g.state.tileLib.appendGroup("Added");
+            break;
+        case CatalogueKind::Sprite:
+            g.state.spriteLib.spriteGroups.append("Added");
+            break;
+        case CatalogueKind::Ino:
+            g.state.inoLib.addType("Added", {"a"});
+            break;
+        case CatalogueKind::Prefab:
+            g.state.prefabLib.make({MapObj{}});
+            break;
         }
         QVERIFY(catalogueChanged(g.state, k));
         const QString path = g.dir.filePath(file);
@@ -214,8 +226,7 @@ private slots:
         QCOMPARE(g.dialogs.messages.size(), 3);
     }
 
-    void openingAMapThatReplacesAChangedSet_data()
-    {
+    void openingAMapThatReplacesAChangedSet_data() {
         QTest::addColumn<MsgResult>("answer");
         QTest::newRow("cancel") << MsgResult::Cancel;
         QTest::newRow("no") << MsgResult::No;
@@ -224,8 +235,7 @@ private slots:
 
     // A map naming another entie set opens while the loaded one holds a
     // change: Cancel keeps both, No drops the change, Yes saves it first.
-    void openingAMapThatReplacesAChangedSet()
-    {
+    void openingAMapThatReplacesAChangedSet() {
         QFETCH(MsgResult, answer);
         Game g;
         QVERIFY(g.openMap("village.map"));
@@ -245,7 +255,8 @@ private slots:
         g.dialogs.answerFile(g.path(sub::maps, "other.map"));
         g.dialogs.answerMessage(answer);
         g.frame->fClick(1);
-        QCOMPARE(g.dialogs.messageTexts().value(0), QString("Save changes to the entie set standart.gef?"));
+        QCOMPARE(g.dialogs.messageTexts().value(0),
+                 QString("Save changes to the entie set standart.gef?"));
         if (answer == MsgResult::Cancel) {
             QCOMPARE(g.frame->mapWindows().size(), 1);
             QCOMPARE(g.state.entiesSet, QString("standart.gef"));
@@ -265,43 +276,45 @@ private slots:
     }
 
     // Exit and the editors' own File > Open ask about a changed set too.
-    void exitAndOpenAskAboutChangedSets()
-    {
+    void exitAndOpenAskAboutChangedSets() {
         Game g;
         QVERIFY(g.openMap("village.map"));
         g.state.tileLib.appendGroup("Added");
         g.dialogs.clearRecords();
         g.dialogs.answerMessage(MsgResult::Cancel);
         QVERIFY(!g.frame->confirmExit());
-        QCOMPARE(g.dialogs.messageTexts(), QStringList{"Save changes to the tile set standart.tsf?"});
+        QCOMPARE(g.dialogs.messageTexts(),
+                 QStringList{"Save changes to the tile set standart.tsf?"});
         g.dialogs.answerMessage(MsgResult::Cancel);
-        g.frame->tClick(3);  // Open tile set: stopped before its dialog
+        g.frame->tClick(3); // Open tile set: stopped before its dialog
         QVERIFY(g.dialogs.openDialogs.isEmpty());
 
         g.state.inoLib.addType("Added", {});
         g.dialogs.clearRecords();
         g.dialogs.answerMessage(MsgResult::Cancel);
         g.frame->frmInos()->fClick(0);
-        QCOMPARE(g.dialogs.messageTexts(), QStringList{"Save changes to the ino set standart.ino?"});
+        QCOMPARE(g.dialogs.messageTexts(),
+                 QStringList{"Save changes to the ino set standart.ino?"});
         QVERIFY(g.dialogs.openDialogs.isEmpty());
         g.state.entieLib.appendEntie();
         g.dialogs.clearRecords();
         g.dialogs.answerMessage(MsgResult::Cancel);
         g.frame->frmEntieEdit()->fClick(0);
-        QCOMPARE(g.dialogs.messageTexts(), QStringList{"Save changes to the entie set standart.gef?"});
+        QCOMPARE(g.dialogs.messageTexts(),
+                 QStringList{"Save changes to the entie set standart.gef?"});
         QVERIFY(g.dialogs.openDialogs.isEmpty());
 
         // Said No to each, the editor may end; the modified map is asked about last.
         g.dialogs.clearRecords();
-        for (int i = 0; i < 3; ++i) g.dialogs.answerMessage(MsgResult::No);
+        for (int i = 0; i < 3; ++i)
+            g.dialogs.answerMessage(MsgResult::No);
         QVERIFY(g.frame->confirmExit());
         QCOMPARE(g.dialogs.messages.size(), 3);
     }
 
     // A map whose last object fails to read after its first values opens
     // (the quiet skip) and says so once, with the line, as the checker does.
-    void problemsAreShownOnceAfterOpening()
-    {
+    void problemsAreShownOnceAfterOpening() {
         Game g;
         QByteArray bytes = bytesOf(g.path(sub::maps, "village.map"));
         bytes.chop(2);

@@ -29,8 +29,7 @@ namespace {
 const QString kSample = varno::test::sampleGame();
 constexpr const char* kChildVar = "VARNO_RECOVERY_CHILD";
 
-void copyGame(const QString& to)
-{
+void copyGame(const QString& to) {
     QDirIterator it(kSample, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString from = it.next();
@@ -40,19 +39,19 @@ void copyGame(const QString& to)
     }
 }
 
-QByteArray bytesOf(const QString& path)
-{
+QByteArray bytesOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The tiles the child paints: a block of 10 x 10 cells.
-uint8_t painted(int r, int c) { return uint8_t((r * 3 + c) % 7 + 1); }
+uint8_t painted(int r, int c) {
+    return uint8_t((r * 3 + c) % 7 + 1);
+}
 
 // The editor run in a child process: opens a map, paints it, waits for the
 // autosave to copy it, says so on stdout and runs until it is killed.
-int runChild(int argc, char** argv)
-{
+int runChild(int argc, char** argv) {
     QApplication app(argc, argv);
     EditorState state;
     state.appDir = qEnvironmentVariable(kChildVar);
@@ -65,7 +64,8 @@ int runChild(int argc, char** argv)
     FrmMap* map = frame.activeMapWindow();
     if (!map) return 2;
     for (int r = 0; r < 10; ++r)
-        for (int c = 0; c < 10; ++c) map->document().paintCell(r, c, painted(r, c));
+        for (int c = 0; c < 10; ++c)
+            map->document().paintCell(r, c, painted(r, c));
     map->document().endStroke();
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -89,8 +89,7 @@ class TestRecovery : public QObject {
     QTemporaryDir m_home;
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(m_home.isValid());
         qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
         QVERIFY(recoveryRoot().startsWith(m_home.path()));
@@ -98,8 +97,7 @@ private slots:
 
     void cleanup() { QDir(recoveryRoot()).removeRecursively(); }
 
-    void killedEditorOffersThePaintedMap()
-    {
+    void killedEditorOffersThePaintedMap() {
         QTemporaryDir game;
         copyGame(game.path());
         const QString village = dataPath(game.path(), sub::maps, QStringLiteral("village.map"));
@@ -116,10 +114,12 @@ private slots:
         QVERIFY(child.waitForStarted());
         QByteArray out;
         while (!out.contains("saved\n") && child.state() == QProcess::Running)
-            if (child.waitForReadyRead(60000)) out += child.readAllStandardOutput();
-            else break;
+            if (child.waitForReadyRead(60000))
+                out += child.readAllStandardOutput();
+            else
+                break;
         QVERIFY2(out.contains("saved\n"), child.readAllStandardError().constData());
-        child.kill();  // SIGKILL: nothing is cleaned up
+        child.kill(); // SIGKILL: nothing is cleaned up
         QVERIFY(child.waitForFinished());
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
         QCOMPARE(RecoverySession::orphans(recoveryRoot()).size(), 1);
@@ -132,12 +132,14 @@ private slots:
         frame.startAutosave();
         QCOMPARE(dialogs.itemLists.size(), 1);
         QCOMPARE(dialogs.itemLists[0].size(), 1);
-        QVERIFY2(dialogs.itemLists[0][0].startsWith("Map ") && dialogs.itemLists[0][0].contains(village),
+        QVERIFY2(dialogs.itemLists[0][0].startsWith("Map ") &&
+                     dialogs.itemLists[0][0].contains(village),
                  qPrintable(dialogs.itemLists[0][0]));
         QCOMPARE(frame.mapWindows().size(), 1);
         FrmMap* map = frame.mapWindows().first();
         for (int r = 0; r < 10; ++r)
-            for (int c = 0; c < 10; ++c) QCOMPARE(map->doc().tileMap.at(r, c), painted(r, c));
+            for (int c = 0; c < 10; ++c)
+                QCOMPARE(map->doc().tileMap.at(r, c), painted(r, c));
         // Modified, and File > Save goes to the map's own file.
         QVERIFY(map->document().isModified());
         QVERIFY(map->windowTitle().endsWith('*'));
@@ -151,8 +153,7 @@ private slots:
 
     // Saving drops a map's copy at once, a catalogue's at the next
     // interval; a clean end removes the folder.
-    void savesAndACleanEndDropTheCopies()
-    {
+    void savesAndACleanEndDropTheCopies() {
         QTemporaryDir game;
         copyGame(game.path());
         EditorState state;
@@ -177,12 +178,12 @@ private slots:
         QVERIFY(QFile::exists(QDir(folder).filePath("map1.map")));
         QVERIFY(QFile::exists(QDir(folder).filePath("tile.tsf")));
 
-        frame.fClick(2);  // File > Save
+        frame.fClick(2); // File > Save
         QCOMPARE(saver.session().entries().size(), 1);
         QCOMPARE(saver.session().entries()[0].kind, QString("tile"));
         QVERIFY(!QFile::exists(QDir(folder).filePath("map1.map")));
 
-        dialogs.answerMessage(MsgResult::No);  // the tile set's changes are dropped
+        dialogs.answerMessage(MsgResult::No); // the tile set's changes are dropped
         QVERIFY(frame.confirmExit());
         saver.finish();
         QVERIFY(!QDir(folder).exists());
@@ -190,8 +191,7 @@ private slots:
 
     // A copy that does not read back is reported and kept for later; a
     // list put off keeps everything.
-    void anUnreadableCopyIsReportedAndKept()
-    {
+    void anUnreadableCopyIsReportedAndKept() {
         QTemporaryDir game;
         copyGame(game.path());
         const QString dir = QDir(recoveryRoot()).filePath("old-session");
@@ -212,12 +212,13 @@ private slots:
             state.appDir = game.path();
             ScriptedDialogs dialogs;
             FrmMapEdit frame(state, dialogs);
-            if (start == 0) dialogs.answerItems(QList<int>{0});  // then: Later
+            if (start == 0) dialogs.answerItems(QList<int>{0}); // then: Later
             frame.startAutosave();
             QCOMPARE(dialogs.itemLists.size(), 1);
             QCOMPARE(dialogs.itemLists[0], QStringList{"Map Lost map"});
             if (start == 0)
-                QVERIFY2(dialogs.messageTexts().last().startsWith("These could not be read back and are kept in"),
+                QVERIFY2(dialogs.messageTexts().last().startsWith(
+                             "These could not be read back and are kept in"),
                          qPrintable(dialogs.messageTexts().join("; ")));
             QVERIFY(QFile::exists(QDir(dir).filePath("map1.map")));
             frame.autoSaver()->finish();
@@ -226,8 +227,7 @@ private slots:
 };
 
 // The child that crashes runs before any application object is made.
-static int childOrTests(int argc, char** argv)
-{
+static int childOrTests(int argc, char** argv) {
     return qEnvironmentVariableIsSet(kChildVar) ? runChild(argc, argv) : -1;
 }
 

@@ -31,12 +31,12 @@ struct Fixture {
     ScriptedDialogs dialogs;
     std::unique_ptr<FrmSprites> win;
 
-    Fixture()
-    {
+    Fixture() {
         state.appDir = game.appDir();
         SpriteLibrary& lib = state.spriteLib;
         lib.spriteGroups = {"General", "men", "trees"};
-        for (int16_t g : {1, 2, 1, -1, 2}) lib.appendSprite(g);
+        for (int16_t g : {1, 2, 1, -1, 2})
+            lib.appendSprite(g);
         lib.sprites[0] = {"man.bmp", 1, 4, 2, 3, 0, 0, 0};
         lib.spritePics[0] = GameDir::sheet(4, 2);
         lib.sprites[1] = {"tree.bmp", 2, 1, 1, 9, 0, 0, 0};
@@ -48,8 +48,7 @@ struct Fixture {
         win->show();
         if (!QTest::qWaitForWindowExposed(win.get())) qFatal("window not shown");
     }
-    template <typename T> T* get(const char* name) const
-    {
+    template <typename T> T* get(const char* name) const {
         T* w = win->findChild<T*>(QString::fromLatin1(name));
         if (!w) qFatal("no control %s", name);
         return w;
@@ -59,28 +58,26 @@ struct Fixture {
     QTimer* timer() const { return get<QTimer>("t1"); }
     PictureBox* preview() const { return get<PictureBox>("PBsprite"); }
 
-    void clickRow(QListWidget* list, int row) const
-    {
+    void clickRow(QListWidget* list, int row) const {
         list->doItemsLayout();
         const QRect r = list->visualItemRect(list->item(row));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     }
-    QStringList entries(QListWidget* list) const
-    {
+    QStringList entries(QListWidget* list) const {
         QStringList texts;
-        for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
         return texts;
     }
-    QList<int> itemData(QListWidget* list) const
-    {
+    QList<int> itemData(QListWidget* list) const {
         QList<int> data;
-        for (int i = 0; i < list->count(); ++i) data << list->item(i)->data(Qt::UserRole).toInt();
+        for (int i = 0; i < list->count(); ++i)
+            data << list->item(i)->data(Qt::UserRole).toInt();
         return data;
     }
     // The frame the preview shows, by the colour in its top-left corner, or
     // -1 when it shows the background.
-    int shownFrame() const
-    {
+    int shownFrame() const {
         const QColor c = preview()->image().pixelColor(2, 2);
         for (int k = 0; k < 8; ++k)
             if (c == GameDir::cellColor(k)) return k;
@@ -115,8 +112,7 @@ private slots:
     void closingOnlyHides();
 };
 
-void TestFrmSprites::controlsAtStart()
-{
+void TestFrmSprites::controlsAtStart() {
     EditorState state;
     ScriptedDialogs dialogs;
     FrmSprites win(state.sprites(), dialogs);
@@ -132,7 +128,8 @@ void TestFrmSprites::controlsAtStart()
     auto* rops = win.findChild<QComboBox*>("CBrops");
     QCOMPARE(rops->currentIndex(), -1);
     QStringList names;
-    for (int i = 0; i < rops->count(); ++i) names << rops->itemText(i);
+    for (int i = 0; i < rops->count(); ++i)
+        names << rops->itemText(i);
     QCOMPARE(names, QStringList({"SrcCopy", "SrcAnd", "SrcInvert", "SrcPaint", "DstInvert",
                                  "NotSrcCopy", "NotSrcErase"}));
     auto* t1 = win.findChild<QTimer*>("t1");
@@ -146,8 +143,7 @@ void TestFrmSprites::controlsAtStart()
              QColor(128, 128, 128));
 }
 
-void TestFrmSprites::listingAGroup_data()
-{
+void TestFrmSprites::listingAGroup_data() {
     QTest::addColumn<int>("group");
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QList<int>>("indices");
@@ -158,8 +154,7 @@ void TestFrmSprites::listingAGroup_data()
     QTest::newRow("group 1 its own") << 1 << QStringList{"man.bmp(0)", "(2)"} << QList<int>{0, 2};
 }
 
-void TestFrmSprites::listingAGroup()
-{
+void TestFrmSprites::listingAGroup() {
     QFETCH(int, group);
     QFETCH(QStringList, texts);
     QFETCH(QList<int>, indices);
@@ -172,8 +167,7 @@ void TestFrmSprites::listingAGroup()
     QCOMPARE(f.spriteList()->currentRow(), -1);
 }
 
-void TestFrmSprites::selectingShowsTheSprite()
-{
+void TestFrmSprites::selectingShowsTheSprite() {
     Fixture f;
     f.clickRow(f.groups(), 0);
     f.clickRow(f.spriteList(), 0);
@@ -190,8 +184,7 @@ void TestFrmSprites::selectingShowsTheSprite()
     QCOMPARE(f.get<QLineEdit>("TxTCol")->text(), QString("1"));
 }
 
-void TestFrmSprites::addingASprite()
-{
+void TestFrmSprites::addingASprite() {
     Fixture f;
     f.clickRow(f.groups(), 2);
     f.win->addSprite();
@@ -205,8 +198,7 @@ void TestFrmSprites::addingASprite()
     QVERIFY(f.dialogs.messages.isEmpty());
 }
 
-void TestFrmSprites::addingWithNoGroupSelected()
-{
+void TestFrmSprites::addingWithNoGroupSelected() {
     Fixture f;
     f.state.selSprite = 3;
     f.win->addSprite();
@@ -219,8 +211,7 @@ void TestFrmSprites::addingWithNoGroupSelected()
     QVERIFY(!f.entries(f.spriteList()).contains("(5)"));
 }
 
-void TestFrmSprites::addingWithNoGroupAtAll()
-{
+void TestFrmSprites::addingWithNoGroupAtAll() {
     EditorState state;
     ScriptedDialogs dialogs;
     FrmSprites win(state.sprites(), dialogs);
@@ -237,8 +228,7 @@ void TestFrmSprites::addingWithNoGroupAtAll()
     QCOMPARE(state.spriteLib.sprites.size(), 1);
 }
 
-void TestFrmSprites::changeStoresOptions_data()
-{
+void TestFrmSprites::changeStoresOptions_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("cols");
     QTest::newRow("abc keeps") << "abc" << 4;
@@ -249,8 +239,7 @@ void TestFrmSprites::changeStoresOptions_data()
     QTest::newRow("300 keeps") << "300" << 4;
 }
 
-void TestFrmSprites::changeStoresOptions()
-{
+void TestFrmSprites::changeStoresOptions() {
     QFETCH(QString, text);
     QFETCH(int, cols);
     Fixture f;
@@ -268,11 +257,10 @@ void TestFrmSprites::changeStoresOptions()
     QVERIFY(f.dialogs.messages.isEmpty());
 }
 
-void TestFrmSprites::ropBeyondTheList()
-{
+void TestFrmSprites::ropBeyondTheList() {
     Fixture f;
     f.clickRow(f.groups(), 2);
-    f.clickRow(f.spriteList(), 0);  // sprite 1, rop 9 from a file
+    f.clickRow(f.spriteList(), 0); // sprite 1, rop 9 from a file
     QCOMPARE(f.get<QComboBox>("CBrops")->currentIndex(), -1);
     QTest::mouseClick(f.get<QPushButton>("cmdChange"), Qt::LeftButton);
     QCOMPARE(int(f.state.spriteLib.sprites[1].rop), 9);
@@ -281,11 +269,11 @@ void TestFrmSprites::ropBeyondTheList()
     f.clickRow(f.groups(), 1);
     f.get<QLineEdit>("TxTCol")->setText("7");
     QTest::mouseClick(f.get<QPushButton>("cmdChange"), Qt::LeftButton);
-    for (const SpriteRec& rec : f.state.spriteLib.sprites) QVERIFY(rec.cols != 7);
+    for (const SpriteRec& rec : f.state.spriteLib.sprites)
+        QVERIFY(rec.cols != 7);
 }
 
-void TestFrmSprites::namingGroups()
-{
+void TestFrmSprites::namingGroups() {
     Fixture f;
     f.clickRow(f.groups(), 1);
     // A double-click renames the group under the pointer.
@@ -310,12 +298,11 @@ void TestFrmSprites::namingGroups()
     QCOMPARE(f.dialogs.inputPrompts.size(), 3);
 }
 
-void TestFrmSprites::givingASheet()
-{
+void TestFrmSprites::givingASheet() {
     Fixture f;
     const QString path = f.game.writeSheet("walker.bmp", 3, 1);
     f.clickRow(f.groups(), 1);
-    f.clickRow(f.spriteList(), 1);  // sprite 2, no sheet yet
+    f.clickRow(f.spriteList(), 1); // sprite 2, no sheet yet
     f.dialogs.answerFile(path);
     QTest::mouseDClick(f.preview(), Qt::LeftButton);
     QCOMPARE(f.dialogs.openDialogs.size(), 1);
@@ -332,8 +319,7 @@ void TestFrmSprites::givingASheet()
     QCOMPARE(f.entries(f.spriteList()), QStringList({"man.bmp(0)", "walker.bmp(2)"}));
 }
 
-void TestFrmSprites::sheetFromElsewhereIsCopiedIn()
-{
+void TestFrmSprites::sheetFromElsewhereIsCopiedIn() {
     Fixture f;
     QTemporaryDir elsewhere;
     const QString outside = elsewhere.filePath("bat.bmp");
@@ -365,8 +351,7 @@ void TestFrmSprites::sheetFromElsewhereIsCopiedIn()
     QCOMPARE(back.sprites, f.state.spriteLib.sprites);
 }
 
-void TestFrmSprites::sheetDialogCancelledOrFailing()
-{
+void TestFrmSprites::sheetDialogCancelledOrFailing() {
     Fixture f;
     const QString cut = f.game.writeTruncatedSheet("cut.bmp");
     const QString good = f.game.writeSheet("good.bmp");
@@ -388,16 +373,14 @@ void TestFrmSprites::sheetDialogCancelledOrFailing()
     QVERIFY(f.dialogs.messages.isEmpty());
 }
 
-void TestFrmSprites::previewSequence_data()
-{
+void TestFrmSprites::previewSequence_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QList<int>>("frames");
     QTest::newRow("4 x 2: frame 7 never") << 0 << QList<int>{1, 2, 3, 4, 5, 6, 0, 1, 2};
     QTest::newRow("1 x 1: always 0") << 1 << QList<int>{0, 0, 0};
 }
 
-void TestFrmSprites::previewSequence()
-{
+void TestFrmSprites::previewSequence() {
     QFETCH(int, row);
     QFETCH(QList<int>, frames);
     Fixture f;
@@ -417,12 +400,12 @@ void TestFrmSprites::previewSequence()
     QCOMPARE(box.pixelColor(72, 72), box.pixelColor(0, 0));
 }
 
-void TestFrmSprites::previewCounterCarriesOver()
-{
+void TestFrmSprites::previewCounterCarriesOver() {
     Fixture f;
     f.clickRow(f.groups(), 0);
     f.clickRow(f.spriteList(), 0);
-    for (int i = 0; i < 5; ++i) f.win->t1Tick();
+    for (int i = 0; i < 5; ++i)
+        f.win->t1Tick();
     QCOMPARE(f.win->frameCounter(), 5);
     // Nothing selected: the previous sprite goes on.
     f.spriteList()->clearSelection();
@@ -435,11 +418,10 @@ void TestFrmSprites::previewCounterCarriesOver()
     QCOMPARE(f.win->frameCounter(), 0);
     f.win->t1Tick();
     QCOMPARE(f.win->frameCounter(), 1);
-    QCOMPARE(f.shownFrame(), -1);  // man.bmp at 2 x 2: frame 1 is a quarter, not one cell
+    QCOMPARE(f.shownFrame(), -1); // man.bmp at 2 x 2: frame 1 is a quarter, not one cell
 }
 
-void TestFrmSprites::previewWithoutFramesStaysClear()
-{
+void TestFrmSprites::previewWithoutFramesStaysClear() {
     Fixture f;
     f.state.spriteLib.sprites[0].cols = 0;
     f.clickRow(f.groups(), 0);
@@ -457,14 +439,13 @@ void TestFrmSprites::previewWithoutFramesStaysClear()
     QCOMPARE(win.frameCounter(), 0);
 }
 
-void TestFrmSprites::openingASet()
-{
+void TestFrmSprites::openingASet() {
     Fixture f;
     f.game.writeSheet("s.bmp", 2, 1);
-    f.game.writeSet("other.ssf", lines({"1",                                               //
-                                        "\"s.bmp\"", "1", "2", "1", "0", "0", "0", "0",    //
-                                        "\"s.bmp\"", "0", "2", "1", "0", "0", "0", "0",    //
-                                        "1", "\"A\"", "\"B\""}));
+    f.game.writeSet("other.ssf", lines({"1",                                                   //
+                                        "\"s.bmp\"", "1",     "2",    "1", "0", "0", "0", "0", //
+                                        "\"s.bmp\"", "0",     "2",    "1", "0", "0", "0", "0", //
+                                        "1",         "\"A\"", "\"B\""}));
     f.clickRow(f.groups(), 0);
     f.clickRow(f.spriteList(), 4);
     QVERIFY(f.win->openSpriteSet(f.game.setPath("other.ssf")));
@@ -487,8 +468,7 @@ void TestFrmSprites::openingASet()
     QCOMPARE(f.dialogs.messages.size(), 1);
 }
 
-void TestFrmSprites::closingOnlyHides()
-{
+void TestFrmSprites::closingOnlyHides() {
     EditorState state;
     ScriptedDialogs dialogs;
     QMdiArea mdi;

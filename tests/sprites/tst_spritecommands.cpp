@@ -35,8 +35,7 @@ const QByteArray oneSprite =
     lines({"0", "\"s.bmp\"", "1", "2", "3", "4", "5", "6", "7", "1", "\"General\"", "\"men\""});
 }
 
-void TestSpriteCommands::openReplacesSetAndNamesIt()
-{
+void TestSpriteCommands::openReplacesSetAndNamesIt() {
     GameDir game;
     game.writeSheet("s.bmp", 2, 3);
     game.writeSet("men.ssf", oneSprite);
@@ -55,8 +54,7 @@ void TestSpriteCommands::openReplacesSetAndNamesIt()
     QCOMPARE(changes, QList<bool>{true});
 }
 
-void TestSpriteCommands::openFailureShowsOneMessage_data()
-{
+void TestSpriteCommands::openFailureShowsOneMessage_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("missing file") << "none.ssf" << QByteArray();
@@ -66,8 +64,7 @@ void TestSpriteCommands::openFailureShowsOneMessage_data()
         << lines({"0", "\"gone.bmp\"", "0", "1", "1", "0", "0", "0", "0", "0", "\"g\""});
 }
 
-void TestSpriteCommands::openFailureShowsOneMessage()
-{
+void TestSpriteCommands::openFailureShowsOneMessage() {
     QFETCH(QString, file);
     QFETCH(QByteArray, bytes);
     GameDir game;
@@ -95,8 +92,7 @@ void TestSpriteCommands::openFailureShowsOneMessage()
     QVERIFY(seen.isEmpty());
 }
 
-void TestSpriteCommands::saveWithNothingToSaveKeepsOldFile()
-{
+void TestSpriteCommands::saveWithNothingToSaveKeepsOldFile() {
     GameDir game;
     game.writeSet("standart.ssf", oneSprite);
     EditorState state;
@@ -111,8 +107,7 @@ void TestSpriteCommands::saveWithNothingToSaveKeepsOldFile()
     QCOMPARE(dialogs.messages[0].title, QString("Can't save sprite set"));
 }
 
-void TestSpriteCommands::saveThenOpenAgain()
-{
+void TestSpriteCommands::saveThenOpenAgain() {
     GameDir game;
     game.writeSheet("s.bmp");
     EditorState state;
@@ -139,8 +134,7 @@ void TestSpriteCommands::saveThenOpenAgain()
     QCOMPARE(other.spriteLib.spriteGroups, QStringList{"General"});
 }
 
-void TestSpriteCommands::addSpriteNeedsAGroup()
-{
+void TestSpriteCommands::addSpriteNeedsAGroup() {
     SpriteLibrary lib;
     ScriptedDialogs dialogs;
     QCOMPARE(addSprite(lib, dialogs, -1), -1);
@@ -153,8 +147,7 @@ void TestSpriteCommands::addSpriteNeedsAGroup()
     QVERIFY(lib.spritePics.isEmpty());
 }
 
-void TestSpriteCommands::addSpriteTakesSelectedGroup_data()
-{
+void TestSpriteCommands::addSpriteTakesSelectedGroup_data() {
     QTest::addColumn<int>("selected");
     QTest::addColumn<int>("group");
     QTest::newRow("none selected") << -1 << -1;
@@ -162,8 +155,7 @@ void TestSpriteCommands::addSpriteTakesSelectedGroup_data()
     QTest::newRow("third") << 2 << 2;
 }
 
-void TestSpriteCommands::addSpriteTakesSelectedGroup()
-{
+void TestSpriteCommands::addSpriteTakesSelectedGroup() {
     QFETCH(int, selected);
     QFETCH(int, group);
     SpriteLibrary lib;
@@ -177,30 +169,36 @@ void TestSpriteCommands::addSpriteTakesSelectedGroup()
     QVERIFY(lib.spritePics[1].isNull());
 }
 
-void TestSpriteCommands::groupNames_data()
-{
+void TestSpriteCommands::groupNames_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("icon");
     const int info = int(MsgIcon::Information), excl = int(MsgIcon::Exclamation);
-    QTest::newRow("nine characters") << "abcdefghi" << "Please enter string to 8 charters long"
+    QTest::newRow("nine characters") << "abcdefghi"
+                                     << "Please enter string to 8 charters long"
                                      << "Can't create sprite group" << info;
-    QTest::newRow("nine with a space: length first")
-        << "abcd efgh" << "Please enter string to 8 charters long" << "Can't create sprite group"
-        << info;
-    QTest::newRow("empty or cancelled") << "" << "Damn... you entered nothing!"
+    QTest::newRow("nine with a space: length first") << "abcd efgh"
+                                                     << "Please enter string to 8 charters long"
+                                                     << "Can't create sprite group" << info;
+    QTest::newRow("empty or cancelled") << ""
+                                        << "Damn... you entered nothing!"
                                         << "Can't add spritegroup" << excl;
-    QTest::newRow("space") << "a b" << "Huh... please write spritegroup without <spaces>"
+    QTest::newRow("space") << "a b"
+                           << "Huh... please write spritegroup without <spaces>"
                            << "Can't add spritegroup" << excl;
-    QTest::newRow("existing") << "Grass" << "Such group already exsist" << "Can't add spriteGroup"
-                              << excl;
-    QTest::newRow("other case is another name") << "grass" << "" << "" << 0;
-    QTest::newRow("eight characters") << "abcdefgh" << "" << "" << 0;
+    QTest::newRow("existing") << "Grass"
+                              << "Such group already exsist"
+                              << "Can't add spriteGroup" << excl;
+    QTest::newRow("other case is another name") << "grass"
+                                                << ""
+                                                << "" << 0;
+    QTest::newRow("eight characters") << "abcdefgh"
+                                      << ""
+                                      << "" << 0;
 }
 
-void TestSpriteCommands::groupNames()
-{
+void TestSpriteCommands::groupNames() {
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QString, title);
@@ -225,12 +223,11 @@ void TestSpriteCommands::groupNames()
     }
 }
 
-void TestSpriteCommands::renamingAGroup()
-{
+void TestSpriteCommands::renamingAGroup() {
     SpriteLibrary lib;
     lib.spriteGroups = {"General", "Grass", "Rock"};
     ScriptedDialogs dialogs;
-    dialogs.answerInput("Grass");  // its own name counts as existing
+    dialogs.answerInput("Grass"); // its own name counts as existing
     dialogs.answerInput("Sand");
     QCOMPARE(addSpriteGroup(lib, dialogs, 1), -1);
     QCOMPARE(dialogs.messageTexts(), QStringList{"Such group already exsist"});
@@ -238,19 +235,18 @@ void TestSpriteCommands::renamingAGroup()
     QCOMPARE(lib.spriteGroups, QStringList({"General", "Sand", "Rock"}));
 }
 
-void TestSpriteCommands::groupWithNothingSelectedAsksNothing()
-{
+void TestSpriteCommands::groupWithNothingSelectedAsksNothing() {
     SpriteLibrary lib;
     lib.spriteGroups = {"General"};
     ScriptedDialogs dialogs;
     dialogs.answerInput("new");
-    for (int index : {-1, 1, 998, 1000}) QCOMPARE(addSpriteGroup(lib, dialogs, index), -1);
+    for (int index : {-1, 1, 998, 1000})
+        QCOMPARE(addSpriteGroup(lib, dialogs, index), -1);
     QVERIFY(dialogs.inputPrompts.isEmpty());
     QCOMPARE(lib.spriteGroups, QStringList{"General"});
 }
 
-void TestSpriteCommands::storingOptions_data()
-{
+void TestSpriteCommands::storingOptions_data() {
     QTest::addColumn<QString>("col");
     QTest::addColumn<QString>("row");
     QTest::addColumn<int>("rop");
@@ -258,17 +254,23 @@ void TestSpriteCommands::storingOptions_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("storedRop");
     // The record holds cols 3, rows 5, rop 2 before each case.
-    QTest::newRow("numbers") << "4" << "2" << 6 << 4 << 2 << 6;
-    QTest::newRow("abc and empty keep") << "abc" << "" << 1 << 3 << 5 << 1;
-    QTest::newRow("2.5 rounds to even") << "2.5" << " 3.5 " << 0 << 2 << 4 << 0;
-    QTest::newRow("beyond a byte keeps") << "256" << "-1" << 2 << 3 << 5 << 2;
-    QTest::newRow("bounds") << "0" << "255" << 2 << 0 << 255 << 2;
-    QTest::newRow("no rop selected keeps it") << "1" << "1" << -1 << 1 << 1 << 2;
-    QTest::newRow("huge number keeps") << "99999999999" << "1e3" << 2 << 3 << 5 << 2;
+    QTest::newRow("numbers") << "4"
+                             << "2" << 6 << 4 << 2 << 6;
+    QTest::newRow("abc and empty keep") << "abc"
+                                        << "" << 1 << 3 << 5 << 1;
+    QTest::newRow("2.5 rounds to even") << "2.5"
+                                        << " 3.5 " << 0 << 2 << 4 << 0;
+    QTest::newRow("beyond a byte keeps") << "256"
+                                         << "-1" << 2 << 3 << 5 << 2;
+    QTest::newRow("bounds") << "0"
+                            << "255" << 2 << 0 << 255 << 2;
+    QTest::newRow("no rop selected keeps it") << "1"
+                                              << "1" << -1 << 1 << 1 << 2;
+    QTest::newRow("huge number keeps") << "99999999999"
+                                       << "1e3" << 2 << 3 << 5 << 2;
 }
 
-void TestSpriteCommands::storingOptions()
-{
+void TestSpriteCommands::storingOptions() {
     QFETCH(QString, col);
     QFETCH(QString, row);
     QFETCH(int, rop);
@@ -277,8 +279,8 @@ void TestSpriteCommands::storingOptions()
     QFETCH(int, storedRop);
     SpriteRec rec{"s.bmp", 1, 3, 5, 2, 7, 8, 9};
     storeSpriteOptions(rec, col, row, rop);
-    QCOMPARE(rec, (SpriteRec{"s.bmp", 1, uint8_t(cols), uint8_t(rows), uint8_t(storedRop), 7, 8,
-                             9}));
+    QCOMPARE(rec,
+             (SpriteRec{"s.bmp", 1, uint8_t(cols), uint8_t(rows), uint8_t(storedRop), 7, 8, 9}));
 }
 
 VARNO_TEST_MAIN(TestSpriteCommands, QGuiApplication)

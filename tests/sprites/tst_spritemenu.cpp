@@ -25,8 +25,7 @@ private slots:
     void cancelledDialogsDoNothing();
 };
 
-void TestSpriteMenu::windowShowsAndHides()
-{
+void TestSpriteMenu::windowShowsAndHides() {
     EditorState state;
     ScriptedDialogs dialogs;
     FrmMapEdit frame(state, dialogs);
@@ -45,8 +44,7 @@ void TestSpriteMenu::windowShowsAndHides()
     QVERIFY(sub->isVisible());
 }
 
-void TestSpriteMenu::addSaveAndOpen()
-{
+void TestSpriteMenu::addSaveAndOpen() {
     GameDir game;
     game.writeSheet("s.bmp", 2, 2);
     EditorState state;
@@ -54,7 +52,7 @@ void TestSpriteMenu::addSaveAndOpen()
     ScriptedDialogs dialogs;
     FrmMapEdit frame(state, dialogs);
 
-    frame.menuEntry("as", 0)->trigger();  // no group yet
+    frame.menuEntry("as", 0)->trigger(); // no group yet
     QCOMPARE(dialogs.messageTexts(), QStringList{"Create sprite group first"});
     dialogs.answerInput("General");
     frame.menuEntry("as", 1)->trigger();
@@ -95,8 +93,7 @@ void TestSpriteMenu::addSaveAndOpen()
                                                   "Save changes to the sprite set mine.ssf?"}));
 }
 
-void TestSpriteMenu::cancelledDialogsDoNothing()
-{
+void TestSpriteMenu::cancelledDialogsDoNothing() {
     GameDir game;
     game.writeSet("standart.ssf", "kept");
     EditorState state;

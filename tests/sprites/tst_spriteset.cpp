@@ -31,8 +31,7 @@ private slots:
     void drawFrameCopiesOneCell();
 };
 
-void TestSpriteSet::roundTripKeepsEveryValue()
-{
+void TestSpriteSet::roundTripKeepsEveryValue() {
     GameDir game;
     game.writeSheet("man.bmp", 4, 2);
     game.writeSheet("tree.bmp");
@@ -62,12 +61,11 @@ void TestSpriteSet::roundTripKeepsEveryValue()
     QCOMPARE(game.readSet("a.ssf").count("\r\n"), 29);
 }
 
-void TestSpriteSet::sparesKeepTheirLines()
-{
+void TestSpriteSet::sparesKeepTheirLines() {
     GameDir game;
     game.writeSheet("s.bmp");
-    const QByteArray file = lines({"0", "\"s.bmp\"", "0", "1", "1", "0", "7", "9", "-5", "0",
-                                   "\"General\""});
+    const QByteArray file =
+        lines({"0", "\"s.bmp\"", "0", "1", "1", "0", "7", "9", "-5", "0", "\"General\""});
     game.writeSet("in.ssf", file);
     SpriteLibrary lib;
     QVERIFY(readSpriteSet(lib, game.setPath("in.ssf"), game.sheetDir()).ok());
@@ -78,12 +76,11 @@ void TestSpriteSet::sparesKeepTheirLines()
     QCOMPARE(game.readSet("out.ssf"), file);
 }
 
-void TestSpriteSet::sheetNamesFindFilesInAnyLetterCase()
-{
+void TestSpriteSet::sheetNamesFindFilesInAnyLetterCase() {
     GameDir game;
     game.writeSheet("MAN.BMP", 2, 1);
-    const QByteArray file = lines({"0", "\"man.bmp\"", "0", "2", "1", "0", "0", "0", "0", "0",
-                                   "\"General\""});
+    const QByteArray file =
+        lines({"0", "\"man.bmp\"", "0", "2", "1", "0", "0", "0", "0", "0", "\"General\""});
     game.writeSet("in.ssf", file);
     SpriteLibrary lib;
     const Status st = readSpriteSet(lib, game.setPath("in.ssf"), game.sheetDir());
@@ -93,8 +90,7 @@ void TestSpriteSet::sheetNamesFindFilesInAnyLetterCase()
     QCOMPARE(game.readSet("out.ssf"), file);
 }
 
-void TestSpriteSet::readFailures_data()
-{
+void TestSpriteSet::readFailures_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("tablesReplaced");
     QTest::addColumn<int>("kind");
@@ -104,10 +100,9 @@ void TestSpriteSet::readFailures_data()
     QTest::newRow("empty file") << QByteArray() << false << pastEnd;
     QTest::newRow("count not a number") << lines({"x"}) << false << mismatch;
     QTest::newRow("count -1") << lines({"-1", "0", "\"g\""}) << false << format;
-    QTest::newRow("count beyond the file") << lines({"2000000000", "\"s.bmp\""}) << false
-                                           << format;
-    QTest::newRow("count beyond 16 bits") << QByteArray("40000\r\n") + QByteArray(400000, '\n')
-                                          << false << format;
+    QTest::newRow("count beyond the file") << lines({"2000000000", "\"s.bmp\""}) << false << format;
+    QTest::newRow("count beyond 16 bits")
+        << QByteArray("40000\r\n") + QByteArray(400000, '\n') << false << format;
     QTest::newRow("file ends in a sprite")
         << lines({"1", "\"s.bmp\"", "0", "1", "1", "0", "0", "0", "0", "\"s.bmp\"", "0", "1", "1",
                   "0", "0", "0", "0"})
@@ -134,15 +129,13 @@ void TestSpriteSet::readFailures_data()
     QTest::newRow("no group (-1)")
         << lines({"0", "\"s.bmp\"", "0", "1", "1", "0", "0", "0", "0", "-1"}) << true << format;
     QTest::newRow("group count not a number")
-        << lines({"0", "\"s.bmp\"", "0", "1", "1", "0", "0", "0", "0", "many"}) << true
-        << mismatch;
+        << lines({"0", "\"s.bmp\"", "0", "1", "1", "0", "0", "0", "0", "many"}) << true << mismatch;
     QTest::newRow("group count beyond the file")
         << lines({"0", "\"s.bmp\"", "0", "1", "1", "0", "0", "0", "0", "30000", "\"g\""}) << true
         << format;
 }
 
-void TestSpriteSet::readFailures()
-{
+void TestSpriteSet::readFailures() {
     QFETCH(QByteArray, file);
     QFETCH(bool, tablesReplaced);
     QFETCH(int, kind);
@@ -164,17 +157,39 @@ void TestSpriteSet::readFailures()
     QCOMPARE(lib.sprites.size(), lib.spritePics.size());
     if (!tablesReplaced) QCOMPARE(lib.sprites.size(), 2);
     // A name that is not bare never reaches the record.
-    for (const SpriteRec& rec : lib.sprites) QVERIFY(rec.file.isEmpty() || isBareName(rec.file));
+    for (const SpriteRec& rec : lib.sprites)
+        QVERIFY(rec.file.isEmpty() || isBareName(rec.file));
 }
 
-void TestSpriteSet::failureKeepsRecordsReadSoFar()
-{
+void TestSpriteSet::failureKeepsRecordsReadSoFar() {
     GameDir game;
     game.writeSheet("a.bmp", 2, 1);
-    game.writeSet("set.ssf", lines({"2",                                                    //
-                                    "\"a.bmp\"", "0", "2", "1", "3", "4", "5", "6",         //
-                                    "\"gone.bmp\"", "1", "1", "1", "0", "0", "0", "0",      //
-                                    "\"a.bmp\"", "1", "1", "1", "0", "0", "0", "0", "0", //
+    game.writeSet("set.ssf", lines({"2", //
+                                    "\"a.bmp\"",
+                                    "0",
+                                    "2",
+                                    "1",
+                                    "3",
+                                    "4",
+                                    "5",
+                                    "6", //
+                                    "\"gone.bmp\"",
+                                    "1",
+                                    "1",
+                                    "1",
+                                    "0",
+                                    "0",
+                                    "0",
+                                    "0", //
+                                    "\"a.bmp\"",
+                                    "1",
+                                    "1",
+                                    "1",
+                                    "0",
+                                    "0",
+                                    "0",
+                                    "0",
+                                    "0", //
                                     "\"g\""}));
     SpriteLibrary lib;
     lib.spriteGroups = {"kept"};
@@ -189,8 +204,7 @@ void TestSpriteSet::failureKeepsRecordsReadSoFar()
     QCOMPARE(lib.spriteGroups, QStringList{"kept"});
 }
 
-void TestSpriteSet::missingGroupNamesStayEmpty()
-{
+void TestSpriteSet::missingGroupNamesStayEmpty() {
     GameDir game;
     game.writeSheet("s.bmp");
     game.writeSet("set.ssf",
@@ -200,23 +214,25 @@ void TestSpriteSet::missingGroupNamesStayEmpty()
     QCOMPARE(lib.spriteGroups, QStringList({"one", "", ""}));
 }
 
-void TestSpriteSet::writerRefusesWhatItCannotReadBack_data()
-{
+void TestSpriteSet::writerRefusesWhatItCannotReadBack_data() {
     QTest::addColumn<int>("sprites");
     QTest::addColumn<int>("groups");
     QTest::addColumn<QString>("sheet"); // the sheet of sprite 1
     QTest::addColumn<QString>("problem");
-    QTest::newRow("no sprite, groups present") << 0 << 2 << "s.bmp" << "no sprite to save";
-    QTest::newRow("sprites but no group") << 2 << 0 << "s.bmp" << "no sprite group";
-    QTest::newRow("a sprite without a sheet") << 2 << 1 << "" << "sprite 1 has no sheet";
+    QTest::newRow("no sprite, groups present") << 0 << 2 << "s.bmp"
+                                               << "no sprite to save";
+    QTest::newRow("sprites but no group") << 2 << 0 << "s.bmp"
+                                          << "no sprite group";
+    QTest::newRow("a sprite without a sheet") << 2 << 1 << ""
+                                              << "sprite 1 has no sheet";
     QTest::newRow("a sheet outside the folder")
-        << 2 << 1 << "elsewhere.bmp" << "elsewhere.bmp of sprite 1 is not in the sprite folder";
-    QTest::newRow("a sheet that does not load")
-        << 2 << 1 << "junk.bmp" << "junk.bmp of sprite 1 could not be loaded";
+        << 2 << 1 << "elsewhere.bmp"
+        << "elsewhere.bmp of sprite 1 is not in the sprite folder";
+    QTest::newRow("a sheet that does not load") << 2 << 1 << "junk.bmp"
+                                                << "junk.bmp of sprite 1 could not be loaded";
 }
 
-void TestSpriteSet::writerRefusesWhatItCannotReadBack()
-{
+void TestSpriteSet::writerRefusesWhatItCannotReadBack() {
     QFETCH(int, sprites);
     QFETCH(int, groups);
     QFETCH(QString, sheet);
@@ -226,11 +242,12 @@ void TestSpriteSet::writerRefusesWhatItCannotReadBack()
     QFile junk(game.sheetDir() + "junk.bmp");
     QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write("BM not a picture") > 0);
     junk.close();
-    const QByteArray previous = lines({"0", "\"s.bmp\"", "0", "1", "1", "0", "0", "0", "0", "0",
-                                       "\"g\""});
+    const QByteArray previous =
+        lines({"0", "\"s.bmp\"", "0", "1", "1", "0", "0", "0", "0", "0", "\"g\""});
     game.writeSet("keep.ssf", previous);
     SpriteLibrary lib;
-    for (int g = 0; g < groups; ++g) lib.spriteGroups << QString("g%1").arg(g);
+    for (int g = 0; g < groups; ++g)
+        lib.spriteGroups << QString("g%1").arg(g);
     for (int s = 0; s < sprites; ++s) {
         lib.appendSprite(0);
         lib.sprites[s].file = s == 0 ? QString("s.bmp") : sheet;
@@ -241,11 +258,11 @@ void TestSpriteSet::writerRefusesWhatItCannotReadBack()
     QCOMPARE(game.readSet("keep.ssf"), previous);
 }
 
-void TestSpriteSet::listingAGroup()
-{
+void TestSpriteSet::listingAGroup() {
     SpriteLibrary lib;
     QVERIFY(lib.spritesOfGroup(0).isEmpty());
-    for (int16_t g : {2, 0, 2, -1, 1}) lib.appendSprite(g);
+    for (int16_t g : {2, 0, 2, -1, 1})
+        lib.appendSprite(g);
     lib.sprites[2].file = "man.bmp";
     QCOMPARE(lib.spritesOfGroup(0), QList<int>({0, 1, 2, 3, 4}));
     QCOMPARE(lib.spritesOfGroup(2), QList<int>({0, 2}));
@@ -256,8 +273,7 @@ void TestSpriteSet::listingAGroup()
     QCOMPARE(lib.listText(3), QString("(3)"));
 }
 
-void TestSpriteSet::sampleGameSetReadsAndWritesBack()
-{
+void TestSpriteSet::sampleGameSetReadsAndWritesBack() {
     const QString sample = varno::test::sampleGame();
     const QString path = sample + "/graph/spritesets/standart.ssf";
     if (!QFile::exists(path)) QSKIP("the sample game has no sprite set");
@@ -265,16 +281,17 @@ void TestSpriteSet::sampleGameSetReadsAndWritesBack()
     const Status st = readSpriteSet(lib, path, sample + "/graph/sprites/standart/");
     QVERIFY2(st.ok(), qPrintable(st.describe()));
     QVERIFY(!lib.sprites.isEmpty());
-    for (const QImage& sheet : lib.spritePics) QVERIFY(!sheet.isNull());
+    for (const QImage& sheet : lib.spritePics)
+        QVERIFY(!sheet.isNull());
     QTemporaryDir dir;
-    QVERIFY(writeSpriteSet(lib, dir.filePath("again.ssf"), sample + "/graph/sprites/standart/").ok());
+    QVERIFY(
+        writeSpriteSet(lib, dir.filePath("again.ssf"), sample + "/graph/sprites/standart/").ok());
     QFile original(path), again(dir.filePath("again.ssf"));
     QVERIFY(original.open(QIODevice::ReadOnly) && again.open(QIODevice::ReadOnly));
     QCOMPARE(again.readAll(), original.readAll());
 }
 
-void TestSpriteSet::frameCounter_data()
-{
+void TestSpriteSet::frameCounter_data() {
     QTest::addColumn<int>("cols");
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("start");
@@ -288,20 +305,19 @@ void TestSpriteSet::frameCounter_data()
     QTest::newRow("255 x 255") << 255 << 255 << 65022 << QList<int>{65023, 0};
 }
 
-void TestSpriteSet::frameCounter()
-{
+void TestSpriteSet::frameCounter() {
     QFETCH(int, cols);
     QFETCH(int, rows);
     QFETCH(int, start);
     QFETCH(QList<int>, ticks);
     QList<int> seen;
     int f = start;
-    for (int i = 0; i < ticks.size(); ++i) seen << (f = nextFrame(f, cols, rows));
+    for (int i = 0; i < ticks.size(); ++i)
+        seen << (f = nextFrame(f, cols, rows));
     QCOMPARE(seen, ticks);
 }
 
-void TestSpriteSet::frameRectangles_data()
-{
+void TestSpriteSet::frameRectangles_data() {
     QTest::addColumn<QSizeF>("sheet");
     QTest::addColumn<int>("cols");
     QTest::addColumn<int>("rows");
@@ -310,14 +326,13 @@ void TestSpriteSet::frameRectangles_data()
     QTest::newRow("first") << QSizeF(32, 12) << 4 << 2 << 0 << QRectF(0, 0, 8, 6);
     QTest::newRow("end of row") << QSizeF(32, 12) << 4 << 2 << 3 << QRectF(24, 0, 8, 6);
     QTest::newRow("second row") << QSizeF(32, 12) << 4 << 2 << 5 << QRectF(8, 6, 8, 6);
-    QTest::newRow("uneven widths") << QSizeF(10, 10) << 3 << 1 << 2
-                                   << QRectF(20.0 / 3, 0, 10.0 / 3, 10);
+    QTest::newRow("uneven widths")
+        << QSizeF(10, 10) << 3 << 1 << 2 << QRectF(20.0 / 3, 0, 10.0 / 3, 10);
     QTest::newRow("0 columns") << QSizeF(32, 12) << 0 << 2 << 0 << QRectF();
     QTest::newRow("0 rows") << QSizeF(32, 12) << 4 << 0 << 1 << QRectF();
 }
 
-void TestSpriteSet::frameRectangles()
-{
+void TestSpriteSet::frameRectangles() {
     QFETCH(QSizeF, sheet);
     QFETCH(int, cols);
     QFETCH(int, rows);
@@ -326,8 +341,7 @@ void TestSpriteSet::frameRectangles()
     QCOMPARE(frameRect(sheet, cols, rows, f), rect);
 }
 
-void TestSpriteSet::drawFrameCopiesOneCell()
-{
+void TestSpriteSet::drawFrameCopiesOneCell() {
     const QImage sheet = GameDir::sheet(4, 2);
     QImage box(40, 30, QImage::Format_RGB32);
     box.fill(Qt::black);

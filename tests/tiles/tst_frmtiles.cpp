@@ -6,12 +6,12 @@
 #include "tilefixture.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QGroupBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -215,8 +215,8 @@ void TestFrmTiles::groupWithMoreTilesThanBoxes() {
     // Tile 39 can be scrolled to and picked; only its box is marked.
     scroll->ensureWidgetVisible(h.box(39));
     const QRect seen(QPoint(0, 0), scroll->viewport()->size());
-    QVERIFY(seen.contains(QRect(h.box(39)->mapTo(scroll->viewport(), QPoint(0, 0)),
-                                h.box(39)->size())));
+    QVERIFY(seen.contains(
+        QRect(h.box(39)->mapTo(scroll->viewport(), QPoint(0, 0)), h.box(39)->size())));
     h.clickBox(39);
     QCOMPARE(h.state.selTile, int16_t(39));
     for (int k = 0; k < 40; ++k)
@@ -430,7 +430,8 @@ void TestFrmTiles::seriesFromElsewhereIsCopiedIn() {
     Harness h;
     QTemporaryDir elsewhere;
     for (int v = 0; v <= 2; ++v)
-        QVERIFY(TileFixture::tileImage(QColor(0, 0, v * 50)).save(elsewhere.filePath(QString("wall%1.bmp").arg(v))));
+        QVERIFY(TileFixture::tileImage(QColor(0, 0, v * 50))
+                    .save(elsewhere.filePath(QString("wall%1.bmp").arg(v))));
     h.dialogs.answerInput("walls");
     h.win->addTileGroup(999);
     h.clickGroup(0);

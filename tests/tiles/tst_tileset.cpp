@@ -121,14 +121,16 @@ void TestTileSet::roundTripKeepsIndicesOptionsAndGroups() {
 }
 
 void TestTileSet::saveRefusesWhatCouldNotBeReadBack_data() {
-    QTest::addColumn<QString>("file");     // the bitmap named by tile 1
-    QTest::addColumn<bool>("grouped");     // whether the set has a group
-    QTest::addColumn<QString>("problem");  // a part of the refusal
+    QTest::addColumn<QString>("file");    // the bitmap named by tile 1
+    QTest::addColumn<bool>("grouped");    // whether the set has a group
+    QTest::addColumn<QString>("problem"); // a part of the refusal
     QTest::newRow("no group") << "b.bmp" << false << "no group yet";
     QTest::newRow("no bitmap") << "" << true << "tile 1 has no bitmap";
     QTest::newRow("not bare") << "../b.bmp" << true << "tile 1 names \"../b.bmp\"";
-    QTest::newRow("outside the folder") << "elsewhere.bmp" << true << "elsewhere.bmp of tile 1 is not in";
-    QTest::newRow("not a picture") << "junk.bmp" << true << "junk.bmp of tile 1 could not be loaded";
+    QTest::newRow("outside the folder")
+        << "elsewhere.bmp" << true << "elsewhere.bmp of tile 1 is not in";
+    QTest::newRow("not a picture")
+        << "junk.bmp" << true << "junk.bmp of tile 1 could not be loaded";
 }
 
 void TestTileSet::saveRefusesWhatCouldNotBeReadBack() {
@@ -312,8 +314,9 @@ void TestTileSet::groupCountOverBlankTailFails() {
     TileFixture fx;
     QVERIFY(fx.addBitmap("a.bmp"));
     const QString path = fx.setPath("tail.tsf");
-    QVERIFY(fx.writeFile(path, valueLines(QStringList{"0"} + tileBlock("a.bmp") + QStringList{"32766"}) +
-                                   QByteArray(1 << 20, '\n')));
+    QVERIFY(fx.writeFile(path,
+                         valueLines(QStringList{"0"} + tileBlock("a.bmp") + QStringList{"32766"}) +
+                             QByteArray(1 << 20, '\n')));
     TileLibrary lib;
     const Status st = lib.read(path, fx.bitmapDir());
     QCOMPARE(st.kind, ErrorKind::Format);
@@ -327,8 +330,10 @@ void TestTileSet::bitmapNamedOftenIsDecodedOnce() {
     QVERIFY(fx.addBitmap("a.bmp"));
     QVERIFY(fx.addBitmap("b.png", Qt::blue));
     QStringList lines{"40"};
-    for (int i = 0; i <= 40; ++i) lines += tileBlock(i == 20 ? "b.png" : "a.bmp");
-    lines << "0" << "\"g\"";
+    for (int i = 0; i <= 40; ++i)
+        lines += tileBlock(i == 20 ? "b.png" : "a.bmp");
+    lines << "0"
+          << "\"g\"";
     const QString path = fx.setPath("often.tsf");
     QVERIFY(fx.writeFile(path, valueLines(lines)));
     TileLibrary lib;

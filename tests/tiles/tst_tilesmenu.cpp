@@ -5,10 +5,10 @@
 
 #include "tilefixture.h"
 
+#include "varnotest.h"
 #include <QAction>
 #include <QMdiSubWindow>
 #include <QTest>
-#include "varnotest.h"
 
 using namespace varno;
 

@@ -1,15 +1,14 @@
 #include "ui/framepace.h"
 
-#include <QTest>
 #include "varnotest.h"
+#include <QTest>
 
 using namespace varno;
 
 class TestFramePace : public QObject {
     Q_OBJECT
 private slots:
-    void frameInterval_data()
-    {
+    void frameInterval_data() {
         QTest::addColumn<qreal>("rate");
         QTest::addColumn<int>("interval");
         QTest::newRow("60 Hz") << qreal(60) << 17;
@@ -19,8 +18,7 @@ private slots:
         QTest::newRow("impossible") << qreal(-5) << 17;
     }
 
-    void frameInterval()
-    {
+    void frameInterval() {
         QFETCH(qreal, rate);
         QFETCH(int, interval);
         QCOMPARE(frameIntervalFor(rate), interval);

@@ -12,15 +12,13 @@ using namespace varno;
 
 namespace {
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
+bool writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-QByteArray readFile(const QString& path)
-{
+QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -30,8 +28,7 @@ QByteArray readFile(const QString& path)
 class TestPictureImport : public QObject {
     Q_OBJECT
 private slots:
-    void aPictureInTheFolderIsTakenWithoutAQuestion()
-    {
+    void aPictureInTheFolderIsTakenWithoutAQuestion() {
         QTemporaryDir tmp;
         const QString folder = tmp.filePath("tiles");
         QVERIFY(writeFile(folder + "/a.bmp", "A"));
@@ -44,16 +41,15 @@ private slots:
         QVERIFY(dialogs.messages.isEmpty());
     }
 
-    void answers_data()
-    {
-        QTest::addColumn<QByteArray>("present");  // in the folder before; empty for none
+    void answers_data() {
+        QTest::addColumn<QByteArray>("present"); // in the folder before; empty for none
         QTest::addColumn<QList<MsgResult>>("answers");
         QTest::addColumn<int>("questions");
         QTest::addColumn<bool>("taken");
-        QTest::addColumn<QByteArray>("after");    // the folder's file afterwards
+        QTest::addColumn<QByteArray>("after"); // the folder's file afterwards
         using L = QList<MsgResult>;
-        QTest::newRow("yes copies") << QByteArray() << L{MsgResult::Yes} << 1 << true
-                                    << QByteArray("NEW");
+        QTest::newRow("yes copies")
+            << QByteArray() << L{MsgResult::Yes} << 1 << true << QByteArray("NEW");
         QTest::newRow("no keeps the old picture")
             << QByteArray() << L{MsgResult::No} << 1 << false << QByteArray();
         QTest::newRow("the same file is not asked about again")
@@ -66,8 +62,7 @@ private slots:
             << QByteArray("OLD");
     }
 
-    void answers()
-    {
+    void answers() {
         QFETCH(QByteArray, present);
         QFETCH(QList<MsgResult>, answers);
         QFETCH(int, questions);
@@ -79,7 +74,8 @@ private slots:
         QVERIFY(writeFile(picked, "NEW"));
         if (!present.isEmpty()) QVERIFY(writeFile(folder + "/wall0.bmp", present));
         ScriptedDialogs dialogs;
-        for (MsgResult a : answers) dialogs.answerMessage(a);
+        for (MsgResult a : answers)
+            dialogs.answerMessage(a);
 
         const std::optional<QString> name = bringPictureIn(dialogs, picked, folder, "tile 4");
         QCOMPARE(name.has_value(), taken);
@@ -91,8 +87,7 @@ private slots:
         QCOMPARE(readFile(picked), QByteArray("NEW"));
     }
 
-    void aCopyThatFailsIsToldAndTakesNothing()
-    {
+    void aCopyThatFailsIsToldAndTakesNothing() {
         QTemporaryDir tmp;
         const QString picked = tmp.filePath("elsewhere/a.bmp");
         QVERIFY(writeFile(picked, "A"));

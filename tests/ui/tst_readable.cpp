@@ -29,8 +29,7 @@ namespace {
 
 using MakeWindow = std::function<QWidget*(EditorState&, Dialogs&)>;
 
-QString describe(const QList<ClippedText>& clipped)
-{
+QString describe(const QList<ClippedText>& clipped) {
     QStringList lines;
     for (const ClippedText& c : clipped)
         lines << QStringLiteral("%1: \"%2\" needs %3 px, has %4")
@@ -47,8 +46,7 @@ class TestReadable : public QObject {
 private slots:
     // The check itself: a label too narrow for its caption is found, one
     // wide enough is not, and a text box is measured by its widest value.
-    void theCheckFindsClippedTexts()
-    {
+    void theCheckFindsClippedTexts() {
         QWidget window;
         auto* narrow = new QLabel(QStringLiteral("Bullet explosion place"), &window);
         narrow->setObjectName("narrow");
@@ -67,24 +65,18 @@ private slots:
         QCOMPARE(clipped[1].text, QString("-32768"));
     }
 
-    void everyWindowReadsWhole_data()
-    {
+    void everyWindowReadsWhole_data() {
         QTest::addColumn<MakeWindow>("make");
-        QTest::newRow("frmMapEdit") << MakeWindow([](EditorState& s, Dialogs& d) -> QWidget* {
-            return new FrmMapEdit(s, d);
-        });
-        QTest::newRow("frmTiles") << MakeWindow([](EditorState& s, Dialogs& d) -> QWidget* {
-            return new FrmTiles(s.tiles(), d);
-        });
-        QTest::newRow("frmSprites") << MakeWindow([](EditorState& s, Dialogs& d) -> QWidget* {
-            return new FrmSprites(s.sprites(), d);
-        });
-        QTest::newRow("FrmEntieEdit") << MakeWindow([](EditorState& s, Dialogs& d) -> QWidget* {
-            return new FrmEntieEdit(s.enties(), d);
-        });
-        QTest::newRow("frmInos") << MakeWindow([](EditorState& s, Dialogs& d) -> QWidget* {
-            return new FrmInos(s.inos(), d);
-        });
+        QTest::newRow("frmMapEdit") << MakeWindow(
+            [](EditorState& s, Dialogs& d) -> QWidget* { return new FrmMapEdit(s, d); });
+        QTest::newRow("frmTiles") << MakeWindow(
+            [](EditorState& s, Dialogs& d) -> QWidget* { return new FrmTiles(s.tiles(), d); });
+        QTest::newRow("frmSprites") << MakeWindow(
+            [](EditorState& s, Dialogs& d) -> QWidget* { return new FrmSprites(s.sprites(), d); });
+        QTest::newRow("FrmEntieEdit") << MakeWindow(
+            [](EditorState& s, Dialogs& d) -> QWidget* { return new FrmEntieEdit(s.enties(), d); });
+        QTest::newRow("frmInos") << MakeWindow(
+            [](EditorState& s, Dialogs& d) -> QWidget* { return new FrmInos(s.inos(), d); });
         QTest::newRow("frmPrefabs") << MakeWindow([](EditorState& s, Dialogs& d) -> QWidget* {
             MapObj obj;
             obj.group = QStringLiteral("west_patrol");
@@ -93,25 +85,19 @@ private slots:
             s.prefabLib.make({obj, obj, obj});
             return new FrmPrefabs(s.prefabs(), d);
         });
-        QTest::newRow("frmMap") << MakeWindow([](EditorState& s, Dialogs& d) -> QWidget* {
-            return new FrmMap(s, d);
-        });
-        QTest::newRow("frmMapSettings") << MakeWindow([](EditorState& s, Dialogs& d) -> QWidget* {
-            return new FrmMapSettings(s, d);
-        });
-        QTest::newRow("GridOptions") << MakeWindow([](EditorState& s, Dialogs& d) -> QWidget* {
-            return new GridOptions(s, d);
-        });
-        QTest::newRow("frmSplash") << MakeWindow([](EditorState&, Dialogs&) -> QWidget* {
-            return new FrmSplash;
-        });
-        QTest::newRow("frmLoading") << MakeWindow([](EditorState&, Dialogs&) -> QWidget* {
-            return new FrmLoading;
-        });
+        QTest::newRow("frmMap") << MakeWindow(
+            [](EditorState& s, Dialogs& d) -> QWidget* { return new FrmMap(s, d); });
+        QTest::newRow("frmMapSettings") << MakeWindow(
+            [](EditorState& s, Dialogs& d) -> QWidget* { return new FrmMapSettings(s, d); });
+        QTest::newRow("GridOptions") << MakeWindow(
+            [](EditorState& s, Dialogs& d) -> QWidget* { return new GridOptions(s, d); });
+        QTest::newRow("frmSplash")
+            << MakeWindow([](EditorState&, Dialogs&) -> QWidget* { return new FrmSplash; });
+        QTest::newRow("frmLoading")
+            << MakeWindow([](EditorState&, Dialogs&) -> QWidget* { return new FrmLoading; });
     }
 
-    void everyWindowReadsWhole()
-    {
+    void everyWindowReadsWhole() {
         QFETCH(MakeWindow, make);
         EditorState state;
         state.appDir = varno::test::sampleGame();
