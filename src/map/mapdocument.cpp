@@ -9,12 +9,25 @@ namespace varno {
 
 namespace {
 
-// Keeps markedCount equal to the marks after objects came or went.
-void recountMarks(MapDoc& doc) {
+// The marks the objects carry.
+int marksOf(const MapDoc& doc) {
     int marked = 0;
     for (int i = 0; i < doc.objCount && i < int(doc.objs.size()); ++i)
         marked += doc.objs[i].marked ? 1 : 0;
-    doc.markedCount = int16_t(marked);
+    return marked;
+}
+
+// Keeps markedCount equal to the marks after objects came or went.
+void recountMarks(MapDoc& doc) {
+    doc.markedCount = int16_t(marksOf(doc));
+    if (doc.OBJselected >= doc.objCount) doc.OBJselected = -1;
+}
+
+// After objects went that were appended: markedCount counts no more marks
+// than are left, and is not raised by marks it did not count (a picked
+// object carries its mark with the count at 0).
+void dropGoneMarks(MapDoc& doc) {
+    doc.markedCount = int16_t(std::min<int>(doc.markedCount, marksOf(doc)));
     if (doc.OBJselected >= doc.objCount) doc.OBJselected = -1;
 }
 
@@ -208,19 +221,22 @@ public:
         : m_doc(doc), m_objs(std::move(objs)) {
         setText(text);
     }
+    // The appended objects come with their marks (an inserted prefab made
+    // from marked objects comes marked) but markedCount stays as the
+    // selection left it: counting them would make the next drag of a picked
+    // object move them instead.
     void redo() override {
         MapDoc& doc = m_doc.viewState();
         doc.objs.resize(size_t(doc.objCount));
         doc.objs.insert(doc.objs.end(), m_objs.begin(), m_objs.end());
         doc.objCount = int16_t(doc.objs.size());
-        recountMarks(doc);
         emit m_doc.objectsChanged();
     }
     void undo() override {
         MapDoc& doc = m_doc.viewState();
         doc.objCount = int16_t(std::max<int>(0, doc.objCount - int(m_objs.size())));
         doc.objs.resize(size_t(doc.objCount));
-        recountMarks(doc);
+        dropGoneMarks(doc);
         emit m_doc.objectsChanged();
     }
 

@@ -67,7 +67,8 @@ public:
     // endDrag() or any other step.
     void dragObjects(const QString& text, std::vector<std::pair<int, MapObj>> changes);
     void endDrag();
-    // Appends objects after the last one.
+    // Appends objects after the last one, marks as given; markedCount is
+    // left as the selection set it.
     void appendObjects(const QString& text, std::vector<MapObj> objs);
     // Removes the objects at the given indices (any order, duplicates and
     // unknown indices ignored); the others keep their order.

@@ -1,10 +1,14 @@
 #include "entie/entieset.h"
 #include "map/mapdocument.h"
+#include "objects/canvasobjects.h"
 #include "objects/clipboard.h"
 #include "prefabs/prefabfactory.h"
+#include "shell/editorstate.h"
 #include "ui/scripteddialogs.h"
 
 #include <QFile>
+#include <QFont>
+#include <QPoint>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +50,7 @@ void fill(MapDocument& document) {
     document.appendObjects("fill", objs);
     document.undoStack().clear();
     document.viewState().OBJselected = 2;
+    document.viewState().markedCount = 3; // as picking the group leaves it
 }
 
 const QString kReadError = QStringLiteral(
@@ -107,7 +112,8 @@ private slots:
             // Made since the last load: the objects come marked, as copied.
             QVERIFY(obj.marked);
         }
-        QCOMPARE(doc.markedCount, int16_t(6));
+        // The insert leaves markedCount as the marking left it.
+        QCOMPARE(doc.markedCount, int16_t(3));
         QCOMPARE(document.undoStack().count(), 1);
 
         // Again with the same suffix: one question; No inserts nothing.
@@ -370,6 +376,106 @@ private slots:
         dialogs.clearRecords();
         QVERIFY(factory.save());
         QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    // After MakePrefab and Insert prefab the inserted objects come marked,
+    // but a click on an ungrouped object and a drag move that object only;
+    // a drag on one of a marked group still moves the whole group.
+    void pickThenDragAfterInsertingAMadePrefab() {
+        EditorState state;
+        state.setToolbarState(toolbar::AlignToGrid, 0);
+        Entie coin;
+        coin.name = "coin";
+        coin.width = coin.height = 50;
+        Entie lamp = coin;
+        lamp.name = "lamp";
+        state.entieLib.appendEntie(coin);
+        state.entieLib.appendEntie(lamp);
+        MapDocument document;
+        CanvasObjects canvas(document, state);
+        canvas.setFont(QFont());
+        MapDoc& doc = document.viewState();
+        doc.zoom = 50; // a pixel is two hundredths
+        // Object 0: the lamp, ungrouped; 1..5: coins of the group "coins".
+        std::vector<MapObj> objs(6);
+        objs[0].entie = 1;
+        objs[0].y = 2000;
+        for (int k = 1; k <= 5; ++k) {
+            objs[k].x = int16_t(1000 * k);
+            objs[k].group = "coins";
+        }
+        for (MapObj& obj : objs)
+            obj.w = obj.h = 50;
+        document.appendObjects("fill", objs);
+        auto pointer = [&](int x, int y, int buttons = 0) {
+            doc.mouseX = int16_t(x);
+            doc.mouseY = int16_t(y);
+            canvas.move(buttons, 0, x, y);
+        };
+        auto drag = [&](int x, int y, int dx, int dy) {
+            pointer(x, y);
+            canvas.press(1, 0, x, y);
+            pointer(x + dx / 2, y + dy / 2, 1);
+            pointer(x + dx, y + dy, 1);
+            canvas.release(1, 0, x + dx, y + dy);
+        };
+        auto positions = [&] {
+            QList<QPoint> list;
+            for (int i = 0; i < doc.objCount; ++i)
+                list << QPoint(doc.objs[i].x, doc.objs[i].y);
+            return list;
+        };
+
+        // Pick the coins, copy them, make a prefab; a click on empty canvas
+        // clears the marks; insert the prefab 30 cells further down.
+        pointer(502, 2);
+        canvas.press(1, 0, 502, 2);
+        canvas.release(1, 0, 502, 2);
+        QCOMPARE(doc.markedCount, int16_t(5));
+        copy_obj(doc);
+        PrefabStore store;
+        QCOMPARE(makePrefab(store, doc), 0);
+        pointer(300, 300);
+        canvas.press(1, 0, 300, 300);
+        canvas.release(1, 0, 300, 300);
+        QCOMPARE(doc.markedCount, int16_t(0));
+        doc.camy = 30;
+        ScriptedDialogs dialogs;
+        QVERIFY(insertPrefab(document, store, 0, "1", dialogs));
+        doc.camy = 0;
+        QCOMPARE(doc.objCount, int16_t(11));
+        for (int i = 6; i < 11; ++i) {
+            QVERIFY(doc.objs[i].marked);
+            QCOMPARE(doc.objs[i].y, int16_t(3000));
+        }
+        QCOMPARE(doc.markedCount, int16_t(0));
+
+        // Click the lamp and drag it: the lamp goes under the pointer, no
+        // coin moves.
+        QList<QPoint> expected = positions();
+        drag(2, 1002, 50, 50);
+        QCOMPARE(doc.OBJselected, int16_t(0));
+        expected[0] = QPoint(104, 2104);
+        QCOMPARE(positions(), expected);
+
+        // A drag on one inserted coin moves the five inserted coins.
+        drag(1502, 1502, 10, 6);
+        QCOMPARE(doc.markedCount, int16_t(5));
+        for (int i = 6; i < 11; ++i)
+            expected[i] += QPoint(20, 12);
+        QCOMPARE(positions(), expected);
+
+        // Undoing the insert takes the counted marks with the objects: the
+        // lamp is dragged alone again.
+        document.undoStack().undo();
+        document.undoStack().undo();
+        document.undoStack().undo();
+        QCOMPARE(doc.objCount, int16_t(6));
+        QCOMPARE(doc.markedCount, int16_t(0));
+        expected = positions();
+        drag(2, 1002, 30, 20);
+        expected[0] = QPoint(64, 2044);
+        QCOMPARE(positions(), expected);
     }
 };
 
