@@ -1,7 +1,5 @@
 #include "prefabs/prefabfactory.h"
 
-#include <QFileInfo>
-
 #include "entie/entieset.h"
 #include "io/cp1252.h"
 #include "io/paths.h"
@@ -97,19 +95,25 @@ bool PrefabFactory::load() {
 
 bool PrefabFactory::save() {
     // A file this editor never loaded may hold prefabs the store does not:
-    // replacing them is asked first.
+    // replacing them is asked first. The count at its head says so, whether
+    // or not the prefabs behind it could be read with the loaded entie set.
     if (m_cat.prefabLib.savedPath() != filePath() && QFileInfo::exists(filePath())) {
-        PrefabStore onDisk;
-        const PrefabReadResult held = readPrefabs(filePath(), m_cat.entieLib, onDisk);
-        if (held.fatal && onDisk.count() > 0) {
-            const MsgResult answer = m_dialogs.message(
-                QStringLiteral("%1 holds %2 prefab(s) that were not loaded. Replace them with the "
-                               "prefabs listed here?")
-                    .arg(QFileInfo(filePath()).fileName())
-                    .arg(onDisk.count()),
-                QStringLiteral("save prefabs"), MsgIcon::Question, MsgButtons::YesNo);
-            if (answer != MsgResult::Yes) return false;
-        }
+        const QString fileName = QFileInfo(filePath()).fileName();
+        const PrefabFileHead head = readPrefabFileHead(filePath());
+        QString question;
+        if (head.status && head.count > 0)
+            question = QStringLiteral("%1 holds %2 prefab(s) that were not loaded. Replace them "
+                                      "with the prefabs listed here?")
+                           .arg(fileName)
+                           .arg(head.count);
+        else if (!head.status && !head.empty)
+            question = QStringLiteral("%1 cannot be read as a prefab file (%2). Replace it with "
+                                      "the prefabs listed here?")
+                           .arg(fileName, head.status.describe());
+        if (!question.isEmpty() &&
+            m_dialogs.message(question, QStringLiteral("save prefabs"), MsgIcon::Question,
+                              MsgButtons::YesNo) != MsgResult::Yes)
+            return false;
     }
     const Status st = writePrefabs(m_cat.prefabLib, m_cat.entieLib, filePath());
     if (st) {

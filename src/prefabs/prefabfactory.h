@@ -49,9 +49,11 @@ public:
     // was; later failures end one object or prefab each and are passed over.
     bool load();
     // Writes the store to the prefab file, replacing it only when every
-    // value was written. A store the file cannot hold (an object whose entie
-    // the loaded set lacks) or a failed write tells the user why and leaves
-    // the old file.
+    // value was written. A file the store was not loaded from or saved to
+    // is replaced only after a question when the count at its head says it
+    // holds prefabs (or it cannot be read as a prefab file); No leaves it.
+    // A store the file cannot hold (an object whose entie the loaded set
+    // lacks) or a failed write tells the user why and leaves the old file.
     bool save();
 
     QString filePath() const;

@@ -122,6 +122,20 @@ PrefabReadResult readFrom(ValueLineReader& r, const EntieSet& enties, PrefabStor
 
 } // namespace
 
+PrefabFileHead readPrefabFileHead(const QString& path) {
+    PrefabFileHead head;
+    ValueLineReader r;
+    if (!(head.status = r.open(path))) return head;
+    head.empty = r.atEnd();
+    // Only the number: the prefabs behind it count as held even when they
+    // cannot be read with the loaded entie set, or the file was cut short.
+    CountRule rule;
+    rule.valuesEach = 0;
+    head.status = r.readCount(QStringLiteral("the number of prefabs"), rule, head.count);
+    if (!head.status) head.count = 0;
+    return head;
+}
+
 PrefabReadResult readPrefabs(const QString& path, const EntieSet& enties, PrefabStore& store) {
     ValueLineReader r;
     PrefabReadResult result;

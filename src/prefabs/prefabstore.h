@@ -63,6 +63,16 @@ struct PrefabReadResult {
 // The message shown when the prefab file cannot be read.
 QString prefabReadErrorText();
 
+// What the head of a prefab file says, read without an entie set: the
+// number of prefabs it holds. `status` fails when the file cannot be read or
+// does not start with a count; `empty` is true when it holds no value at all.
+struct PrefabFileHead {
+    Status status;
+    bool empty = false;
+    qint64 count = 0;
+};
+PrefabFileHead readPrefabFileHead(const QString& path);
+
 // Replaces the store with the file at `path`. Optional fields of each object
 // and its number of values come from its entie in `enties`. A fatal failure
 // before the prefab count leaves the store unchanged; after it the store

@@ -97,9 +97,9 @@ bool saveCatalogue(EditorState& state, Dialogs& dialogs, CatalogueKind kind, con
         if (st) state.inoLib.markSaved(path);
         break;
     case CatalogueKind::Prefab:
-        st = writePrefabs(state.prefabLib, state.entieLib, path);
-        if (st) state.prefabLib.markSaved(path);
-        break;
+        // The factory's save: it asks before it replaces prefabs the store
+        // never loaded, and tells the user of a failure itself.
+        return PrefabFactory(state.prefabs(), dialogs).save();
     }
     if (!st)
         dialogs.message(QStringLiteral("The %1 set was not saved; the file keeps what it held.\n%2")

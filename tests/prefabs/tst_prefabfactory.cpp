@@ -53,6 +53,16 @@ void fill(MapDocument& document) {
     document.viewState().markedCount = 3; // as picking the group leaves it
 }
 
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 const QString kReadError = QStringLiteral(
     "File not found or entie file not loaded yet(or contains errors)! Try to load atteached entie "
     "file again!");
@@ -376,6 +386,85 @@ private slots:
         dialogs.clearRecords();
         QVERIFY(factory.save());
         QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    // Whether the prefab file holds prefabs that were not loaded is told by
+    // the count at its head, whatever entie set is loaded: with none, or
+    // with one the prefabs cannot be read with, the save asks, and No
+    // leaves the file's bytes.
+    void saveAsksAboutPrefabsNotLoaded_data() {
+        QTest::addColumn<QByteArray>("file"); // null: the sample game's prefabs.dat
+        QTest::addColumn<bool>("withEnties");
+        QTest::addColumn<QString>("question"); // its start; empty: none asked
+        const QString twoHeld = "prefabs.dat holds 2 prefab(s) that were not loaded. Replace them "
+                                "with the prefabs listed here?";
+        QTest::newRow("sample, no entie set") << QByteArray() << false << twoHeld;
+        QTest::newRow("sample, another entie set") << QByteArray() << true << twoHeld;
+        QTest::newRow("readable with the set")
+            << QByteArray("2\r\n\"a\"\r\n0\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
+                          "\"b\"\r\n0\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n")
+            << true << twoHeld;
+        QTest::newRow("cut short after its count")
+            << QByteArray("3\r\n\"a\"\r\n") << true
+            << "prefabs.dat holds 3 prefab(s) that were not loaded. Replace them with the prefabs "
+               "listed here?";
+        QTest::newRow("no prefab file")
+            << QByteArray("hello\r\n") << true << "prefabs.dat cannot be read as a prefab file (";
+        QTest::newRow("empty file") << QByteArray("") << true << QString();
+        QTest::newRow("no prefabs") << QByteArray("0\r\n") << true << QString();
+    }
+    void saveAsksAboutPrefabsNotLoaded() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, withEnties);
+        QFETCH(QString, question);
+        QTemporaryDir dir;
+        const QString appDir = dir.path();
+        const QString path = appDir + "/prefabs.dat";
+        if (file.isNull())
+            QVERIFY(QFile::copy(varno::test::sampleGame() + "/prefabs.dat", path));
+        else
+            QVERIFY(writeBytes(path, file));
+        const QByteArray held = bytesOf(path);
+
+        // A fresh store: a prefab made in a map, of entie 1 ("rock").
+        const EntieSet set = withEnties ? enties() : EntieSet();
+        PrefabStore store;
+        MapObj rock;
+        rock.entie = 1;
+        rock.group = "rock";
+        store.make({rock});
+        ScriptedDialogs dialogs;
+        PrefabFactory factory({store, set, appDir}, dialogs);
+        if (question.isEmpty()) {
+            QVERIFY(factory.save());
+            QVERIFY(dialogs.messages.isEmpty());
+            QVERIFY(bytesOf(path) != held);
+            return;
+        }
+        dialogs.answerMessage(MsgResult::No);
+        QVERIFY(!factory.save());
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].text.startsWith(question),
+                 qPrintable(dialogs.messages[0].text));
+        QCOMPARE(dialogs.messages[0].title, QString("save prefabs"));
+        QCOMPARE(dialogs.messages[0].buttons, MsgButtons::YesNo);
+        QCOMPARE(bytesOf(path), held);
+        QVERIFY(store.isChanged());
+
+        // Yes replaces the file when the store can be written; without the
+        // entie set of its objects it cannot, and the file stays.
+        dialogs.clearRecords();
+        dialogs.answerMessage(MsgResult::Yes);
+        QCOMPARE(factory.save(), withEnties);
+        QCOMPARE(dialogs.messages.size(), withEnties ? 1 : 2);
+        if (withEnties) {
+            PrefabStore back;
+            QVERIFY(readPrefabs(path, set, back).fatal.ok());
+            QCOMPARE(back.count(), 1);
+            QCOMPARE(back.line(0), QString("rock[1]"));
+        } else {
+            QCOMPARE(bytesOf(path), held);
+        }
     }
 
     // After MakePrefab and Insert prefab the inserted objects come marked,

@@ -202,6 +202,9 @@ private slots:
             g.state.inoLib.addType("Added", {"a"});
             break;
         case CatalogueKind::Prefab:
+            // The store is loaded from its file like the sets above.
+            QVERIFY(PrefabFactory(g.state.prefabs(), g.dialogs).load());
+            QVERIFY(g.dialogs.messages.isEmpty());
             g.state.prefabLib.make({MapObj{}});
             break;
         }
@@ -224,6 +227,28 @@ private slots:
         // Unchanged: nothing is asked.
         QVERIFY(maybeSaveCatalogue(g.state, g.dialogs, k));
         QCOMPARE(g.dialogs.messages.size(), 3);
+    }
+
+    // Prefabs made without loading the prefab file: Yes to saving the
+    // changes still asks before the file's own prefabs are replaced, and No
+    // keeps the file and stops the exit that asked.
+    void prefabSaveAsksBeforeReplacingPrefabsNotLoaded() {
+        Game g;
+        QVERIFY(g.openMap("village.map"));
+        const QString path = g.dir.filePath("prefabs.dat");
+        const QByteArray before = bytesOf(path);
+        QVERIFY(before.startsWith("2\r\n"));
+        g.state.prefabLib.make({MapObj{}});
+        g.dialogs.clearRecords();
+        g.dialogs.answerMessage(MsgResult::Yes);
+        g.dialogs.answerMessage(MsgResult::No);
+        QVERIFY(!maybeSaveCatalogues(g.state, g.dialogs));
+        QCOMPARE(g.dialogs.messageTexts(),
+                 (QStringList{"Save changes to the prefab set prefabs.dat?",
+                              "prefabs.dat holds 2 prefab(s) that were not loaded. Replace them "
+                              "with the prefabs listed here?"}));
+        QCOMPARE(bytesOf(path), before);
+        QVERIFY(catalogueChanged(g.state, CatalogueKind::Prefab));
     }
 
     void openingAMapThatReplacesAChangedSet_data() {
