@@ -422,25 +422,38 @@ void FrmMap::refreshEntieList() {
 }
 
 void FrmMap::prefabsRefresh() {
-    // Item i is prefab i; items beyond the store stay, and filling chooses
-    // nothing (a combo would choose its first item itself).
+    fillPrefabList(m_cmbPrefabs->currentIndex());
+}
+
+void FrmMap::followPrefabs(const PrefabChange& change) {
+    fillPrefabList(change.follow(m_cmbPrefabs->currentIndex()));
+}
+
+void FrmMap::fillPrefabList(int chosen) {
+    // Item i is prefab i and no item names a prefab that is gone; filling
+    // chooses nothing by itself (a combo would choose its first item).
     const PrefabStore& store = m_state.prefabLib;
     const QSignalBlocker quiet(m_cmbPrefabs);
-    const int chosen = m_cmbPrefabs->currentIndex();
+    if (chosen >= store.count()) chosen = -1;
     for (int i = 0; i < store.count(); ++i) {
         if (i < m_cmbPrefabs->count())
             m_cmbPrefabs->setItemText(i, store.line(i));
         else
             m_cmbPrefabs->addItem(store.line(i));
     }
+    while (m_cmbPrefabs->count() > store.count())
+        m_cmbPrefabs->removeItem(m_cmbPrefabs->count() - 1);
     m_cmbPrefabs->setCurrentIndex(chosen);
 }
 
 // Prefabs ----------------------------------------------------------------------
 
 void FrmMap::makePrefab() {
-    if (varno::makePrefab(m_state.prefabLib, doc()) < 0) return;
+    const int made = varno::makePrefab(m_state.prefabLib, doc());
+    if (made < 0) return;
     if (m_state.prefabMade) m_state.prefabMade();
+    // Every map window lists the new prefab, this one also without a frame.
+    if (m_state.prefabsChanged) m_state.prefabsChanged({PrefabChange::Kind::Made, made});
     prefabsRefresh();
 }
 

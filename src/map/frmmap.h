@@ -23,6 +23,7 @@ namespace varno {
 class Dialogs;
 class EditorState;
 class PictureBox;
+struct PrefabChange;
 
 // A map window: one open map with its canvas, zoom and alignment boxes,
 // group and prefab controls, and the object creation panel. The map itself
@@ -69,9 +70,14 @@ public:
     void drawObjects();
     // Fills CBobj with the names of the loaded enties, in index order.
     void refreshEntieList();
-    // Fills cmbPrefabs with the lines of the stored prefabs: item i becomes
-    // prefab i's line; items beyond the store stay.
+    // Fills cmbPrefabs with the lines of the stored prefabs: item i is
+    // prefab i's line, and there is one item per prefab, so that Insert
+    // takes what the list shows. The chosen item stays chosen while a
+    // prefab is behind it.
     void prefabsRefresh();
+    // After a change of the store: the list shows the store, and the chosen
+    // item stays on its prefab (nothing is chosen when that one went).
+    void followPrefabs(const PrefabChange& change);
     // "MakePrefab": the window's clipboard becomes a new prefab, which the
     // factory and cmbPrefabs then list.
     void makePrefab();
@@ -138,6 +144,8 @@ private:
     void boxEdited(ObjectPanel::Box box, QLineEdit* edit, const QString& text);
     void animateTick();
     void zoomChanged(const QString& text);
+    // Fills cmbPrefabs from the store and chooses item `chosen` (-1: none).
+    void fillPrefabList(int chosen);
 
     // The canvas that fits the window, its scroll bars, the wheel, the
     // middle-button drag and the pointer's cell (frmmapnav.cpp).

@@ -34,6 +34,10 @@ QString prefabObjectLine(const MapObj& obj, const EntieSet& enties) {
 PrefabFactory::PrefabFactory(PrefabCatalogue cat, Dialogs& dialogs)
     : m_cat(cat), m_dialogs(dialogs) {}
 
+void PrefabFactory::changed(PrefabChange::Kind kind, int index) const {
+    if (m_cat.prefabsChanged && *m_cat.prefabsChanged) (*m_cat.prefabsChanged)({kind, index});
+}
+
 QString PrefabFactory::filePath() const {
     return dataPath(m_cat.appDir, sub::prefabFile);
 }
@@ -62,11 +66,14 @@ bool PrefabFactory::rename(int p) {
         return false;
     }
     m_cat.prefabLib.prefabs[size_t(p)].name = name;
+    changed(PrefabChange::Kind::Renamed, p);
     return true;
 }
 
 bool PrefabFactory::remove(int p) {
-    return m_cat.prefabLib.remove(p);
+    if (!m_cat.prefabLib.remove(p)) return false;
+    changed(PrefabChange::Kind::Removed, p);
+    return true;
 }
 
 bool PrefabFactory::load() {
@@ -90,6 +97,7 @@ bool PrefabFactory::load() {
     }
     m_cat.prefabLib.prefabs = std::move(loaded.prefabs);
     m_cat.prefabLib.markSaved(filePath());
+    changed(PrefabChange::Kind::Replaced);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace varno {
@@ -19,6 +20,9 @@ struct PrefabCatalogue {
     PrefabStore& prefabLib;
     const EntieSet& entieLib;
     const QString& appDir;
+    // Called after every change of the store, so that every list of the
+    // prefabs follows it; may be null or empty.
+    const std::function<void(const PrefabChange&)>* prefabsChanged = nullptr;
 };
 
 // The line of an object in the factory's object list: its entie's name
@@ -28,7 +32,8 @@ QString prefabObjectLine(const MapObj& obj, const EntieSet& enties);
 
 // The logic of the prefab factory window without widgets: its two lists,
 // renaming, deleting, and loading and saving the prefab file with the
-// messages the user sees.
+// messages the user sees. Each change of the store is passed to the
+// catalogue's prefabsChanged, so that the map windows' lists follow it.
 class PrefabFactory {
 public:
     PrefabFactory(PrefabCatalogue cat, Dialogs& dialogs);
@@ -59,6 +64,8 @@ public:
     QString filePath() const;
 
 private:
+    void changed(PrefabChange::Kind kind, int index = -1) const;
+
     PrefabCatalogue m_cat;
     Dialogs& m_dialogs;
 };

@@ -26,6 +26,21 @@ bool PrefabStore::remove(int d) {
     return true;
 }
 
+int PrefabChange::follow(int chosen) const {
+    if (chosen < 0) return -1;
+    switch (kind) {
+    case Kind::Made:
+    case Kind::Renamed:
+        return chosen;
+    case Kind::Removed:
+        if (chosen == index) return -1;
+        return chosen > index ? chosen - 1 : chosen;
+    case Kind::Replaced:
+        break;
+    }
+    return -1;
+}
+
 QString prefabReadErrorText() {
     return QStringLiteral("File not found or entie file not loaded yet(or contains errors)! Try "
                           "to load atteached entie file again!");

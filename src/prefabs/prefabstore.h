@@ -20,6 +20,18 @@ struct Prefab {
     bool operator==(const Prefab&) const = default;
 };
 
+// A change of the store, for the lists that show it: a prefab made,
+// renamed or removed (at `index`), or the whole store replaced (a load).
+struct PrefabChange {
+    enum class Kind { Made, Renamed, Removed, Replaced };
+    Kind kind = Kind::Replaced;
+    int index = -1;
+
+    // Where a list's chosen line `chosen` is after the change: on the same
+    // prefab, or -1 when that prefab is gone.
+    int follow(int chosen) const;
+};
+
 // The editor-wide prefab store. `prefabs` always ends with one empty record
 // that no list shows and no file holds, so it holds count() + 1 records.
 class PrefabStore {

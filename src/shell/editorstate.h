@@ -59,7 +59,7 @@ public:
     SpriteCatalogue sprites() { return {spriteLib, spriteSet, selSprite, appDir}; }
     EntieCatalogue enties() { return {entieLib, entiesSet, appDir, entieSetChanged}; }
     InoCatalogue inos() { return {inoLib, inoSet, appDir}; }
-    PrefabCatalogue prefabs() { return {prefabLib, entieLib, appDir}; }
+    PrefabCatalogue prefabs() { return {prefabLib, entieLib, appDir, &prefabsChanged}; }
 
     // Toolbar toggles, read and set by button number 1..12.
     int toolbarState(int button) const;
@@ -83,6 +83,9 @@ public:
     // Called after "MakePrefab" in a map window added a prefab, so that the
     // prefab factory opens (when it is not open) and lists it.
     std::function<void()> prefabMade;
+    // Called after every change of the prefab store (made, renamed, removed,
+    // loaded), so that every map window's prefab list follows it.
+    std::function<void(const PrefabChange&)> prefabsChanged;
 
 private:
     std::array<int, toolbar::Count + 1> m_toolbar{};

@@ -60,6 +60,10 @@ FrmMapEdit::FrmMapEdit(EditorState& state, Dialogs& dialogs, QWidget* parent)
         if (QLabel* label = statusPanel(panel)) label->setText(text);
     };
     m_state.prefabMade = [this] { showPrefabFactory()->refreshList(); };
+    m_state.prefabsChanged = [this](const PrefabChange& change) {
+        for (FrmMap* map : mapWindows())
+            map->followPrefabs(change);
+    };
     m_state.entieSetChanged = [this] {
         for (FrmMap* map : mapWindows())
             map->refreshEntieList();
@@ -79,6 +83,7 @@ FrmMapEdit::~FrmMapEdit() {
     m_state.entieSetChanged = nullptr;
     m_state.tileSetChanged = nullptr;
     m_state.prefabMade = nullptr;
+    m_state.prefabsChanged = nullptr;
     // Map windows and the workspace going away with the frame must not call
     // back into it: closing sub-windows activates others on the way.
     for (FrmMap* map : mapWindows())

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
 
 #include "varnotest.h"
 
@@ -114,7 +115,7 @@ private slots:
                  QStringList{"door[3]"});
     }
 
-    void groupButtonAndRefreshKeepingItems() {
+    void groupButtonAndRefreshFollowingTheStore() {
         EditorState state;
         ScriptedDialogs dialogs;
         FrmMap map(state, dialogs);
@@ -125,21 +126,97 @@ private slots:
         QCOMPARE(map.doc().objs[0].group, QString());
         QCOMPARE(map.doc().markedCount, int16_t(3));
 
-        // Items beyond the store stay in cmbPrefabs.
+        // cmbPrefabs holds one item per prefab: none is left naming a
+        // prefab that went.
         map.copy_obj();
         click(&map, "cmdPrefabs");
         click(&map, "cmdPrefabs");
         auto* cmbPrefabs = map.findChild<QComboBox*>("cmbPrefabs");
         QCOMPARE(items(cmbPrefabs), (QStringList{"guards[3]", "guards[3]"}));
         QCOMPARE(cmbPrefabs->currentIndex(), -1);
+        cmbPrefabs->setCurrentIndex(1);
         state.prefabLib.remove(0);
         state.prefabLib.prefabs[0].name = "left";
         map.prefabsRefresh();
-        QCOMPARE(items(cmbPrefabs), (QStringList{"left[3]", "guards[3]"}));
-        // The stale second item names no prefab: inserting it does nothing.
-        cmbPrefabs->setCurrentIndex(1);
+        QCOMPARE(items(cmbPrefabs), QStringList{"left[3]"});
+        QCOMPARE(cmbPrefabs->currentIndex(), -1);
+        cmbPrefabs->setCurrentIndex(0);
         click(&map, "cmdInsert");
-        QCOMPARE(map.doc().objCount, int16_t(5));
+        QCOMPARE(map.doc().objCount, int16_t(8));
+        QCOMPARE(map.doc().objs[5].group, QString("guards1"));
+    }
+
+    // Every map window's prefab list follows every change of the store:
+    // made in a map, deleted, renamed and loaded in the factory. Each item
+    // names the prefab that Insert then takes, and a chosen item stays on
+    // its prefab.
+    void mapListsFollowTheFactory() {
+        QTemporaryDir dir;
+        EditorState state;
+        state.appDir = dir.path();
+        Entie gate;
+        gate.name = "gate";
+        gate.gotId = 1;
+        state.entieLib.appendEntie(gate);
+        ScriptedDialogs dialogs;
+        FrmMapEdit frame(state, dialogs);
+        frame.show();
+        FrmMap* first = frame.newMapWindow();
+        FrmMap* second = frame.newMapWindow();
+        fill(first);
+        const std::array<QComboBox*, 2> lists{first->findChild<QComboBox*>("cmbPrefabs"),
+                                              second->findChild<QComboBox*>("cmbPrefabs")};
+        auto factoryLines = [&] {
+            return items(frame.frmPrefabs()->findChild<QListWidget*>("lstPrefabs"));
+        };
+        auto follows = [&](const QStringList& lines) {
+            QCOMPARE(factoryLines(), lines);
+            for (int w = 0; w < 2; ++w)
+                QCOMPARE(items(lists[w]), lines);
+        };
+
+        // Two prefabs made in the first window reach the second one too.
+        first->copy_obj();
+        click(first, "cmdPrefabs");
+        for (int i = 0; i < 5; ++i)
+            first->doc().objs[i].marked = i == 0 || i == 4;
+        first->doc().objs[0].group = first->doc().objs[4].group = "pair";
+        first->copy_obj();
+        click(first, "cmdPrefabs");
+        follows({"door[3]", "pair[2]"});
+        FrmPrefabs* factory = frame.frmPrefabs();
+        click(factory, "cmdSave");
+        QVERIFY(dialogs.messages.isEmpty());
+
+        // Deleting door: "pair", chosen in the second window, stays chosen.
+        lists[1]->setCurrentIndex(1);
+        auto* lstPrefabs = factory->findChild<QListWidget*>("lstPrefabs");
+        lstPrefabs->setCurrentRow(0);
+        click(factory, "cmdDelete");
+        follows({"pair[2]"});
+        QCOMPARE(lists[1]->currentIndex(), 0);
+        click(second, "cmdInsert");
+        QCOMPARE(second->doc().objCount, int16_t(2));
+        QCOMPARE(second->doc().objs[0].group, QString("pair1"));
+
+        // Renaming.
+        dialogs.answerInput("duo");
+        emit lstPrefabs->itemDoubleClicked(lstPrefabs->item(0));
+        follows({"duo[2]"});
+        QCOMPARE(lists[1]->currentIndex(), 0);
+
+        // Loading (the changes not saved): the file's two prefabs, nothing
+        // chosen; the second item inserts the file's "pair".
+        dialogs.answerMessage(MsgResult::No);
+        click(factory, "cmdLoad");
+        follows({"door[3]", "pair[2]"});
+        QCOMPARE(lists[0]->currentIndex(), -1);
+        QCOMPARE(lists[1]->currentIndex(), -1);
+        lists[1]->setCurrentIndex(1);
+        click(second, "cmdInsert");
+        QCOMPARE(second->doc().objCount, int16_t(4));
+        QCOMPARE(second->doc().objs[2].id, QString("|o01"));
+        QCOMPARE(second->doc().objs[3].id, QString("|o41"));
     }
 
     void factoryButtonsAndLists() {

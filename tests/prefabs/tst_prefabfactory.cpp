@@ -467,6 +467,62 @@ private slots:
         }
     }
 
+    void followKeepsTheChosenPrefab_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<int>("after");
+        using K = PrefabChange::Kind;
+        QTest::newRow("made") << int(K::Made) << 3 << 1 << 1;
+        QTest::newRow("renamed") << int(K::Renamed) << 1 << 1 << 1;
+        QTest::newRow("removed before") << int(K::Removed) << 0 << 2 << 1;
+        QTest::newRow("removed the chosen") << int(K::Removed) << 2 << 2 << -1;
+        QTest::newRow("removed after") << int(K::Removed) << 3 << 2 << 2;
+        QTest::newRow("loaded") << int(K::Replaced) << -1 << 2 << -1;
+        QTest::newRow("nothing chosen") << int(K::Removed) << 0 << -1 << -1;
+    }
+    void followKeepsTheChosenPrefab() {
+        QFETCH(int, kind);
+        QFETCH(int, index);
+        QFETCH(int, chosen);
+        QFETCH(int, after);
+        QCOMPARE((PrefabChange{PrefabChange::Kind(kind), index}.follow(chosen)), after);
+    }
+
+    // Every change the factory makes to the store is passed on; refused
+    // changes are not.
+    void factoryTellsEveryChange() {
+        QTemporaryDir dir;
+        const QString appDir = dir.path();
+        const EntieSet set = enties();
+        PrefabStore store;
+        MapObj rock;
+        rock.entie = 1;
+        rock.group = "rock";
+        store.make({rock});
+        store.make({rock, rock});
+        QList<QPair<int, int>> told;
+        const std::function<void(const PrefabChange&)> changed = [&](const PrefabChange& c) {
+            told.append({int(c.kind), c.index});
+        };
+        ScriptedDialogs dialogs;
+        PrefabFactory factory({store, set, appDir, &changed}, dialogs);
+        QVERIFY(factory.save());
+        dialogs.answerInput("stone");
+        QVERIFY(factory.rename(1));
+        QVERIFY(!factory.remove(5));
+        QVERIFY(factory.remove(0));
+        dialogs.answerMessage(MsgResult::No); // the changes are not saved
+        QVERIFY(factory.load());
+        using K = PrefabChange::Kind;
+        QCOMPARE(told, (QList<QPair<int, int>>{
+                           {int(K::Renamed), 1}, {int(K::Removed), 0}, {int(K::Replaced), -1}}));
+        // A load that fails changes nothing and tells nothing.
+        QVERIFY(QFile::remove(appDir + "/prefabs.dat"));
+        QVERIFY(!factory.load());
+        QCOMPARE(told.size(), 3);
+    }
+
     // After MakePrefab and Insert prefab the inserted objects come marked,
     // but a click on an ungrouped object and a drag move that object only;
     // a drag on one of a marked group still moves the whole group.
