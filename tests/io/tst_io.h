@@ -39,6 +39,11 @@ class TestAtomicWrite : public QObject {
 private slots:
     void replacesAndLeavesNothingBeside();
     void staleTemporaryIsRemoved();
+    void runningSavesTemporaryIsKept();
+    void temporaryNames_data();
+    void temporaryNames();
+    void concurrentWritesBothSucceed_data();
+    void concurrentWritesBothSucceed();
     void failureNamesFileAndReason();
     void keepsPermissionsAndFollowsLinks();
     void fileSizeLimit_data();
