@@ -27,8 +27,9 @@ bool fail(QString* why, const QString& text) {
 }
 
 // Reads and checks a Windows bitmap's header: a possible size, and the pixel
-// data it promises present in the file.
-bool bitmapHeader(const QByteArray& data, Header& h, QString* why) {
+// data it promises present in the file of `fileSize` bytes, which `data`
+// starts.
+bool bitmapHeader(const QByteArray& data, qint64 fileSize, Header& h, QString* why) {
     if (data.size() < 26) return fail(why, QStringLiteral("bitmap header cut short"));
     const auto* p = reinterpret_cast<const uchar*>(data.constData());
     const quint32 offBits = qFromLittleEndian<quint32>(p + 10);
@@ -56,7 +57,7 @@ bool bitmapHeader(const QByteArray& data, Header& h, QString* why) {
     } else {
         needed = qint64(offBits) + sizeImage; // run-length data: the size the header gives
     }
-    if (needed > data.size())
+    if (needed > fileSize)
         return fail(why, QStringLiteral("bitmap file is shorter than its header promises"));
     h.format = "bmp";
     return true;
@@ -76,10 +77,12 @@ bool pngHeader(const QByteArray& data, Header& h, QString* why) {
     return true;
 }
 
-bool readHeader(const QByteArray& data, const QString& name, Header& h, QString* why) {
+// Checks the header at the start of a file of `fileSize` bytes.
+bool readHeader(const QByteArray& data, qint64 fileSize, const QString& name, Header& h,
+                QString* why) {
     bool ok = false;
     if (data.startsWith("BM"))
-        ok = bitmapHeader(data, h, why);
+        ok = bitmapHeader(data, fileSize, h, why);
     else if (data.startsWith("\x89PNG\r\n\x1a\n"))
         ok = pngHeader(data, h, why);
     else
@@ -122,7 +125,7 @@ bool readFile(const QString& path, QByteArray& data, QString* why) {
 
 bool loadImageBytes(const QByteArray& data, const QString& name, QImage& out, QString* why) {
     Header h;
-    return readHeader(data, name, h, why) && decode(data, name, h, out, why);
+    return readHeader(data, data.size(), name, h, why) && decode(data, name, h, out, why);
 }
 
 bool loadImageFile(const QString& path, QImage& out, QString* why) {
@@ -138,7 +141,7 @@ bool PictureCache::load(const QString& path, QImage& out, QString* why) {
     }
     QByteArray data;
     Header h;
-    if (!readFile(path, data, why) || !readHeader(data, path, h, why)) return false;
+    if (!readFile(path, data, why) || !readHeader(data, data.size(), path, h, why)) return false;
     const qint64 expected = h.width * h.height * h.bytesPerPixel;
     if (m_used + expected > m_budget)
         return fail(why, QStringLiteral("%1 would take the set's pictures past %2 MB")
@@ -150,6 +153,35 @@ bool PictureCache::load(const QString& path, QImage& out, QString* why) {
     m_loaded.insert(path, image);
     out = image;
     return true;
+}
+
+bool checkImageHeader(const QString& path, QString* why) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(why, QStringLiteral("cannot open %1").arg(path));
+    // The longest header read is a bitmap's: 54 bytes.
+    const QByteArray head = file.read(64);
+    Header h;
+    return readHeader(head, file.size(), path, h, why);
+}
+
+bool SavedPictures::loadsAgain(const QString& path, const QImage& held, QString* why) {
+    const auto found = m_checked.constFind(path);
+    QString reason;
+    if (found != m_checked.constEnd()) {
+        reason = found.value();
+    } else {
+        QImage image;
+        const bool ok =
+            held.isNull() ? loadImageFile(path, image, &reason) : checkImageHeader(path, &reason);
+        if (ok)
+            reason.clear();
+        else if (reason.isEmpty())
+            reason = QStringLiteral("%1 does not load").arg(path);
+        m_checked.insert(path, reason);
+    }
+    if (why) *why = reason;
+    return reason.isEmpty();
 }
 
 Status writeImageAtomically(const QImage& image, const QString& path, const char* format) {

@@ -42,6 +42,25 @@ private:
     QHash<QString, QImage> m_loaded;
 };
 
+// Checks what a picture file's header says, as loadImageFile does before
+// it decodes anything, and decodes nothing: only the first bytes are read.
+bool checkImageHeader(const QString& path, QString* why = nullptr);
+
+// For a set being saved: whether each picture file it names loads again
+// when the set is read. A picture the set holds was decoded from its file
+// when it was loaded and is not decoded again: only its file's header is
+// checked. Any other picture is decoded. Each file is looked at once,
+// however many entries name it.
+class SavedPictures {
+public:
+    // `held` is the entry's loaded picture, null when it has none.
+    bool loadsAgain(const QString& path, const QImage& held, QString* why = nullptr);
+
+private:
+    // What each file looked at gave: empty when it loads, else why not.
+    QHash<QString, QString> m_checked;
+};
+
 // Encodes `image` in `format` ("PNG", "BMP") and writes it by
 // writeFileAtomically; an image that cannot be encoded writes nothing.
 Status writeImageAtomically(const QImage& image, const QString& path, const char* format);

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -34,6 +35,11 @@ void ValueLineReader::openBytes(const QByteArray& bytes, const QString& name) {
     m_line = 1;
     m_name = name;
     findContentEnd();
+}
+
+void ValueLineReader::moveTo(qsizetype pos, int line) {
+    m_pos = std::clamp<qsizetype>(pos, 0, m_data.size());
+    m_line = line;
 }
 
 Status ValueLineReader::fail(ErrorKind kind, const QString& message) const {

@@ -69,6 +69,12 @@ public:
     qint64 maxValuesBeforeTail() const { return m_pos < m_contentEnd ? m_contentEnd - m_pos : 0; }
     // The line (from 1) where the next value starts.
     int line() const { return m_line; }
+    // The byte of the data where reading goes on.
+    qsizetype position() const { return m_pos; }
+    // Goes on reading at byte `pos` of the same data, which is taken to
+    // start line `line`. Takes constant time: the blank tail of the data,
+    // found once when it was opened, stays known.
+    void moveTo(qsizetype pos, int line);
     // The path or name given to open.
     const QString& fileName() const { return m_name; }
     // A failure at the line of the next value, for format checks of readers.

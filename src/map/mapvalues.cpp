@@ -16,7 +16,10 @@ namespace varno {
 MapValues::MapValues(const QByteArray& bytes, const QString& name, bool fast)
     : m_fast(fast), m_bytes(bytes), m_name(name), m_data(m_bytes.constData()),
       m_size(m_bytes.size()) {
-    if (!m_fast) m_reader.openBytes(m_bytes, m_name);
+    // The fast mode reads the values off its fast path through this reader
+    // too, moved to where it stands: the blank tail of the file is found
+    // once, not once a value.
+    m_reader.openBytes(m_bytes, m_name);
 }
 
 bool MapValues::fastString(QString& out) {
@@ -224,13 +227,10 @@ void MapValues::expectTexts(qsizetype count) {
 }
 
 template <typename Read> bool MapValues::throughReader(Read read) {
-    // The raw view copies nothing; the reader sees the rest of the file
-    // and counts its lines from 1, which are added to ours.
-    ValueLineReader reader;
-    reader.openBytes(QByteArray::fromRawData(m_data + m_pos, m_size - m_pos), m_name);
-    const bool ok = read(reader);
-    m_pos = m_size - reader.maxValuesLeft();
-    m_line += reader.line() - 1;
+    m_reader.moveTo(m_pos, m_line);
+    const bool ok = read(m_reader);
+    m_pos = m_reader.position();
+    m_line = m_reader.line();
     return ok;
 }
 

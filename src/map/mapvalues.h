@@ -13,11 +13,12 @@ namespace varno {
 // does. In the fast mode a plain value (digits ended by a line end, or a
 // quoted text on one line ended by a line end) is taken straight from the
 // bytes, without a Status or a text per number, and equal texts share one
-// string. Any other value, damaged ones included, goes through a
-// ValueLineReader standing at the same place, so that values, failures and
-// line numbers are the generic reader's whatever the bytes. The generic
-// mode reads every value through one ValueLineReader; it is kept to check
-// the fast mode against.
+// string. Any other value, damaged ones included, goes through the
+// ValueLineReader of the file, moved to the same place, so that values,
+// failures and line numbers are the generic reader's whatever the bytes,
+// and so that such values cost what they cost the generic reader. The
+// generic mode reads every value through that reader alone; it is kept to
+// check the fast mode against.
 class MapValues {
 public:
     // `bytes` must outlive the reads: the fast mode reads them in place.
@@ -111,15 +112,15 @@ private:
     // Makes the table of shared texts at least `wanted` slots large.
     void growTexts(size_t wanted);
 
-    // Reads one value through a ValueLineReader standing where this one
-    // stands, then moves on as far as it went.
+    // Reads one value through m_reader moved to where this one stands,
+    // then moves on as far as it went.
     template <typename Read> bool throughReader(Read read);
     bool slowString(QString& out);
     bool slow16(int16_t& out);
     bool slowByte(uint8_t& out);
 
     bool m_fast;
-    ValueLineReader m_reader; // the generic mode's reader
+    ValueLineReader m_reader; // every value off the fast path
     QByteArray m_bytes;       // keeps the bytes the fast mode reads
     QString m_name;
     const char* m_data = nullptr;

@@ -129,10 +129,14 @@ Status writeSpriteSet(const SpriteLibrary& lib, const QString& path, const QStri
     if (lib.spriteGroups.size() > 32768)
         return Status::failure(ErrorKind::Format, path, 0,
                                QStringLiteral("there are more groups than the file can count"));
+    // A sheet the set holds was decoded when it was loaded: it is not decoded
+    // again, and a sheet named by many sprites is looked at once.
+    SavedPictures sheets;
+    static const QImage none;
     for (int i = 0; i < lib.sprites.size(); ++i) {
         const QString& file = lib.sprites[i].file;
+        const QImage& held = i < lib.spritePics.size() ? lib.spritePics[i] : none;
         QString why;
-        QImage sheet;
         if (!isBareName(file))
             why = QStringLiteral("sprite %1 has no sheet yet; give it one in the sprite window")
                       .arg(i);
@@ -140,7 +144,7 @@ Status writeSpriteSet(const SpriteLibrary& lib, const QString& path, const QStri
             why = QStringLiteral("the sheet %2 of sprite %1 is not in the sprite folder %3")
                       .arg(i)
                       .arg(file, QDir::toNativeSeparators(QDir::cleanPath(sheetDir)));
-        else if (QString reason; !loadImageFile(pathInFolder(sheetDir, file), sheet, &reason))
+        else if (QString reason; !sheets.loadsAgain(pathInFolder(sheetDir, file), held, &reason))
             why = QStringLiteral("the sheet %2 of sprite %1 could not be loaded: %3")
                       .arg(i)
                       .arg(file, reason);

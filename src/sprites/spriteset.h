@@ -99,7 +99,8 @@ Status readSpriteSet(SpriteLibrary& lib, const QString& path, const QString& she
 // Writes the set to path atomically: the old file stays on any failure.
 // Refuses (Format) a set that its own reader would not take back from
 // `sheetDir`: no sprite, no group, a sprite without a sheet, or a sheet that
-// is not in that folder or does not load; the message names the sprite.
+// is not in that folder or does not load; the message names the sprite. A
+// sheet the set holds in spritePics is not decoded again (SavedPictures).
 Status writeSpriteSet(const SpriteLibrary& lib, const QString& path, const QString& sheetDir);
 
 } // namespace varno

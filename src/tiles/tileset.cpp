@@ -144,10 +144,14 @@ Status TileLibrary::write(const QString& path, const QString& bitmapDir) const {
         return Status::failure(ErrorKind::Format, path, 0,
                                QStringLiteral("the tile set has no group yet; add one in the "
                                               "tile window"));
+    // A bitmap the set holds was decoded when it was loaded: it is not
+    // decoded again, and a bitmap named by many tiles is looked at once.
+    SavedPictures pictures;
+    static const QImage none;
     for (size_t i = 0; i < tiles.size(); ++i) {
         const QString& file = tiles[i].file;
+        const QImage& held = i < tilePics.size() ? tilePics[i] : none;
         QString why;
-        QImage image;
         if (file.isEmpty())
             why =
                 QStringLiteral("tile %1 has no bitmap yet; give it one in the tile window").arg(i);
@@ -159,7 +163,7 @@ Status TileLibrary::write(const QString& path, const QString& bitmapDir) const {
             why = QStringLiteral("the bitmap %2 of tile %1 is not in the tile folder %3")
                       .arg(i)
                       .arg(file, QDir::toNativeSeparators(QDir::cleanPath(bitmapDir)));
-        else if (QString reason; !loadImageFile(pathInFolder(bitmapDir, file), image, &reason))
+        else if (QString reason; !pictures.loadsAgain(pathInFolder(bitmapDir, file), held, &reason))
             why = QStringLiteral("the bitmap %2 of tile %1 could not be loaded: %3")
                       .arg(i)
                       .arg(file, reason);

@@ -70,7 +70,8 @@ public:
     // Writes the set atomically; the old file stays as it was on failure.
     // Refuses, naming the tile, a set that `read` would not take back from
     // `bitmapDir`: a tile without a bitmap, or one whose bitmap is not in
-    // that folder or does not load.
+    // that folder or does not load. A bitmap the set holds in tilePics is
+    // not decoded again (SavedPictures): saving costs no more than the file.
     Status write(const QString& path, const QString& bitmapDir) const;
 
     // Called after `read` changed the tables, so that the tile window can

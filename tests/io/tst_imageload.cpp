@@ -129,5 +129,65 @@ void TestImageLoad::cacheSharesAndBounds() {
     QCOMPARE(cache.bytesUsed(), qint64(100 * 100 * 4));
 }
 
+// Saving a set checks that each picture loads again. One the set holds was
+// decoded when it was loaded, so only its file's header is read; one it does
+// not hold is decoded.
+void TestImageLoad::savedPicturesDecodeWhatTheSetDoesNotHold_data() {
+    QTest::addColumn<QByteArray>("bytes"); // the file; empty: no file
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QString>("why"); // a part of the refusal; empty: it loads
+    const QByteArray png = encoded(smallImage(), "PNG"), bmp = encoded(smallImage(), "BMP");
+    // The header whole, the pixel data gone: only decoding finds it out.
+    const QByteArray pngHead = png.left(40);
+    const QByteArray gif("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14);
+    QTest::newRow("png, held") << png << true << "";
+    QTest::newRow("png, not held") << png << false << "";
+    QTest::newRow("bitmap, held") << bmp << true << "";
+    QTest::newRow("png without its pixels, held") << pngHead << true << "";
+    QTest::newRow("png without its pixels, not held") << pngHead << false << "not an image";
+    QTest::newRow("bitmap cut short, held") << bmp.left(60) << true << "shorter than";
+    QTest::newRow("png above 64 million pixels, held")
+        << pngClaiming(9000, 8000) << true << "too large";
+    QTest::newRow("gif, held") << gif << true << "neither";
+    QTest::newRow("gif, not held") << gif << false << "neither";
+    QTest::newRow("no file, held") << QByteArray() << true << "cannot open";
+}
+
+void TestImageLoad::savedPicturesDecodeWhatTheSetDoesNotHold() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, held);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pic");
+    if (!bytes.isEmpty()) put(path, bytes);
+    SavedPictures pictures;
+    QString said;
+    const bool loads = pictures.loadsAgain(path, held ? smallImage() : QImage(), &said);
+    QCOMPARE(loads, why.isEmpty());
+    QVERIFY2(said.contains(why), qPrintable(said));
+}
+
+// However many entries name a file, it is looked at once: the answer the
+// first gave holds for the others, even after the file changed.
+void TestImageLoad::savedPicturesLookAtEachFileOnce() {
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.png"), bad = dir.filePath("bad.png");
+    put(good, encoded(smallImage(), "PNG"));
+    put(bad, "not a picture");
+    SavedPictures pictures;
+    QString why;
+    QVERIFY(pictures.loadsAgain(good, QImage(), &why));
+    QVERIFY(!pictures.loadsAgain(bad, smallImage(), &why));
+    QVERIFY2(why.contains("neither"), qPrintable(why));
+    put(good, "spoilt");
+    put(bad, encoded(smallImage(), "PNG"));
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(pictures.loadsAgain(good, QImage(), &why));
+        QVERIFY(why.isEmpty());
+        QVERIFY(!pictures.loadsAgain(bad, QImage(), &why));
+        QVERIFY2(why.contains("neither"), qPrintable(why));
+    }
+}
+
 // Runs without an application object.
 VARNO_TEST_APPLESS_MAIN(TestImageLoad)

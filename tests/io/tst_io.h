@@ -58,4 +58,7 @@ private slots:
     void refusals_data();
     void refusals();
     void cacheSharesAndBounds();
+    void savedPicturesDecodeWhatTheSetDoesNotHold_data();
+    void savedPicturesDecodeWhatTheSetDoesNotHold();
+    void savedPicturesLookAtEachFileOnce();
 };

@@ -311,6 +311,33 @@ private slots:
         if (cell < 0) QVERIFY2(o.result.complete, qPrintable(o.outcome.join('\n')));
     }
 
+    // Maps whose values all leave the fast path and that end in a long
+    // blank tail: every value is read the generic way, at the place and
+    // line the fast way stands at, and the tail is not walked once a value.
+    void valuesOffTheFastPathBeforeABlankTailReadAlikeBothWays_data() {
+        QTest::addColumn<QByteArray>("file");
+        QByteArray blankFirst = largerMap();
+        blankFirst.replace("\n", "\n ");
+        blankFirst.chop(1);
+        QTest::newRow("a blank before every value, 256 KB of CR LF")
+            << blankFirst + QByteArray(128 * 1024, '\n').replace("\n", "\r\n");
+        QByteArray returns = largerMap();
+        returns.replace("\r\n", "\r").replace('\n', '\r');
+        QTest::newRow("carriage returns only, 1,000 more") << returns + QByteArray(1000, '\r');
+        QTest::newRow("carriage returns only, blanks and returns after")
+            << returns + QByteArray(3000, ' ').replace("   ", " \r\t");
+    }
+
+    void valuesOffTheFastPathBeforeABlankTailReadAlikeBothWays() {
+        QFETCH(QByteArray, file);
+        MapFixture fx;
+        const Opened o = compareBoth(fx, EditorState(), file);
+        QVERIFY(!o.outcome.isEmpty());
+        QVERIFY2(o.result.complete, qPrintable(o.outcome.join('\n')));
+        for (int i = 0; i < kLargerCells; ++i)
+            QCOMPARE(int(o.doc.tileMap.at(i % 31, i / 31)), (i * 37 + i / 7) % 256);
+    }
+
     void cellsLandInTheirColumnsAndRows_data() {
         QTest::addColumn<int>("columns");
         QTest::addColumn<int>("rows");
