@@ -25,10 +25,19 @@ int recoveryRank(const QString& kind) {
     return i < 0 ? int(order.size()) : int(i);
 }
 
+// A copy the index does not list is shown by its own file name.
 QString entryLine(const RecoveryEntry& e) {
-    if (e.kind == QLatin1String("map")) return QStringLiteral("Map %1").arg(e.name);
+    const QString& name = e.listed ? e.name : e.file;
+    if (e.kind == QLatin1String("map")) return QStringLiteral("Map %1").arg(name);
     return QStringLiteral("The %1 set %2")
-        .arg(e.kind, e.name.isEmpty() ? QStringLiteral("Unnamed") : e.name);
+        .arg(e.kind, name.isEmpty() ? QStringLiteral("Unnamed") : name);
+}
+
+// The line of a copy in the list offered, with the file it belongs to.
+QString offeredLine(const RecoveryEntry& e) {
+    if (!e.listed) return entryLine(e) + QStringLiteral(" (unknown original)");
+    return entryLine(e) +
+           (e.original.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(e.original));
 }
 
 } // namespace
@@ -131,9 +140,10 @@ void AutoSaver::recoverFolder(const QString& dir) {
         old.release();
         return;
     }
+    // Nothing that could be offered: only the folder's own files go.
     QList<RecoveryEntry> entries = old.entries();
     if (entries.isEmpty()) {
-        old.remove();
+        old.removeIfSpent();
         return;
     }
     std::stable_sort(entries.begin(), entries.end(),
@@ -142,8 +152,7 @@ void AutoSaver::recoverFolder(const QString& dir) {
                      });
     QStringList lines;
     for (const RecoveryEntry& e : entries)
-        lines << entryLine(e) +
-                     (e.original.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(e.original));
+        lines << offeredLine(e);
     const std::optional<QList<int>> picked = dialogs.chooseItems(
         QStringLiteral("The editor did not end properly last time. Tick what to recover; what is "
                        "left unticked is discarded."),
@@ -162,11 +171,13 @@ void AutoSaver::recoverFolder(const QString& dir) {
             failed << entryLine(entries[i]);
         }
     }
+    // The copies recovered and those left unticked go; the others stay, and
+    // so does the folder while anything is left in it.
+    old.writeIndex(kept);
     if (kept.isEmpty()) {
-        old.remove();
+        old.removeIfSpent();
         return;
     }
-    old.writeIndex(kept);
     old.release();
     dialogs.message(QStringLiteral("These could not be read back and are kept in %1:\n%2")
                         .arg(dir, failed.join(u'\n')),
@@ -193,25 +204,25 @@ bool AutoSaver::recover(const RecoverySession& old, const RecoveryEntry& e) {
         if (!s) return false;
         st.entieLib = std::move(set);
         st.entieLib.markUnsaved(e.original);
-        st.entiesSet = e.name;
+        st.entiesSet = e.listed ? e.name : QString();
         if (st.entieSetChanged) st.entieSetChanged();
         return true;
     }
     if (e.kind == QLatin1String("tile")) {
         if (!openTileSet(st.tiles(), dialogs, copy)) return false;
-        st.tileSet = e.name;
+        st.tileSet = e.listed ? e.name : QString();
         st.tileLib.markUnsaved(e.original);
         return true;
     }
     if (e.kind == QLatin1String("sprite")) {
         if (!openSpriteSet(st.sprites(), dialogs, copy)) return false;
-        st.spriteSet = e.name;
+        st.spriteSet = e.listed ? e.name : QString();
         st.spriteLib.markUnsaved(e.original);
         return true;
     }
     if (e.kind == QLatin1String("ino")) {
         if (!openInos(st.inos(), copy)) return false;
-        st.inoSet = e.name;
+        st.inoSet = e.listed ? e.name : QString();
         st.inoLib.markUnsaved(e.original);
         return true;
     }

@@ -1,6 +1,7 @@
 #include "shell/recovery.h"
 
 #include "io/atomicwrite.h"
+#include "io/paths.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -10,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <cstring>
+#include <utility>
 
 namespace varno {
 
@@ -19,6 +22,17 @@ constexpr const char* kIndexFile = "index.json";
 constexpr const char* kLockFile = "session.lock";
 
 } // namespace
+
+QString recoveryKindOf(const QString& fileName) {
+    const QString name = fileName.toLower();
+    if (name == QLatin1String(sub::prefabFile)) return QStringLiteral("prefab");
+    static const std::pair<const char*, const char*> kinds[] = {
+        {".map", "map"}, {".gef", "entie"}, {".tsf", "tile"}, {".ssf", "sprite"}, {".ino", "ino"}};
+    for (const auto& [suffix, kind] : kinds)
+        if (name.size() > qsizetype(std::strlen(suffix)) && name.endsWith(QLatin1String(suffix)))
+            return QString::fromLatin1(kind);
+    return QString();
+}
 
 int autosaveSeconds() {
     bool ok = false;
@@ -75,7 +89,10 @@ QString RecoverySession::pathOf(const QString& file) const {
 Status RecoverySession::readIndex() {
     m_entries.clear();
     QFile f(pathOf(QLatin1String(kIndexFile)));
-    if (!f.exists()) return Status::success();
+    if (!f.exists()) {
+        addUnlisted();
+        return Status::success();
+    }
     if (!f.open(QIODevice::ReadOnly))
         return Status::failure(ErrorKind::FileNotFound, f.fileName(), 0, f.errorString());
     QJsonParseError error;
@@ -96,25 +113,43 @@ Status RecoverySession::readIndex() {
             continue;
         m_entries << e;
     }
+    addUnlisted();
     return Status::success();
+}
+
+void RecoverySession::addUnlisted() {
+    const QDir dir(m_dir);
+    for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QString kind = recoveryKindOf(file);
+        if (kind.isEmpty()) continue;
+        bool listed = false;
+        for (const RecoveryEntry& e : std::as_const(m_entries))
+            listed = listed || e.file == file;
+        if (!listed) m_entries << RecoveryEntry{kind, file, QString(), QString(), false};
+    }
 }
 
 Status RecoverySession::writeIndex(const QList<RecoveryEntry>& entries) {
     QJsonArray list;
     for (const RecoveryEntry& e : entries)
-        list.append(QJsonObject{{QStringLiteral("kind"), e.kind},
-                                {QStringLiteral("file"), e.file},
-                                {QStringLiteral("original"), e.original},
-                                {QStringLiteral("name"), e.name}});
+        if (e.listed)
+            list.append(QJsonObject{{QStringLiteral("kind"), e.kind},
+                                    {QStringLiteral("file"), e.file},
+                                    {QStringLiteral("original"), e.original},
+                                    {QStringLiteral("name"), e.name}});
     const Status st =
         writeFileAtomically(pathOf(QLatin1String(kIndexFile)), QJsonDocument(list).toJson());
     if (!st) return st;
-    // Copies the index no longer names: documents saved or closed since.
+    // Copies the index no longer names: documents saved or closed since,
+    // or recovered or discarded. Writes of them that a killed editor left
+    // unfinished go with them.
     for (const RecoveryEntry& old : std::as_const(m_entries)) {
         bool kept = false;
         for (const RecoveryEntry& e : entries)
             kept = kept || e.file == old.file;
-        if (!kept) QFile::remove(pathOf(old.file));
+        if (kept) continue;
+        QFile::remove(pathOf(old.file));
+        removeStaleSavingFiles(pathOf(old.file));
     }
     m_entries = entries;
     return st;
@@ -128,6 +163,22 @@ void RecoverySession::remove() {
     m_dir.clear();
     m_entries.clear();
     QDir(dir).removeRecursively();
+}
+
+bool RecoverySession::removeIfSpent() {
+    if (m_dir.isEmpty()) return false;
+    const QString dir = m_dir;
+    if (m_entries.isEmpty()) {
+        // The index is the folder's own, and so are the temporary files of
+        // its writes that a killed editor left.
+        const QString index = pathOf(QLatin1String(kIndexFile));
+        QFile::remove(index);
+        removeStaleSavingFiles(index);
+    }
+    const bool spent = m_entries.isEmpty();
+    release();
+    // Only an empty folder goes: a copy or any other file keeps it.
+    return spent && QDir().rmdir(dir);
 }
 
 void RecoverySession::release() {

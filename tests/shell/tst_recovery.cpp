@@ -5,6 +5,8 @@
 
 #include "io/paths.h"
 #include "map/frmmap.h"
+#include "map/mapdoc.h"
+#include "map/mapfile.h"
 #include "shell/autosaver.h"
 #include "shell/editorstate.h"
 #include "shell/frmmapedit.h"
@@ -79,6 +81,38 @@ int runChild(int argc, char** argv) {
     });
     poll.start(50);
     return app.exec();
+}
+
+// Writes to `copy` what the autosave writes for the game's village map
+// painted with painted(): a copy read back as a modified map.
+void writePaintedCopy(const QString& game, const QString& copy) {
+    EditorState state;
+    state.appDir = game;
+    ScriptedDialogs dialogs;
+    MapDoc doc;
+    QVERIFY(openmap(doc, state, dialogs, dataPath(game, sub::maps, QStringLiteral("village.map")))
+                .complete);
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c)
+            doc.tileMap.set(r, c, painted(r, c));
+    QVERIFY(savemap(doc, state, copy).ok());
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+bool paintedMapIn(const FrmMapEdit& frame) {
+    for (FrmMap* map : frame.mapWindows()) {
+        bool same = true;
+        for (int r = 0; r < 10 && same; ++r)
+            for (int c = 0; c < 10 && same; ++c)
+                same = map->doc().tileMap.at(r, c) == painted(r, c);
+        if (same) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -223,6 +257,133 @@ private slots:
             QVERIFY(QFile::exists(QDir(dir).filePath("map1.map")));
             frame.autoSaver()->finish();
         }
+    }
+
+    // An editor killed after a copy was renamed into place and before the
+    // index was written leaves a folder without an index: the copy is kept
+    // and offered by its kind, with an unknown original. Recovering it
+    // removes it, and a file that is no copy stays with its folder.
+    void aCopyWithoutAnIndexIsKeptAndOffered() {
+        QTemporaryDir game;
+        copyGame(game.path());
+        const QString dir = QDir(recoveryRoot()).filePath("no-index");
+        QVERIFY(QDir().mkpath(dir));
+        writePaintedCopy(game.path(), QDir(dir).filePath("map2.map"));
+        writeBytes(QDir(dir).filePath("notes.txt"), "not a copy");
+
+        for (int start = 0; start < 2; ++start) {
+            EditorState state;
+            state.appDir = game.path();
+            ScriptedDialogs dialogs;
+            FrmMapEdit frame(state, dialogs);
+            if (start == 1) dialogs.answerItems(QList<int>{0}); // first: Later
+            frame.startAutosave();
+            QCOMPARE(dialogs.itemLists.size(), 1);
+            QCOMPARE(dialogs.itemLists[0], QStringList{"Map map2.map (unknown original)"});
+            if (start == 0) {
+                QVERIFY(frame.mapWindows().isEmpty());
+                QVERIFY(QFile::exists(QDir(dir).filePath("map2.map")));
+            } else {
+                QCOMPARE(frame.mapWindows().size(), 1);
+                QVERIFY(paintedMapIn(frame));
+                FrmMap* map = frame.mapWindows().first();
+                QVERIFY(map->document().isModified());
+                QVERIFY(map->doc().filePath.isEmpty()); // File > Save asks for a name
+                QVERIFY(!QFile::exists(QDir(dir).filePath("map2.map")));
+                QCOMPARE(bytesOf(QDir(dir).filePath("notes.txt")), QByteArray("not a copy"));
+            }
+            frame.autoSaver()->finish();
+        }
+    }
+
+    // Copies the index does not list, beside listed ones, are offered with
+    // them; a recovery of the listed ones leaves them, and one that does not
+    // read back is kept and offered again until it is recovered or
+    // discarded. The folder goes once nothing is left in it.
+    void unlistedCopiesSurviveARecoveryOfTheListedOnes() {
+        QTemporaryDir game;
+        copyGame(game.path());
+        const QString village = dataPath(game.path(), sub::maps, QStringLiteral("village.map"));
+        const QString dir = QDir(recoveryRoot()).filePath("old-session");
+        QVERIFY(QDir().mkpath(dir));
+        {
+            RecoverySession old;
+            QVERIFY(old.adopt(dir));
+            writePaintedCopy(game.path(), old.pathOf("map1.map"));
+            QVERIFY(old.writeIndex({{"map", "map1.map", village, "Village"}}).ok());
+            old.release();
+        }
+        // Written after the index, as by an autosave cut short.
+        QVERIFY(QFile::copy(dataPath(game.path(), sub::tileSets, QStringLiteral("standart.tsf")),
+                            QDir(dir).filePath("tile.tsf")));
+        writeBytes(QDir(dir).filePath("map4.map"), "\"nothing.gef\"\r\n");
+
+        {
+            EditorState state;
+            state.appDir = game.path();
+            ScriptedDialogs dialogs;
+            FrmMapEdit frame(state, dialogs);
+            dialogs.answerItems(QList<int>{0, 1, 2});
+            frame.startAutosave();
+            QCOMPARE(dialogs.itemLists.size(), 1);
+            QCOMPARE(dialogs.itemLists[0], QStringList({"The tile set tile.tsf (unknown original)",
+                                                        QString("Map Village (%1)").arg(village),
+                                                        "Map map4.map (unknown original)"}));
+            QVERIFY(paintedMapIn(frame));
+            // Only the copy that does not read is reported.
+            QVERIFY2(dialogs.messageTexts().last().endsWith(":\nMap map4.map"),
+                     qPrintable(dialogs.messageTexts().join("; ")));
+            QVERIFY(!QFile::exists(QDir(dir).filePath("map1.map")));
+            QVERIFY(!QFile::exists(QDir(dir).filePath("tile.tsf")));
+            QVERIFY(QFile::exists(QDir(dir).filePath("map4.map")));
+            frame.autoSaver()->finish();
+        }
+        for (int start = 0; start < 2; ++start) {
+            EditorState state;
+            state.appDir = game.path();
+            ScriptedDialogs dialogs;
+            FrmMapEdit frame(state, dialogs);
+            if (start == 1) dialogs.answerItems(QList<int>{}); // first: Later; then discarded
+            frame.startAutosave();
+            QCOMPARE(dialogs.itemLists.size(), 1);
+            QCOMPARE(dialogs.itemLists[0], QStringList{"Map map4.map (unknown original)"});
+            QCOMPARE(QFile::exists(QDir(dir).filePath("map4.map")), start == 0);
+            frame.autoSaver()->finish();
+        }
+        QVERIFY(!QDir(dir).exists());
+    }
+
+    void copyKinds_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("map") << "map12.map"
+                             << "map";
+        QTest::newRow("entie set") << "entie.gef"
+                                   << "entie";
+        QTest::newRow("tile set") << "tile.tsf"
+                                  << "tile";
+        QTest::newRow("sprite set") << "sprite.ssf"
+                                    << "sprite";
+        QTest::newRow("ino set") << "ino.ino"
+                                 << "ino";
+        QTest::newRow("prefab store") << "prefabs.dat"
+                                      << "prefab";
+        QTest::newRow("index") << "index.json"
+                               << "";
+        QTest::newRow("lock") << "session.lock"
+                              << "";
+        QTest::newRow("unfinished write") << "map1.map.saving-a1B2c3"
+                                          << "";
+        QTest::newRow("other data file") << "other.dat"
+                                         << "";
+        QTest::newRow("suffix alone") << ".map"
+                                      << "";
+    }
+
+    void copyKinds() {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QCOMPARE(recoveryKindOf(file), kind);
     }
 };
 
