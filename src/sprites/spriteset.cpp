@@ -132,7 +132,7 @@ Status writeSpriteSet(const SpriteLibrary& lib, const QString& path, const QStri
     // A sheet the set holds was decoded when it was loaded: it is not decoded
     // again, and a sheet named by many sprites is looked at once.
     SavedPictures sheets;
-    static const QImage none;
+    const QImage none;
     for (int i = 0; i < lib.sprites.size(); ++i) {
         const QString& file = lib.sprites[i].file;
         const QImage& held = i < lib.spritePics.size() ? lib.spritePics[i] : none;

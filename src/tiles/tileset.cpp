@@ -147,7 +147,7 @@ Status TileLibrary::write(const QString& path, const QString& bitmapDir) const {
     // A bitmap the set holds was decoded when it was loaded: it is not
     // decoded again, and a bitmap named by many tiles is looked at once.
     SavedPictures pictures;
-    static const QImage none;
+    const QImage none;
     for (size_t i = 0; i < tiles.size(); ++i) {
         const QString& file = tiles[i].file;
         const QImage& held = i < tilePics.size() ? tilePics[i] : none;
