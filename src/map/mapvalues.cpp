@@ -95,6 +95,16 @@ qsizetype MapValues::readPlainCells(uint8_t* out, qsizetype count) {
     // n cells can be read without a bound check.
     const qsizetype n = std::clamp<qsizetype>((end - p - 3) / 5, 0, count);
     qsizetype k = 0;
+    // A first cell that is not plain reads none, as the loops below would,
+    // without their wide reads: a file of such cells costs what the generic
+    // reading costs.
+    if (n > 0) {
+        const CellDigits first = cellDigits(load8(p));
+        const char* q = p + first.digits;
+        if (first.digits - 1 > 2 || first.value > 255 ||
+            !(q[0] == '\n' || (q[0] == '\r' && q[1] == '\n')))
+            return 0;
+    }
 #if defined(__SSE2__)
     // Nine cells at a time from the next 48 bytes, which hold at least nine
     // plain cells. The line feeds, returns and digits of the 48 bytes are
