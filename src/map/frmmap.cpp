@@ -56,6 +56,9 @@ FrmMap::FrmMap(EditorState& state, Dialogs& dialogs, QWidget* parent)
     connect(&m_document, &MapDocument::cellsChanged, this, &FrmMap::cellsChanged);
     connect(&m_document, &MapDocument::sizeChanged, this, &FrmMap::redrawAll);
     connect(&m_document, &MapDocument::objectsChanged, this, &FrmMap::drawObjects);
+    // The canvas half works the group line out again first (it connected
+    // when it was made).
+    connect(&m_document, &MapDocument::objectsChanged, this, &FrmMap::showGroupLine);
     connect(&m_document, &MapDocument::nameChanged, this,
             [this] { setCaption(mapCaption(m_document.map())); });
     connect(&m_document, &MapDocument::modifiedChanged, this, &FrmMap::showCaption);
@@ -311,6 +314,9 @@ void FrmMap::wireObjectPanel() {
     });
     connect(m_cmdCRobj, &QPushButton::clicked, this, [this] {
         m_panel.createObject(m_cad->size());
+        // The new object is selected once it is made.
+        m_objects.followDocument();
+        showGroupLine();
         showPanel();
     });
     connect(m_tmrAnimate, &QTimer::timeout, this, &FrmMap::animateTick);

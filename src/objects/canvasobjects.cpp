@@ -23,8 +23,10 @@ std::optional<int16_t> to16bit(double v) {
 
 CanvasObjects::CanvasObjects(MapDocument& document, const EditorState& state)
     : m_doc(document), m_state(state) {
-    m_objectsChanged = QObject::connect(&m_doc, &MapDocument::objectsChanged,
-                                        [this] { m_overlay.objectsChanged(); });
+    m_objectsChanged = QObject::connect(&m_doc, &MapDocument::objectsChanged, [this] {
+        m_overlay.objectsChanged();
+        followDocument();
+    });
 }
 
 CanvasObjects::~CanvasObjects() {
@@ -46,7 +48,7 @@ bool CanvasObjects::press(int button, int shift, double x, double y) {
 
     const bool byFrame = m_state.toolbarState(toolbar::PickupUsingFrame) == 1;
     const SelectOutcome picked = selectObject(doc, m_state.entieLib, byFrame, m_font, loadSelected);
-    if (!picked.groupLine.isEmpty()) m_groupLine = picked.groupLine;
+    if (!picked.groupLine.isEmpty()) setGroupLine(picked.groupLine);
 
     if (doc.OBJcontrol == MapDoc::kMoving && button == 2) {
         if (doc.dragging) {
@@ -139,7 +141,7 @@ void CanvasObjects::release(int button, int, double x, double y) {
     doc.upY = to16bit(y).value_or(doc.upY);
     if (doc.upX != doc.downX && doc.upY != doc.downY && doc.OBJcontrol != MapDoc::kResizing &&
         button == 2)
-        m_groupLine = markInRect(doc).groupLine;
+        setGroupLine(markInRect(doc).groupLine);
     doc.dragging = false;
     // The drag, if any, is one finished step.
     m_doc.endDrag();
@@ -163,9 +165,22 @@ QRect CanvasObjects::band() const {
 }
 
 QString CanvasObjects::takeGroupLine() {
-    QString line;
-    line.swap(m_groupLine);
-    return line;
+    if (!m_groupLineFresh) return {};
+    m_groupLineFresh = false;
+    return m_groupLine;
+}
+
+void CanvasObjects::setGroupLine(const QString& line) {
+    m_groupLine = line;
+    m_groupLineFresh = true;
+}
+
+void CanvasObjects::followDocument() {
+    const MapDoc& doc = m_doc.map();
+    const int sel = doc.OBJselected;
+    const bool selected = sel >= 0 && sel < doc.objCount && sel < int(doc.objs.size());
+    const QString line = selected ? pickGroupLine(doc, sel) : QStringLiteral("Group:");
+    if (line != m_groupLine) setGroupLine(line);
 }
 
 } // namespace varno

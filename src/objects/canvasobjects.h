@@ -54,8 +54,15 @@ public:
     bool bandVisible() const { return m_band; }
     QRect band() const;
 
-    // The group line, when the last event changed it; cleared by reading.
+    // The group line, when the last event or document change changed it;
+    // cleared by reading.
     QString takeGroupLine();
+    // Works the group line out again after the document changed: it states
+    // the selected object's group as a pick does, or reads "Group:" when no
+    // object is selected (it was removed, or an undo took it away). Runs by
+    // itself on every change of the objects; call it when the selection
+    // changed right after a change.
+    void followDocument();
 
     // Draws the document's objects over `canvas`, which holds the tiles.
     // The overlay keeps what it sorted and rasterised between drawings and
@@ -64,11 +71,15 @@ public:
                      const QFont& font);
 
 private:
+    void setGroupLine(const QString& line);
+
     MapDocument& m_doc;
     const EditorState& m_state;
     QFont m_font;
     QString m_alignText = QStringLiteral("25");
-    QString m_groupLine;
+    // The line the window shows, and whether it changed since it was read.
+    QString m_groupLine = QStringLiteral("Group:");
+    bool m_groupLineFresh = false;
     bool m_band = false;
     ObjectOverlay m_overlay;
     QMetaObject::Connection m_objectsChanged;

@@ -4,6 +4,7 @@
 #include "objects/clipboard.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 
 namespace varno {
 
@@ -100,10 +101,14 @@ SelectOutcome selectObject(MapDoc& doc, const EntieSet& enties, bool byFrame, co
 SelectOutcome markInRect(MapDoc& doc) {
     clearMarks(doc);
     const double zoom = zoomOf(doc);
-    const float left = float(doc.downX / zoom * 100 + doc.camx * 100);
-    const float right = float(doc.upX / zoom * 100 + doc.camx * 100);
-    const float top = float(doc.downY / zoom * 100 + doc.camy * 100);
-    const float bottom = float(doc.upY / zoom * 100 + doc.camy * 100);
+    // The band holds what it encloses whichever way it was dragged from its
+    // anchor.
+    const float x1 = float(doc.downX / zoom * 100 + doc.camx * 100);
+    const float x2 = float(doc.upX / zoom * 100 + doc.camx * 100);
+    const float y1 = float(doc.downY / zoom * 100 + doc.camy * 100);
+    const float y2 = float(doc.upY / zoom * 100 + doc.camy * 100);
+    const float left = std::min(x1, x2), right = std::max(x1, x2);
+    const float top = std::min(y1, y2), bottom = std::max(y1, y2);
     int k = -1;
     for (int i = 0; i < doc.objCount; ++i) {
         MapObj& obj = doc.objs[i];
@@ -123,6 +128,17 @@ SelectOutcome markInRect(MapDoc& doc) {
         out.groupLine = QStringLiteral("Obj in group:%1").arg(k + 1);
     }
     return out;
+}
+
+QString pickGroupLine(const MapDoc& doc, int s) {
+    const QString& group = doc.objs[s].group;
+    int n = 0;
+    if (!group.isEmpty()) {
+        const int count = std::min<int>(doc.objCount, int(doc.objs.size()));
+        for (int j = 0; j < count; ++j)
+            n += doc.objs[j].group == group ? 1 : 0;
+    }
+    return QStringLiteral("Group: %1 | objects: %2").arg(group).arg(n);
 }
 
 bool sizableBothWays(const EntieSet& enties, int entie) {

@@ -35,10 +35,14 @@ struct SelectOutcome {
 SelectOutcome selectObject(MapDoc& doc, const EntieSet& enties, bool byFrame, const QFont& font,
                            const std::function<void()>& loadSelected = {});
 
-// Marks the objects whose top-left corner lies in the band from (downX,
-// downY) to (upX, upY); the corners are not reordered, so a band dragged up
-// or left holds none. The last object inside becomes the selected one.
+// Marks the objects whose top-left corner lies in the band between (downX,
+// downY) and (upX, upY), whichever corner is the anchor. The last object
+// inside becomes the selected one.
 SelectOutcome markInRect(MapDoc& doc);
+
+// The group line for object s as a pick states it: its group and how many
+// objects share that group (0 when the object is in none).
+QString pickGroupLine(const MapDoc& doc, int s);
 
 // True when an entie is sizable in both directions (a right press on its
 // object starts resizing).

@@ -1,5 +1,6 @@
 #include "objects/canvasobjects.h"
 #include "objects/clipboard.h"
+#include "objects/groups.h"
 #include "objects/selection.h"
 #include "shell/editorstate.h"
 
@@ -155,9 +156,17 @@ private slots:
         QTest::addColumn<QPoint>("up");
         QTest::addColumn<QList<int>>("marked");
         QTest::addColumn<QString>("line");
+        // Whichever way the band is dragged, it marks what it encloses.
         QTest::newRow("down-right")
             << QPoint(0, 0) << QPoint(120, 120) << QList<int>{0, 1} << "Obj in group:2";
-        QTest::newRow("up-left") << QPoint(120, 120) << QPoint(0, 0) << QList<int>{} << "No group";
+        QTest::newRow("up-left") << QPoint(120, 120) << QPoint(0, 0) << QList<int>{0, 1}
+                                 << "Obj in group:2";
+        QTest::newRow("up-right") << QPoint(0, 120) << QPoint(120, 0) << QList<int>{0, 1}
+                                  << "Obj in group:2";
+        QTest::newRow("down-left")
+            << QPoint(120, 0) << QPoint(0, 120) << QList<int>{0, 1} << "Obj in group:2";
+        QTest::newRow("nothing inside")
+            << QPoint(150, 150) << QPoint(190, 190) << QList<int>{} << "No group";
         QTest::newRow("same x as anchor")
             << QPoint(0, 0) << QPoint(0, 120) << QList<int>{} << QString();
     }
@@ -181,6 +190,51 @@ private slots:
             QCOMPARE(c.doc().OBJselected, int16_t(marked.last()));
             QCOMPARE(c.doc().OBJcontrol, MapDoc::kMoving);
         }
+    }
+
+    // The group line after changes of the document states the selected
+    // object's group, and "Group:" once that object is gone.
+    void groupLineFollowsTheDocument() {
+        Canvas c;
+        c.state.setToolbarState(toolbar::AlignToGrid, 0);
+        for (int i = 0; i < 3; ++i)
+            c.add(Fixed, 1000 * i, 0, 50, 50, "gatepost");
+        c.add(Fixed, 0, 2000);
+        c.press(2, 2);
+        c.objects.release(1, 0, 2, 2);
+        QCOMPARE(c.objects.takeGroupLine(), QString("Group: gatepost | objects: 3"));
+        // Nothing changed: nothing to show.
+        c.objects.followDocument();
+        QCOMPARE(c.objects.takeGroupLine(), QString());
+
+        // A paste of the group's copies, its undo and redo.
+        copy_obj(c.doc());
+        pasteObjects(c.document);
+        QCOMPARE(c.objects.takeGroupLine(), QString("Group: gatepost | objects: 6"));
+        c.document.undoStack().undo();
+        QCOMPARE(c.objects.takeGroupLine(), QString("Group: gatepost | objects: 3"));
+        c.document.undoStack().redo();
+        QCOMPARE(c.objects.takeGroupLine(), QString("Group: gatepost | objects: 6"));
+
+        // A pasted object selected, then taken away by undo.
+        c.doc().OBJselected = 5;
+        c.document.undoStack().undo();
+        QCOMPARE(c.doc().OBJselected, int16_t(-1));
+        QCOMPARE(c.objects.takeGroupLine(), QString("Group:"));
+
+        // After a band, a change states the group of the object it selected.
+        c.press(900 / 2, 0, 2);
+        c.pointer(2100 / 2, 100 / 2, 2);
+        c.objects.release(2, 0, 2100 / 2, 100 / 2);
+        QCOMPARE(c.objects.takeGroupLine(), QString("Obj in group:2"));
+        QCOMPARE(c.doc().OBJselected, int16_t(2));
+        MapObj renamed = c.doc().objs[2];
+        renamed.group = "north";
+        c.document.modifyObjects("group objects", {{2, renamed}});
+        QCOMPARE(c.objects.takeGroupLine(), QString("Group: north | objects: 1"));
+        // The selected object deleted: the line goes back to its caption.
+        c.objects.deleteMarked();
+        QCOMPARE(c.objects.takeGroupLine(), QString("Group:"));
     }
 
     void stateTransitions_data() {

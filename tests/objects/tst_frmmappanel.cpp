@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -100,6 +101,8 @@ private slots:
     void refusedTextKeepsTheBox();
     void pickAndReleaseAreNoEdits();
     void noEntiesMessage();
+    void groupLineAfterUndo();
+    void longValuesShowTheirStart();
 };
 
 void TestFrmMapPanel::createEditAnimateSaveReopen() {
@@ -219,6 +222,87 @@ void TestFrmMapPanel::noEntiesMessage() {
     QCOMPARE(h.dialogs.messages.size(), 1);
     QCOMPARE(h.dialogs.messages[0].title, QString("Please open entieSet!"));
     QCOMPARE(h.win->document().map().objCount, int16_t(0));
+}
+
+void TestFrmMapPanel::groupLineAfterUndo() {
+    Harness h;
+    auto* line = h.get<QLabel>("lblGroup");
+    QCOMPARE(line->text(), QString("Group:"));
+    std::vector<MapObj> posts;
+    for (int i = 0; i < 3; ++i) {
+        MapObj post;
+        post.x = int16_t(100 + 300 * i);
+        post.y = 100;
+        post.w = post.h = 100;
+        post.group = "gatepost";
+        post.id = QStringLiteral("gate%1").arg(i);
+        post.values = {"1", "1"};
+        // As the panel writes them for an entie that is no launcher.
+        post.target = "<No_Target_obj>";
+        post.action = 5;
+        posts.push_back(post);
+    }
+    h.win->document().appendObjects("create objects", posts);
+    QUndoStack& undo = h.win->document().undoStack();
+    h.click(QPoint(52, 52));
+    QCOMPARE(h.win->document().map().OBJselected, int16_t(0));
+    QCOMPARE(line->text(), QString("Group: gatepost | objects: 3"));
+    QCOMPARE(undo.count(), 1);
+
+    // The paste lands on the originals; the line counts the copies, and no
+    // more once the paste is undone.
+    h.win->copy_obj();
+    h.win->paste_obj();
+    QCOMPARE(line->text(), QString("Group: gatepost | objects: 6"));
+    undo.undo();
+    QCOMPARE(line->text(), QString("Group: gatepost | objects: 3"));
+    QCOMPARE(line->toolTip(), line->text());
+
+    // A pasted copy picked, then taken away by undo.
+    undo.redo();
+    h.click(QPoint(52, 52));
+    QCOMPARE(h.win->document().map().OBJselected, int16_t(3));
+    QCOMPARE(line->text(), QString("Group: gatepost | objects: 6"));
+    undo.undo();
+    QCOMPARE(line->text(), QString("Group:"));
+
+    // A new object is the selected one; undoing its creation takes it away.
+    h.click(QPoint(5, 300), Qt::RightButton);
+    h.choose(0);
+    QTest::mouseClick(h.get<QPushButton>("cmdCRobj"), Qt::LeftButton);
+    QCOMPARE(h.win->document().map().OBJselected, int16_t(3));
+    QCOMPARE(line->text(), QString("Group:  | objects: 0"));
+    undo.undo();
+    QCOMPARE(h.win->document().map().objCount, int16_t(3));
+    QCOMPARE(line->text(), QString("Group:"));
+}
+
+void TestFrmMapPanel::longValuesShowTheirStart() {
+    Harness h;
+    MapObj gate;
+    gate.x = gate.y = 100;
+    gate.w = gate.h = 100;
+    gate.id = "north_castle_gatepost|gate1";
+    gate.values = {"1", "sounds/gates/heavy_iron_portcullis_closing.wav"};
+    h.win->document().appendObjects("create object", {gate});
+    h.click(QPoint(52, 52));
+    QLineEdit* id = h.edit("TxTobjname");
+    QCOMPARE(id->text(), gate.id);
+    // The box starts with the value's start; the tooltip holds all of it.
+    QCOMPARE(id->cursorPosition(), 0);
+    QCOMPARE(id->toolTip(), gate.id);
+    auto* lines = h.get<QListWidget>("LSTdiscr");
+    QCOMPARE(lines->item(1)->toolTip(), QString("hp = ") + gate.values[1]);
+
+    // Typed values: the tooltip follows; leaving the box shows the start.
+    h.win->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h.win.get()));
+    h.type("TxTobjname", "south_castle_gatepost|gate2");
+    QCOMPARE(id->toolTip(), QString("south_castle_gatepost|gate2"));
+    QCOMPARE(h.obj(0).id, QString("south_castle_gatepost|gate2"));
+    QCOMPARE(id->cursorPosition(), int(id->text().size()));
+    h.edit("TxTstate")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(id->cursorPosition(), 0);
 }
 
 VARNO_TEST_MAIN(TestFrmMapPanel, QApplication)
