@@ -121,6 +121,10 @@ void FrmMap::buildObjectPanel() {
     m_LSTdiscr = place(new QListWidget(p), "LSTdiscr", 8, 140, 121, 48);
     m_cbEnumVal = place(new QComboBox(p), "cbEnumVal", 8, 192, 121, 21);
     m_TxTcustom = place(new QLineEdit(QStringLiteral("1"), p), "TxTcustom", 8, 216, 121, 19);
+    // Values can be longer than the boxes: each shows its start and holds
+    // the whole value in its tooltip.
+    for (QLineEdit* box : {m_TxTobjname, m_TxTstate, m_TxTtarget, m_TxTaction, m_TxTcustom})
+        keepValueReadable(box);
     // Beside the preview the caption takes two lines.
     m_lblSprite =
         place(new QLabel(QStringLiteral("Entie sprite:"), p), "lblSprite", 8, 244, 62, 36);
@@ -336,9 +340,7 @@ void FrmMap::boxEdited(ObjectPanel::Box box, QLineEdit* edit, const QString& tex
 
 void FrmMap::showPanel() {
     const auto setText = [](QLineEdit* edit, const QString& text) {
-        if (edit->text() == text) return;
-        const QSignalBlocker quiet(edit);
-        edit->setText(text);
+        if (edit->text() != text) showValue(edit, text);
     };
     {
         const QSignalBlocker quiet(m_CBobj);
@@ -373,6 +375,7 @@ void FrmMap::showPanel() {
             for (int k = 0; k < lines.size(); ++k)
                 if (m_LSTdiscr->item(k)->text() != lines[k]) m_LSTdiscr->item(k)->setText(lines[k]);
         }
+        showLinesWhole(m_LSTdiscr);
         m_LSTdiscr->setCurrentRow(m_panel.discrRow());
     }
     {

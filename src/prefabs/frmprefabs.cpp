@@ -59,6 +59,7 @@ void FrmPrefabs::refreshList() {
     const QSignalBlocker quiet(m_lstPrefabs);
     m_lstPrefabs->clear();
     m_lstPrefabs->addItems(m_factory.prefabLines());
+    showLinesWhole(m_lstPrefabs);
     m_lstPrefabs->setCurrentRow(-1);
     m_lstObjects->clear();
 }
@@ -66,7 +67,10 @@ void FrmPrefabs::refreshList() {
 void FrmPrefabs::showObjects(int p) {
     if (p < 0) return;
     m_lstObjects->clear();
+    // An object's line is often wider than the list: it is read whole in
+    // its tooltip.
     m_lstObjects->addItems(m_factory.objectLines(p));
+    showLinesWhole(m_lstObjects);
 }
 
 } // namespace varno

@@ -5,12 +5,16 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace varno {
 
@@ -98,34 +102,54 @@ std::optional<QColor> QtDialogs::chooseColor(const QColor& initial) {
     return color;
 }
 
-std::optional<QList<int>> QtDialogs::chooseItems(const QString& text, const QString& title,
-                                                 const QStringList& items) {
-    QDialog dialog(m_parent);
-    dialog.setWindowTitle(title.isEmpty() ? QString::fromLatin1(kAppTitle) : title);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* label = new QLabel(text, &dialog);
+ChooseItemsDialog::ChooseItemsDialog(const QString& text, const QString& title,
+                                     const QStringList& items, QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(title.isEmpty() ? QString::fromLatin1(kAppTitle) : title);
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(text, this);
     label->setWordWrap(true);
     layout->addWidget(label);
-    auto* list = new QListWidget(&dialog);
-    list->setObjectName(QStringLiteral("lstItems"));
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("lstItems"));
     for (const QString& item : items) {
-        auto* row = new QListWidgetItem(item, list);
+        auto* row = new QListWidgetItem(item, m_list);
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         row->setCheckState(Qt::Checked);
+        // Paths can be longer than any list is wide.
+        row->setToolTip(item);
     }
-    layout->addWidget(list);
-    auto* buttons = new QDialogButtonBox(&dialog);
+    layout->addWidget(m_list);
+    auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("Recover"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("Later"), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    dialog.resize(520, 300);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+
+    // Wide enough for the longest line with the list's frame and a scroll
+    // bar, within the screen.
+    const QMargins margins = layout->contentsMargins();
+    const int lines = m_list->sizeHintForColumn(0) + 2 * m_list->frameWidth() +
+                      style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list) + 4;
+    int width = std::max(520, lines + margins.left() + margins.right());
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+    resize(std::max(width, 200), 300);
+}
+
+QList<int> ChooseItemsDialog::ticked() const {
     QList<int> picked;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked) picked << i;
+    for (int i = 0; i < m_list->count(); ++i)
+        if (m_list->item(i)->checkState() == Qt::Checked) picked << i;
     return picked;
+}
+
+std::optional<QList<int>> QtDialogs::chooseItems(const QString& text, const QString& title,
+                                                 const QStringList& items) {
+    ChooseItemsDialog dialog(text, title, items, m_parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.ticked();
 }
 
 } // namespace varno

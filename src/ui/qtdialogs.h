@@ -2,9 +2,27 @@
 
 #include "ui/dialogs.h"
 
+#include <QDialog>
+
+class QListWidget;
 class QWidget;
 
 namespace varno {
+
+// The window of QtDialogs::chooseItems(): `text` over the list lstItems of
+// ticked lines, with "Recover" and "Later". It opens wide enough for its
+// longest line as far as the screen allows, and every line holds its whole
+// text in its tooltip.
+class ChooseItemsDialog : public QDialog {
+public:
+    ChooseItemsDialog(const QString& text, const QString& title, const QStringList& items,
+                      QWidget* parent = nullptr);
+    // The indices of the lines still ticked.
+    QList<int> ticked() const;
+
+private:
+    QListWidget* m_list = nullptr;
+};
 
 // The real dialogs, shown with Qt over a parent window.
 class QtDialogs : public Dialogs {

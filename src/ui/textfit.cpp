@@ -3,14 +3,18 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 
 namespace varno {
@@ -99,7 +103,10 @@ int lineEditRoom(const QLineEdit* edit) {
 void checkLineEdit(QList<ClippedText>& out, const QLineEdit* edit) {
     const QFontMetrics fm(edit->font());
     const int room = lineEditRoom(edit);
-    if (!edit->text().isEmpty() && edit->echoMode() == QLineEdit::Normal)
+    // A value longer than any box fits is read from its start, and whole in
+    // the tooltip.
+    const bool showsStart = edit->cursorPosition() == 0 && edit->toolTip() == edit->text();
+    if (!edit->text().isEmpty() && edit->echoMode() == QLineEdit::Normal && !showsStart)
         check(out, edit, edit->text(), fm.horizontalAdvance(edit->text()), room);
     const QString widest = edit->property(kWidestValue).toString();
     if (!widest.isEmpty()) check(out, edit, widest, fm.horizontalAdvance(widest), room);
@@ -116,6 +123,41 @@ void checkComboBox(QList<ClippedText>& out, const QComboBox* combo) {
     const QFontMetrics fm(combo->font());
     check(out, combo, text, fm.horizontalAdvance(text), r.width());
 }
+
+// Each line of a list against the width the list shows it in; a line whose
+// tooltip holds it whole is read there.
+void checkList(QList<ClippedText>& out, const QListWidget* list) {
+    const int room = list->viewport()->width();
+    QStyleOptionViewItem opt;
+    opt.initFrom(list->viewport());
+    opt.widget = list;
+    opt.font = list->font();
+    opt.fontMetrics = QFontMetrics(opt.font);
+    const QAbstractItemDelegate* delegate = list->itemDelegate();
+    for (int i = 0; i < list->count(); ++i) {
+        const QListWidgetItem* item = list->item(i);
+        const QString text = item->text();
+        if (text.isEmpty() || item->toolTip() == text) continue;
+        const QModelIndex index = list->model()->index(i, 0);
+        check(out, list, text, delegate->sizeHint(opt, index).width(), room);
+    }
+}
+
+// Shows a text box's start again when the user leaves it for another
+// control (not for a menu or another window).
+class ValueStartOnLeave : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            auto* box = qobject_cast<QLineEdit*>(watched);
+            if (box && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                box->setCursorPosition(0);
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -135,12 +177,36 @@ QList<ClippedText> clippedTexts(const QWidget* window) {
             checkLineEdit(out, edit);
         else if (auto* combo = qobject_cast<const QComboBox*>(w))
             checkComboBox(out, combo);
+        else if (auto* list = qobject_cast<const QListWidget*>(w))
+            checkList(out, list);
     }
     return out;
 }
 
 void holdsValues(QLineEdit* box, const QString& widest) {
     box->setProperty(kWidestValue, widest);
+}
+
+void keepValueReadable(QLineEdit* box) {
+    box->setToolTip(box->text());
+    QObject::connect(box, &QLineEdit::textChanged, box, &QWidget::setToolTip);
+    box->installEventFilter(new ValueStartOnLeave(box));
+}
+
+void showValue(QLineEdit* box, const QString& text) {
+    {
+        const QSignalBlocker quiet(box);
+        box->setText(text);
+        if (!box->hasFocus()) box->setCursorPosition(0);
+    }
+    box->setToolTip(text);
+}
+
+void showLinesWhole(QListWidget* list) {
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* item = list->item(i);
+        if (item->toolTip() != item->text()) item->setToolTip(item->text());
+    }
 }
 
 void useDialogFont(QWidget* window) {

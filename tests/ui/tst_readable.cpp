@@ -10,11 +10,15 @@
 #include "shell/gridoptions.h"
 #include "sprites/frmsprites.h"
 #include "tiles/frmtiles.h"
+#include "ui/picturebox.h"
+#include "ui/qtdialogs.h"
 #include "ui/scripteddialogs.h"
 #include "ui/textfit.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -37,6 +41,45 @@ QString describe(const QList<ClippedText>& clipped) {
                      .arg(c.needed)
                      .arg(c.available);
     return lines.join(u'\n');
+}
+
+// Long values as a level designer names things.
+const QString kLongId = QStringLiteral("north_castle_gatepost|gate1");
+const QString kLongPath =
+    QStringLiteral("/home/designer/games/varno/maps/chapter_three/north_castle_courtyard.map");
+
+// A map window with a picked object whose ID, target and discription values
+// are longer than the creation panel's boxes and list.
+QWidget* mapWithLongValues(EditorState& s, Dialogs& d) {
+    EntieEnum sounds;
+    sounds.name = "gate_sound";
+    sounds.valueNames = {"heavy_iron_portcullis_closing_slowly"};
+    sounds.values = {1};
+    s.entieLib.appendEnum(sounds);
+    Entie gate;
+    gate.name = "gatepost";
+    gate.width = gate.height = 100;
+    gate.gotId = gate.isLauncher = 1;
+    gate.discrNames = {"closing_sound", "opening_sound_effect_file"};
+    gate.discrEnums = {0, 0};
+    s.entieLib.appendEntie(gate);
+    auto* map = new FrmMap(s, d);
+    MapObj obj;
+    obj.x = obj.y = 100;
+    obj.w = obj.h = 100;
+    obj.id = kLongId;
+    obj.target = QStringLiteral("north_castle_portcullis_chain_winch");
+    obj.action = 12345;
+    obj.values = {QStringLiteral("1"), QStringLiteral("sounds/gates/heavy_iron_portcullis.wav")};
+    map->document().appendObjects(QStringLiteral("create object"), {obj});
+    // A pick, as the canvas reports it, loads it into the panel.
+    PictureBox* cad = map->canvas();
+    emit cad->moved(Qt::NoButton, {}, 52, 52);
+    emit cad->pressed(Qt::LeftButton, {}, 52, 52);
+    emit cad->released(Qt::LeftButton, {}, 52, 52);
+    auto* lines = map->findChild<QListWidget*>(QStringLiteral("LSTdiscr"));
+    lines->setCurrentRow(1);
+    return map;
 }
 
 } // namespace
@@ -65,6 +108,64 @@ private slots:
         QCOMPARE(clipped[1].text, QString("-32768"));
     }
 
+    // Values longer than their box or list: a box shows the start of its
+    // value and the whole value in its tooltip; a list line wider than the
+    // list is read whole in its tooltip.
+    void longValuesAreReadWhole() {
+        QWidget window;
+        auto* box = new QLineEdit(&window);
+        box->setObjectName("box");
+        box->setGeometry(0, 0, 60, 20);
+        auto* list = new QListWidget(&window);
+        list->setObjectName("list");
+        list->setGeometry(0, 30, 80, 60);
+        list->addItems({QStringLiteral("Row"), kLongPath});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        // Set as a program sets it: the end shows, and no tooltip.
+        box->setText(kLongId);
+        QList<ClippedText> clipped = clippedTexts(&window);
+        QCOMPARE(clipped.size(), 2);
+        QCOMPARE(clipped[0].control, QString("box"));
+        QCOMPARE(clipped[1].control, QString("list"));
+        QCOMPARE(clipped[1].text, kLongPath);
+        // A tooltip alone does not bring the start into view.
+        box->setToolTip(kLongId);
+        QCOMPARE(clippedTexts(&window).size(), 2);
+
+        showValue(box, kLongId);
+        QCOMPARE(box->cursorPosition(), 0);
+        QCOMPARE(box->toolTip(), kLongId);
+        showLinesWhole(list);
+        QCOMPARE(list->item(1)->toolTip(), kLongPath);
+        clipped = clippedTexts(&window);
+        QVERIFY2(clipped.isEmpty(), qPrintable(describe(clipped)));
+    }
+
+    // The recovery list opens wide enough for its lines when the screen
+    // has room; a line longer than the screen is read in its tooltip.
+    void recoveryListOpensWideEnough() {
+        const QString line = QStringLiteral("Map north_castle (%1)").arg(kLongPath);
+        ChooseItemsDialog dialog(QStringLiteral("Tick what to recover."),
+                                 QStringLiteral("Recover work"), {QStringLiteral("Map x"), line});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("lstItems"));
+        QCOMPARE(list->item(1)->toolTip(), line);
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setToolTip(QString());
+        const QList<ClippedText> clipped = clippedTexts(&dialog);
+        QVERIFY2(clipped.isEmpty(), qPrintable(describe(clipped)));
+
+        const QString endless = line.repeated(8);
+        ChooseItemsDialog wide(QStringLiteral("Tick what to recover."),
+                               QStringLiteral("Recover work"), {endless});
+        QVERIFY(wide.width() <= wide.screen()->availableGeometry().width());
+        QCOMPARE(wide.findChild<QListWidget*>(QStringLiteral("lstItems"))->item(0)->toolTip(),
+                 endless);
+    }
+
     void everyWindowReadsWhole_data() {
         QTest::addColumn<MakeWindow>("make");
         QTest::newRow("frmMapEdit") << MakeWindow(
@@ -85,8 +186,29 @@ private slots:
             s.prefabLib.make({obj, obj, obj});
             return new FrmPrefabs(s.prefabs(), d);
         });
+        QTest::newRow("frmPrefabs, long object lines")
+            << MakeWindow([](EditorState& s, Dialogs& d) -> QWidget* {
+                   MapObj obj;
+                   obj.group = QStringLiteral("north_castle_gate_guards");
+                   obj.id = kLongId;
+                   obj.target = QStringLiteral("north_castle_portcullis_chain_winch");
+                   s.prefabLib.make({obj, obj});
+                   auto* w = new FrmPrefabs(s.prefabs(), d);
+                   w->findChild<QListWidget*>(QStringLiteral("lstPrefabs"))->setCurrentRow(0);
+                   return w;
+               });
         QTest::newRow("frmMap") << MakeWindow(
             [](EditorState& s, Dialogs& d) -> QWidget* { return new FrmMap(s, d); });
+        QTest::newRow("frmMap, long values") << MakeWindow(mapWithLongValues);
+        QTest::newRow("recovery list") << MakeWindow([](EditorState&, Dialogs&) -> QWidget* {
+            QStringList lines;
+            for (const QString& name : {QStringLiteral("courtyard"), QStringLiteral("keep")})
+                lines << QStringLiteral("Map %1 (%2)").arg(name, QString(kLongPath).repeated(3));
+            lines << QStringLiteral("The entie set castle_enemies_and_gates_final.gef");
+            return new ChooseItemsDialog(QStringLiteral("The editor did not end properly last "
+                                                        "time. Tick what to recover."),
+                                         QStringLiteral("Recover work"), lines);
+        });
         QTest::newRow("frmMapSettings") << MakeWindow(
             [](EditorState& s, Dialogs& d) -> QWidget* { return new FrmMapSettings(s, d); });
         QTest::newRow("GridOptions") << MakeWindow(
