@@ -134,6 +134,8 @@ private slots:
         box->setToolTip(kLongId);
         QCOMPARE(clippedTexts(&window).size(), 2);
 
+        // Shown by the program while the user is elsewhere.
+        list->setFocus();
         showValue(box, kLongId);
         QCOMPARE(box->cursorPosition(), 0);
         QCOMPARE(box->toolTip(), kLongId);
