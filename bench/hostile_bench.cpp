@@ -8,14 +8,14 @@
 //   5000 x 5000 PNG, as loaded, beside writing the same bytes safely
 //   (reading the set is printed too: it decodes the picture once).
 
-#include "io/atomicwrite.h"
-#include "io/paths.h"
-#include "map/mapdoc.h"
-#include "map/mapfile.h"
-#include "shell/editorstate.h"
-#include "sprites/spriteset.h"
-#include "tiles/tileset.h"
-#include "ui/scripteddialogs.h"
+#include "core/io/atomicwrite.h"
+#include "core/io/paths.h"
+#include "core/map/mapdoc.h"
+#include "core/sprites/spriteset.h"
+#include "core/tiles/tileset.h"
+#include "editor/map/mapopen.h"
+#include "editor/session/editorstate.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -17,13 +17,13 @@
 //   bench_mapfile --empty D  the same process without the open
 //   bench_mapfile --repeat D N  opens D's map N times (for a profiler)
 
-#include "entie/entieset.h"
-#include "io/paths.h"
-#include "map/mapdoc.h"
-#include "map/mapfile.h"
-#include "shell/editorstate.h"
-#include "sprites/spriteset.h"
-#include "ui/scripteddialogs.h"
+#include "core/entie/entieset.h"
+#include "core/io/paths.h"
+#include "core/map/mapdoc.h"
+#include "core/sprites/spriteset.h"
+#include "editor/map/mapopen.h"
+#include "editor/session/editorstate.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

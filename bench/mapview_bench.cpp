@@ -1,11 +1,11 @@
 // Times the map view on a 1001 x 1001 map and prints each figure beside the
 // time of one full copy of the back buffer to the canvas (the floor).
 
-#include "entie/entieset.h"
-#include "map/mapcamera.h"
-#include "map/mapview.h"
-#include "map/tilepaint.h"
-#include "objects/overlay.h"
+#include "core/entie/entieset.h"
+#include "core/map/mapview.h"
+#include "core/objects/overlay.h"
+#include "editor/map/mapcamera.h"
+#include "editor/map/tilepaint.h"
 
 #include <QElapsedTimer>
 #include <QFont>

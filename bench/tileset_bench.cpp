@@ -3,7 +3,7 @@
 // which the reader refuses), and the same tails after 32767 real group names
 // (which it reads). Reading time should grow with the size, not its square.
 
-#include "tiles/tileset.h"
+#include "core/tiles/tileset.h"
 
 #include <QCoreApplication>
 #include <QDir>

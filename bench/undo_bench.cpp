@@ -2,7 +2,7 @@
 // paint strokes and 1,000 moves of 100 marked objects, each undone and
 // redone; prints the time per step beside the edit itself and the memory
 // the history holds.
-#include "map/mapdocument.h"
+#include "editor/map/mapdocument.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,15 +1,13 @@
 #include "cli/maprender.h"
 
-#include "map/mapdoc.h"
-#include "map/mapview.h"
-#include "objects/overlay.h"
-#include "shell/editorstate.h"
-#include "ui/colors.h"
+#include "core/map/mapdoc.h"
+#include "core/map/mapview.h"
+#include "core/workspace.h"
 
 namespace varno {
 
-Status renderMap(const MapDoc& source, const EditorState& state, int zoom, const QFont& font,
-                 QImage& out) {
+Status renderMap(const MapDoc& source, const Workspace& state, int zoom, const QFont& font,
+                 QImage& out, const MapLook& look) {
     if (zoom < 2 || zoom > 100)
         return Status::failure(ErrorKind::Format, QString(), 0,
                                QStringLiteral("zoom %1 is outside 2..100").arg(zoom));
@@ -26,11 +24,10 @@ Status renderMap(const MapDoc& source, const EditorState& state, int zoom, const
     doc.camx = doc.camy = doc.lcamx = doc.lcamy = 0;
     doc.OBJselected = -1;
     QImage back(int(width), int(height), QImage::Format_RGB32);
-    MapView::drawgrid(back, doc, colorFromStored(state.gridcolor),
-                      colorFromStored(state.gridbackcolor));
+    MapView::drawgrid(back, doc, look.grid, look.gridBack);
     MapView view;
     view.drawmap(back, doc, state.tileLib.tilePics);
-    drawObjects(back, doc, state.entieLib, OverlayToggles::from(EditorState()), font);
+    drawObjects(back, doc, state.entieLib, look.toggles, font);
     out = back;
     return Status::success();
 }

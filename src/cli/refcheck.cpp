@@ -1,7 +1,7 @@
 #include "cli/refcheck.h"
 
 #include "cli/toolfiles.h"
-#include "io/valuelinefile.h"
+#include "core/io/valuelinefile.h"
 
 namespace varno {
 
@@ -30,7 +30,7 @@ bool spriteSetLoaded(const LoadedFile& file) {
 // True when the map holds a cell or an object that its sets lack; checked in
 // memory, so that a sound map is not read a second time.
 bool mapNamesWhatItsSetsLack(const LoadedFile& file) {
-    const EditorState& st = file.state;
+    const Workspace& st = file.state;
     const MapDoc& doc = file.doc;
     const int highest = st.tileLib.highestTile();
     if (tileSetLoaded(file))
@@ -51,7 +51,7 @@ bool mapNamesWhatItsSetsLack(const LoadedFile& file) {
 // their lines.
 void checkMap(LoadedFile& file) {
     if (!mapNamesWhatItsSetsLack(file)) return;
-    const EditorState& st = file.state;
+    const Workspace& st = file.state;
     ValueLineReader r;
     if (!r.open(file.path)) return;
     Problems problems{file};

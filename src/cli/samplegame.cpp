@@ -1,16 +1,16 @@
 #include "cli/samplegame.h"
 
-#include "entie/entieset.h"
-#include "ino/inoset.h"
-#include "io/imageload.h"
-#include "io/paths.h"
-#include "map/mapdoc.h"
-#include "map/mapfile.h"
-#include "prefabs/prefabstore.h"
-#include "shell/editorstate.h"
-#include "sprites/spriteset.h"
-#include "tiles/tileset.h"
-#include "ui/colors.h"
+#include "core/draw/colors.h"
+#include "core/entie/entieset.h"
+#include "core/ino/inoset.h"
+#include "core/io/imageload.h"
+#include "core/io/paths.h"
+#include "core/map/mapdoc.h"
+#include "core/map/mapfile.h"
+#include "core/prefabs/prefabstore.h"
+#include "core/sprites/spriteset.h"
+#include "core/tiles/tileset.h"
+#include "core/workspace.h"
 
 #include <QDir>
 #include <QImage>
@@ -523,7 +523,7 @@ Status writeSampleGame(const QString& dir) {
         if (!QDir().mkpath(dataPath(dir, folder)))
             return Status::failure(ErrorKind::WriteFailed, dataPath(dir, folder), 0,
                                    QStringLiteral("cannot create the folder"));
-    EditorState state;
+    Workspace state;
     state.appDir = dir;
     Status st;
     if (!(st = writeTiles(dir, state.tileLib))) return st;

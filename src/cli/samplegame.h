@@ -1,6 +1,6 @@
 #pragma once
 
-#include "io/status.h"
+#include "core/io/status.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "cli/texttool.h"
 
 #include "cli/toolfile.h"
-#include "entie/entieset.h"
-#include "ino/inoset.h"
-#include "prefabs/prefabstore.h"
+#include "core/entie/entieset.h"
+#include "core/ino/inoset.h"
+#include "core/prefabs/prefabstore.h"
 
 namespace varno {
 

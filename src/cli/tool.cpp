@@ -3,7 +3,7 @@
 #include "cli/maprender.h"
 #include "cli/samplegame.h"
 #include "cli/toolfiles.h"
-#include "io/imageload.h"
+#include "core/io/imageload.h"
 
 #include <QGuiApplication>
 

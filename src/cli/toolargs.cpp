@@ -1,6 +1,6 @@
 #include "cli/toolargs.h"
 
-#include "io/paths.h"
+#include "core/io/paths.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "cli/toolfile.h"
 
-#include "entie/entieset.h"
-#include "ino/inoset.h"
-#include "io/paths.h"
-#include "io/valuelinefile.h"
-#include "map/mapdoc.h"
-#include "prefabs/prefabstore.h"
+#include "core/entie/entieset.h"
+#include "core/ino/inoset.h"
+#include "core/io/paths.h"
+#include "core/io/valuelinefile.h"
+#include "core/map/mapdoc.h"
+#include "core/prefabs/prefabstore.h"
 
 #include <QDir>
 #include <QJsonDocument>

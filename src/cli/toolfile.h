@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/toolargs.h"
-#include "io/status.h"
+#include "core/io/status.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

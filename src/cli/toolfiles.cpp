@@ -1,45 +1,19 @@
 #include "cli/toolfiles.h"
 
 #include "cli/refcheck.h"
-#include "io/paths.h"
-#include "map/mapfile.h"
-#include "sprites/spriteset.h"
-#include "tiles/tileset.h"
-#include "ui/scripteddialogs.h"
+#include "core/io/paths.h"
+#include "core/map/mapfile.h"
+#include "core/sprites/spriteset.h"
+#include "core/tiles/tileset.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 
 namespace varno {
 
-namespace {
-
-// Answers every question of a reader with No (skip the step and go on) and
-// keeps what was said as problems of the file.
-class CollectingDialogs : public ScriptedDialogs {
-public:
-    explicit CollectingDialogs(LoadedFile& file) : m_file(file) {}
-
-protected:
-    MsgResult showMessage(const ShownMessage& message) override {
-        ScriptedDialogs::showMessage(message);
-        return message.buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
-    }
-
-private:
-    LoadedFile& m_file;
-};
-
-void addMessages(LoadedFile& file, const CollectingDialogs& dialogs) {
-    for (const ShownMessage& m : dialogs.messages)
-        file.problems << Status::failure(ErrorKind::Format, file.path, 0, m.text);
-}
-
-} // namespace
-
 void loadFile(LoadedFile& file, const QString& appDir, const QString& entieSetPath) {
     file.state.appDir = appDir;
-    EditorState& st = file.state;
+    Workspace& st = file.state;
     auto note = [&](const Status& s) {
         if (!s.ok()) file.problems << s;
     };
@@ -50,11 +24,11 @@ void loadFile(LoadedFile& file, const QString& appDir, const QString& entieSetPa
                                  QStringLiteral("file not found")));
             return;
         }
-        CollectingDialogs dialogs(file);
-        const OpenMapResult res = openmap(file.doc, st, dialogs, file.path);
+        // Every failing step is skipped and kept as a problem of the file.
+        WorkspaceMapSets sets(st);
+        const OpenMapResult res = readMap(file.doc, sets, file.path);
         for (const Status& s : res.problems)
             note(s);
-        if (res.problems.isEmpty()) addMessages(file, dialogs);
         if (!res.complete && file.problems.isEmpty())
             note(Status::failure(ErrorKind::Format, file.path, 0,
                                  QStringLiteral("the map did not read whole")));
@@ -73,7 +47,7 @@ void loadFile(LoadedFile& file, const QString& appDir, const QString& entieSetPa
 }
 
 Status saveFile(const LoadedFile& file, const QString& outPath) {
-    const EditorState& st = file.state;
+    const Workspace& st = file.state;
     switch (file.kind) {
     case FileKind::Map:
         return savemap(file.doc, st, outPath);
@@ -149,7 +123,7 @@ QJsonObject spriteJson(const SpriteLibrary& lib) {
 } // namespace
 
 QJsonObject dumpFile(const LoadedFile& file) {
-    const EditorState& st = file.state;
+    const Workspace& st = file.state;
     switch (file.kind) {
     case FileKind::Map:
         return mapJson(file);

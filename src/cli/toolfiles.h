@@ -1,9 +1,9 @@
 #pragma once
 
 #include "cli/toolfile.h"
-#include "io/status.h"
-#include "map/mapdoc.h"
-#include "shell/editorstate.h"
+#include "core/io/status.h"
+#include "core/map/mapdoc.h"
+#include "core/workspace.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -14,7 +14,7 @@ namespace varno {
 // One file read by the tool, of any kind: everything a reader gave.
 class LoadedFile : public ToolFile {
 public:
-    EditorState state;
+    Workspace state;
     MapDoc doc;
 
     void load(const QString& appDir, const QString& entieSetPath) override;

@@ -1,8 +1,8 @@
+#include "app/map/frmmap.h"
+#include "app/ui/picturebox.h"
 #include "cli/maprender.h"
-#include "map/frmmap.h"
-#include "shell/editorstate.h"
-#include "ui/picturebox.h"
-#include "ui/scripteddialogs.h"
+#include "editor/session/editorstate.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include "varnotest.h"
 #include <QLineEdit>

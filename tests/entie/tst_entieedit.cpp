@@ -1,4 +1,4 @@
-#include "entie/entieedit.h"
+#include "editor/entie/entieedit.h"
 
 #include <QTest>
 

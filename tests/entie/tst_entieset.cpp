@@ -1,5 +1,5 @@
-#include "entie/entieset.h"
-#include "shell/editorstate.h"
+#include "core/entie/entieset.h"
+#include "editor/session/editorstate.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "entie/frmentieedit.h"
-#include "map/frmmap.h"
-#include "shell/editorstate.h"
-#include "shell/frmmapedit.h"
-#include "ui/colors.h"
-#include "ui/picturebox.h"
-#include "ui/scripteddialogs.h"
+#include "app/entie/frmentieedit.h"
+#include "app/map/frmmap.h"
+#include "app/shell/frmmapedit.h"
+#include "app/ui/picturebox.h"
+#include "core/draw/colors.h"
+#include "editor/session/editorstate.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // Fuzz target: the picture loader; a picture that loads is encoded as PNG,
 // loaded again and must give the same pixels.
 
+#include "core/io/imageload.h"
 #include "fuzzcommon.h"
-#include "io/imageload.h"
 
 #include <QBuffer>
 

@@ -2,8 +2,8 @@
 // then its values, read as texts, are written as strings, read back and must
 // come out the same.
 
+#include "core/io/valuelinefile.h"
 #include "fuzzcommon.h"
-#include "io/valuelinefile.h"
 
 VARNO_FUZZ_TARGET(valueline) {
     using namespace varno;

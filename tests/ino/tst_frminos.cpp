@@ -1,8 +1,8 @@
-#include "ino/frminos.h"
-#include "ino/inoset.h"
-#include "shell/editorstate.h"
-#include "shell/frmmapedit.h"
-#include "ui/scripteddialogs.h"
+#include "app/ino/frminos.h"
+#include "app/shell/frmmapedit.h"
+#include "core/ino/inoset.h"
+#include "editor/session/editorstate.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "ino/inoeditor.h"
-#include "ino/inoset.h"
+#include "core/ino/inoset.h"
+#include "editor/ino/inoeditor.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "ino/inoset.h"
-#include "shell/editorstate.h"
+#include "core/ino/inoset.h"
+#include "editor/session/editorstate.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "tst_io.h"
 #include "varnotest.h"
 
-#include "io/atomicwrite.h"
-#include "io/valuelinefile.h"
+#include "core/io/atomicwrite.h"
+#include "core/io/valuelinefile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "tst_io.h"
 #include "varnotest.h"
 
-#include "io/imageload.h"
+#include "core/io/imageload.h"
 
 #include <QBuffer>
 #include <QFile>

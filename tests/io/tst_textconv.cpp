@@ -1,8 +1,8 @@
 #include "tst_io.h"
 #include "varnotest.h"
 
-#include "io/cp1252.h"
-#include "io/textconv.h"
+#include "core/io/cp1252.h"
+#include "core/io/textconv.h"
 
 #include <QTest>
 

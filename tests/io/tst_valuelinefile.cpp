@@ -1,7 +1,7 @@
 #include "tst_io.h"
 #include "varnotest.h"
 
-#include "io/valuelinefile.h"
+#include "core/io/valuelinefile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

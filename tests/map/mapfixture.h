@@ -1,8 +1,8 @@
 #pragma once
 
-#include "entie/entieset.h"
-#include "io/paths.h"
-#include "shell/editorstate.h"
+#include "core/entie/entieset.h"
+#include "core/io/paths.h"
+#include "editor/session/editorstate.h"
 
 #include <QByteArray>
 #include <QDir>

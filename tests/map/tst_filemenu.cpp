@@ -1,9 +1,9 @@
-#include "map/frmmap.h"
-#include "map/frmmapsettings.h"
-#include "map/mapfile.h"
+#include "app/map/frmmap.h"
+#include "app/map/frmmapsettings.h"
+#include "app/shell/frmmapedit.h"
+#include "editor/map/mapopen.h"
+#include "editor/ui/scripteddialogs.h"
 #include "mapfixture.h"
-#include "shell/frmmapedit.h"
-#include "ui/scripteddialogs.h"
 
 #include <QLineEdit>
 #include <QMdiSubWindow>

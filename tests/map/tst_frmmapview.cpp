@@ -1,10 +1,10 @@
-#include "map/frmmap.h"
-#include "map/mapcamera.h"
-#include "shell/editorstate.h"
-#include "shell/frmmapedit.h"
-#include "tiles/tileops.h"
-#include "ui/picturebox.h"
-#include "ui/scripteddialogs.h"
+#include "app/map/frmmap.h"
+#include "app/shell/frmmapedit.h"
+#include "app/ui/picturebox.h"
+#include "editor/map/mapcamera.h"
+#include "editor/session/editorstate.h"
+#include "editor/tiles/tileops.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include <QApplication>
 #include <QGroupBox>

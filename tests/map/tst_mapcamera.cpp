@@ -1,5 +1,5 @@
-#include "map/mapcamera.h"
-#include "map/tilepaint.h"
+#include "editor/map/mapcamera.h"
+#include "editor/map/tilepaint.h"
 
 #include <QSet>
 #include <QTest>

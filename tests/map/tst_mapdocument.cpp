@@ -1,5 +1,5 @@
-#include "map/mapdocument.h"
-#include "map/tilepaint.h"
+#include "editor/map/mapdocument.h"
+#include "editor/map/tilepaint.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "map/mapdoc.h"
-#include "map/mapfile.h"
+#include "core/map/mapdoc.h"
+#include "editor/map/mapopen.h"
+#include "editor/ui/scripteddialogs.h"
 #include "mapfixture.h"
-#include "ui/scripteddialogs.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // The fast way of reading a map against the generic one: same map, same
 // problems on the same lines, same questions, whatever the bytes.
 
-#include "map/mapdoc.h"
-#include "map/mapfile.h"
+#include "core/map/mapdoc.h"
+#include "editor/map/mapopen.h"
+#include "editor/ui/scripteddialogs.h"
 #include "mapfixture.h"
-#include "ui/scripteddialogs.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "map/mapdoc.h"
-#include "map/mapsettings.h"
+#include "core/map/mapdoc.h"
+#include "editor/map/mapsettings.h"
 
 #include <QTest>
 

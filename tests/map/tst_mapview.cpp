@@ -1,6 +1,6 @@
-#include "map/mapcamera.h"
-#include "map/mapview.h"
-#include "map/tilepaint.h"
+#include "core/map/mapview.h"
+#include "editor/map/mapcamera.h"
+#include "editor/map/tilepaint.h"
 
 #include <QPainter>
 #include <QRandomGenerator>

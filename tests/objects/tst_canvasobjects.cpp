@@ -1,8 +1,8 @@
-#include "objects/canvasobjects.h"
-#include "objects/clipboard.h"
-#include "objects/groups.h"
-#include "objects/selection.h"
-#include "shell/editorstate.h"
+#include "editor/objects/canvasobjects.h"
+#include "editor/objects/clipboard.h"
+#include "editor/objects/groups.h"
+#include "editor/objects/selection.h"
+#include "editor/session/editorstate.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

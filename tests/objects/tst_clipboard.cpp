@@ -1,6 +1,6 @@
-#include "map/mapdocument.h"
-#include "objects/clipboard.h"
-#include "objects/groups.h"
+#include "editor/map/mapdocument.h"
+#include "editor/objects/clipboard.h"
+#include "editor/objects/groups.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "map/frmmap.h"
-#include "shell/editorstate.h"
-#include "ui/picturebox.h"
-#include "ui/scripteddialogs.h"
+#include "app/map/frmmap.h"
+#include "app/ui/picturebox.h"
+#include "editor/session/editorstate.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include <QApplication>
 #include <QComboBox>

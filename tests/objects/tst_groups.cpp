@@ -1,9 +1,9 @@
-#include "entie/entieset.h"
-#include "map/mapdocument.h"
-#include "objects/clipboard.h"
-#include "objects/groups.h"
-#include "objects/selection.h"
-#include "ui/scripteddialogs.h"
+#include "core/entie/entieset.h"
+#include "editor/map/mapdocument.h"
+#include "editor/objects/clipboard.h"
+#include "editor/objects/groups.h"
+#include "editor/objects/selection.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include <QFont>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "objects/objectpanel.h"
-#include "shell/editorstate.h"
-#include "ui/scripteddialogs.h"
+#include "editor/objects/objectpanel.h"
+#include "editor/session/editorstate.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include <QGuiApplication>
 #include <QPainter>

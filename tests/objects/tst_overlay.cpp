@@ -1,6 +1,6 @@
-#include "entie/entieset.h"
-#include "objects/overlay.h"
-#include "ui/colors.h"
+#include "core/draw/colors.h"
+#include "core/entie/entieset.h"
+#include "core/objects/overlay.h"
 
 #include <QGuiApplication>
 #include <QHash>

@@ -3,13 +3,13 @@
 // against the overlay painted object by object, and the index of corners
 // against a plain search.
 
-#include "entie/entieset.h"
-#include "io/textconv.h"
-#include "objects/canvasobjects.h"
-#include "objects/objectindex.h"
-#include "objects/overlay.h"
-#include "shell/editorstate.h"
-#include "ui/colors.h"
+#include "core/draw/colors.h"
+#include "core/entie/entieset.h"
+#include "core/io/textconv.h"
+#include "core/objects/objectindex.h"
+#include "core/objects/overlay.h"
+#include "editor/objects/canvasobjects.h"
+#include "editor/session/editorstate.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

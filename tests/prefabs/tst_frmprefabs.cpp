@@ -1,8 +1,8 @@
-#include "map/frmmap.h"
-#include "prefabs/frmprefabs.h"
-#include "shell/editorstate.h"
-#include "shell/frmmapedit.h"
-#include "ui/scripteddialogs.h"
+#include "app/map/frmmap.h"
+#include "app/prefabs/frmprefabs.h"
+#include "app/shell/frmmapedit.h"
+#include "editor/session/editorstate.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,10 +1,10 @@
-#include "entie/entieset.h"
-#include "map/mapdocument.h"
-#include "objects/canvasobjects.h"
-#include "objects/clipboard.h"
-#include "prefabs/prefabfactory.h"
-#include "shell/editorstate.h"
-#include "ui/scripteddialogs.h"
+#include "core/entie/entieset.h"
+#include "editor/map/mapdocument.h"
+#include "editor/objects/canvasobjects.h"
+#include "editor/objects/clipboard.h"
+#include "editor/prefabs/prefabfactory.h"
+#include "editor/session/editorstate.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include <QFile>
 #include <QFont>

@@ -1,5 +1,5 @@
-#include "entie/entieset.h"
-#include "prefabs/prefabstore.h"
+#include "core/entie/entieset.h"
+#include "core/prefabs/prefabstore.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
-#include "map/frmmap.h"
-#include "shell/editorstate.h"
-#include "shell/frmloading.h"
-#include "shell/frmmapedit.h"
-#include "shell/frmsplash.h"
-#include "ui/picturebox.h"
-#include "ui/scripteddialogs.h"
+#include "app/map/frmmap.h"
+#include "app/shell/frmloading.h"
+#include "app/shell/frmmapedit.h"
+#include "app/shell/frmsplash.h"
+#include "app/ui/picturebox.h"
+#include "editor/session/editorstate.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,17 +1,17 @@
 // Nothing a user made is lost by the editor's own commands: saving over a
 // file asks first, a set that fails to open changes nothing.
 
-#include "entie/frmentieedit.h"
-#include "ino/frminos.h"
-#include "io/paths.h"
-#include "map/frmmap.h"
-#include "shell/cataloguesaving.h"
-#include "shell/editorstate.h"
-#include "shell/frmmapedit.h"
-#include "sprites/frmsprites.h"
-#include "tiles/frmtiles.h"
-#include "ui/picturebox.h"
-#include "ui/scripteddialogs.h"
+#include "app/entie/frmentieedit.h"
+#include "app/ino/frminos.h"
+#include "app/map/frmmap.h"
+#include "app/shell/frmmapedit.h"
+#include "app/sprites/frmsprites.h"
+#include "app/tiles/frmtiles.h"
+#include "app/ui/picturebox.h"
+#include "core/io/paths.h"
+#include "editor/session/cataloguesaving.h"
+#include "editor/session/editorstate.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include <QDirIterator>
 #include <QFile>

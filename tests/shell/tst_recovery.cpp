@@ -3,15 +3,15 @@
 // not read is reported and kept. The user data location is a temporary
 // folder (XDG_DATA_HOME), never the real home.
 
-#include "io/paths.h"
-#include "map/frmmap.h"
-#include "map/mapdoc.h"
-#include "map/mapfile.h"
-#include "shell/autosaver.h"
-#include "shell/editorstate.h"
-#include "shell/frmmapedit.h"
-#include "shell/recovery.h"
-#include "ui/scripteddialogs.h"
+#include "app/map/frmmap.h"
+#include "app/shell/autosaver.h"
+#include "app/shell/frmmapedit.h"
+#include "core/io/paths.h"
+#include "core/map/mapdoc.h"
+#include "editor/map/mapopen.h"
+#include "editor/session/editorstate.h"
+#include "editor/session/recovery.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include <QApplication>
 #include <QDirIterator>

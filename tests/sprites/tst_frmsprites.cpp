@@ -1,11 +1,11 @@
 #include "spritefixture.h"
 
-#include "shell/editorstate.h"
-#include "sprites/frmsprites.h"
-#include "sprites/spriteset.h"
-#include "ui/framepace.h"
-#include "ui/picturebox.h"
-#include "ui/scripteddialogs.h"
+#include "app/sprites/frmsprites.h"
+#include "app/ui/framepace.h"
+#include "app/ui/picturebox.h"
+#include "core/sprites/spriteset.h"
+#include "editor/session/editorstate.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "spritefixture.h"
 
-#include "shell/editorstate.h"
-#include "sprites/spritecommands.h"
-#include "sprites/spriteset.h"
-#include "ui/scripteddialogs.h"
+#include "core/sprites/spriteset.h"
+#include "editor/session/editorstate.h"
+#include "editor/sprites/spritecommands.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 #include "spritefixture.h"
 
-#include "shell/editorstate.h"
-#include "shell/frmmapedit.h"
-#include "sprites/frmsprites.h"
-#include "ui/scripteddialogs.h"
+#include "app/shell/frmmapedit.h"
+#include "app/sprites/frmsprites.h"
+#include "editor/session/editorstate.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include <QAction>
 #include <QListWidget>

@@ -1,8 +1,8 @@
 #include "spritefixture.h"
 
-#include "io/paths.h"
-#include "sprites/spriteframes.h"
-#include "sprites/spriteset.h"
+#include "core/io/paths.h"
+#include "core/sprites/spriteframes.h"
+#include "core/sprites/spriteset.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "io/paths.h"
+#include "core/io/paths.h"
 
 #include <QColor>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "shell/editorstate.h"
-#include "tiles/frmtiles.h"
-#include "ui/picturebox.h"
-#include "ui/scripteddialogs.h"
+#include "app/tiles/frmtiles.h"
+#include "app/ui/picturebox.h"
+#include "editor/session/editorstate.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include "tilefixture.h"
 

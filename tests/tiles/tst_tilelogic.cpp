@@ -1,4 +1,4 @@
-#include "tiles/tilelogic.h"
+#include "editor/tiles/tilelogic.h"
 
 #include "tilefixture.h"
 

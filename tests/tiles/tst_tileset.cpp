@@ -1,7 +1,7 @@
-#include "shell/editorstate.h"
-#include "tiles/tileops.h"
-#include "tiles/tileset.h"
-#include "ui/scripteddialogs.h"
+#include "core/tiles/tileset.h"
+#include "editor/session/editorstate.h"
+#include "editor/tiles/tileops.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include "tilefixture.h"
 

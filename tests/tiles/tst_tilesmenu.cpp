@@ -1,7 +1,7 @@
-#include "shell/editorstate.h"
-#include "shell/frmmapedit.h"
-#include "tiles/frmtiles.h"
-#include "ui/scripteddialogs.h"
+#include "app/shell/frmmapedit.h"
+#include "app/tiles/frmtiles.h"
+#include "editor/session/editorstate.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include "tilefixture.h"
 

@@ -1,9 +1,9 @@
-#include "map/frmmap.h"
-#include "shell/editorstate.h"
-#include "shell/frmmapedit.h"
-#include "tiles/frmtiles.h"
-#include "ui/picturebox.h"
-#include "ui/scripteddialogs.h"
+#include "app/map/frmmap.h"
+#include "app/shell/frmmapedit.h"
+#include "app/tiles/frmtiles.h"
+#include "app/ui/picturebox.h"
+#include "editor/session/editorstate.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include "tilefixture.h"
 

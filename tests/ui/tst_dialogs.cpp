@@ -1,6 +1,6 @@
-#include "io/paths.h"
-#include "ui/filefilter.h"
-#include "ui/scripteddialogs.h"
+#include "app/ui/filefilter.h"
+#include "core/io/paths.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include <QFile>
 #include <QTemporaryDir>

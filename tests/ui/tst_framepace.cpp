@@ -1,4 +1,4 @@
-#include "ui/framepace.h"
+#include "app/ui/framepace.h"
 
 #include "varnotest.h"
 #include <QTest>

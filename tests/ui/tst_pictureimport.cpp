@@ -1,5 +1,5 @@
-#include "ui/pictureimport.h"
-#include "ui/scripteddialogs.h"
+#include "editor/ui/pictureimport.h"
+#include "editor/ui/scripteddialogs.h"
 
 #include <QDir>
 #include <QFile>

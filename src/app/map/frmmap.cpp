@@ -1,0 +1,584 @@
+#include "app/map/frmmap.h"
+
+#include "app/ui/framepace.h"
+#include "app/ui/picturebox.h"
+#include "app/ui/placement.h"
+#include "app/ui/textfit.h"
+#include "core/draw/colors.h"
+#include "core/objects/overlay.h"
+#include "editor/map/mapopen.h"
+#include "editor/map/mapsettings.h"
+#include "editor/map/tilepaint.h"
+#include "editor/objects/canvasobjects.h"
+#include "editor/objects/clipboard.h"
+#include "editor/objects/groups.h"
+#include "editor/prefabs/prefabfactory.h"
+#include "editor/session/editorstate.h"
+#include "editor/ui/dialogs.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <utility>
+
+namespace varno {
+
+namespace {
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w = 60) {
+    auto* l = place(new QLabel(text, parent), name, x, y, w, 16);
+    return l;
+}
+
+} // namespace
+
+FrmMap::FrmMap(EditorState& state, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_state(state), m_dialogs(dialogs) {
+    setObjectName(QStringLiteral("frmMap"));
+    buildControls();
+    buildObjectPanel();
+    wireObjectPanel();
+    wireMapView();
+    buildNavigation();
+
+    // A new map: 46 x 46 cells of tile 0, zoom 50, camera at 0, 0.
+    doc().zoom = 50;
+    doc().OBJselected = -1;
+    connect(&m_document, &MapDocument::cellsChanged, this, &FrmMap::cellsChanged);
+    connect(&m_document, &MapDocument::sizeChanged, this, &FrmMap::redrawAll);
+    connect(&m_document, &MapDocument::objectsChanged, this, &FrmMap::drawObjects);
+    // The canvas half works the group line out again first (it connected
+    // when it was made).
+    connect(&m_document, &MapDocument::objectsChanged, this, &FrmMap::showGroupLine);
+    connect(&m_document, &MapDocument::nameChanged, this,
+            [this] { setCaption(mapCaption(m_document.map())); });
+    connect(&m_document, &MapDocument::modifiedChanged, this, &FrmMap::showCaption);
+    m_back->clear(colorFromStored(m_state.gridbackcolor));
+    m_cad->clear(Qt::white);
+    m_objects.setFont(m_cad->font());
+    m_objects.loadSelected = [this] { loadSelectedObject(); };
+    redrawAll();
+    refreshEntieList();
+    prefabsRefresh();
+}
+
+FrmMap::~FrmMap() {
+    // The document outlives the window's other members by a little.
+    disconnect(&m_document, nullptr, this, nullptr);
+}
+
+void FrmMap::buildControls() {
+    m_cad = place(new PictureBox(this), "cad", 8, 8, 352, 352);
+    m_cad->setFocusPolicy(Qt::ClickFocus);
+    m_back = place(new PictureBox(this), "back", 8, 8, 352, 352);
+    m_back->hide();
+
+    label(this, "l1", QStringLiteral("Zoom %"), 8, 360);
+    m_txtzoom = place(new QLineEdit(QStringLiteral("50"), this), "txtzoom", 8, 376, 41, 19);
+    m_txtzoom->setAlignment(Qt::AlignCenter);
+    m_txtAlign = place(new QLineEdit(QStringLiteral("25"), this), "txtAlign", 56, 376, 41, 19);
+    m_lblGroup = label(this, "lblGroup", QStringLiteral("Group:"), 104, 368, 120);
+
+    auto* cmdPrefabs =
+        place(new QPushButton(QStringLiteral("MakePrefab"), this), "cmdPrefabs", 368, 328, 73, 21);
+    auto* cmdGroup =
+        place(new QPushButton(QStringLiteral("Group"), this), "cmdGroup", 444, 328, 61, 21);
+    auto* cmdInsert = place(new QPushButton(QStringLiteral("Insert prefab"), this), "cmdInsert",
+                            368, 352, 81, 21);
+    m_txtMask = place(new QLineEdit(QStringLiteral("1"), this), "txtMask", 456, 352, 49, 21);
+    m_cmbPrefabs = place(new QComboBox(this), "cmbPrefabs", 368, 376, 137, 21);
+    // The prefab buttons and the panel are laid out for the dialog font.
+    useDialogFont(cmdPrefabs);
+    useDialogFont(cmdInsert);
+
+    connect(cmdGroup, &QPushButton::clicked, this, [this] { groupMarked(m_document, m_dialogs); });
+    connect(cmdPrefabs, &QPushButton::clicked, this, &FrmMap::makePrefab);
+    connect(cmdInsert, &QPushButton::clicked, this, &FrmMap::InsertPrefab);
+}
+
+void FrmMap::buildObjectPanel() {
+    m_objCreation = place(new QGroupBox(this), "ObjCreation", 368, 2, 137, 321);
+    useDialogFont(m_objCreation);
+    QWidget* p = m_objCreation;
+    m_CBobj = place(new QComboBox(p), "CBobj", 8, 12, 121, 21);
+    label(p, "lblObjName", QStringLiteral("ID:"), 8, 38, 40);
+    m_TxTobjname = place(new QLineEdit(QStringLiteral("Obj:0"), p), "TxTobjname", 48, 36, 81, 19);
+    label(p, "lblState", QStringLiteral("State:"), 8, 58, 40);
+    m_TxTstate = place(new QLineEdit(QStringLiteral("5"), p), "TxTstate", 48, 56, 81, 19);
+    label(p, "lblTarget", QStringLiteral("Target's ID:"), 8, 78, 70);
+    m_TxTtarget = place(new QLineEdit(QStringLiteral("vakuum"), p), "TxTtarget", 8, 94, 121, 19);
+    label(p, "lblAction", QStringLiteral("Action:"), 8, 118, 40);
+    m_TxTaction = place(new QLineEdit(QStringLiteral("0"), p), "TxTaction", 48, 116, 81, 19);
+    m_LSTdiscr = place(new QListWidget(p), "LSTdiscr", 8, 140, 121, 48);
+    m_cbEnumVal = place(new QComboBox(p), "cbEnumVal", 8, 192, 121, 21);
+    m_TxTcustom = place(new QLineEdit(QStringLiteral("1"), p), "TxTcustom", 8, 216, 121, 19);
+    // Values can be longer than the boxes: each shows its start and holds
+    // the whole value in its tooltip.
+    for (QLineEdit* box : {m_TxTobjname, m_TxTstate, m_TxTtarget, m_TxTaction, m_TxTcustom})
+        keepValueReadable(box);
+    // Beside the preview the caption takes two lines.
+    m_lblSprite =
+        place(new QLabel(QStringLiteral("Entie sprite:"), p), "lblSprite", 8, 244, 62, 36);
+    m_lblSprite->setWordWrap(true);
+    m_lblSprite->hide();
+    // The preview is 57 pixels square, border included.
+    m_PBsprite = place(new PictureBox(p), "PBsprite", 72, 238, 57, 57);
+    m_PBsprite->hide();
+    m_PBhide = place(new PictureBox(p), "PBhide", 0, 0, 1, 1);
+    m_PBhide->hide();
+    m_tmrAnimate = new QTimer(this);
+    m_tmrAnimate->setObjectName(QStringLiteral("tmrAnimate"));
+    m_tmrAnimate->setInterval(5);
+    // A frame advances at most once per display frame, so it can be watched.
+    paceToDisplayFrames(*m_tmrAnimate);
+    m_cmdRefresh = place(new QPushButton(QStringLiteral("<R>"), p), "cmdRefresh", 8, 297, 33, 21);
+    m_cmdCRobj =
+        place(new QPushButton(QStringLiteral("Create object"), p), "cmdCRobj", 44, 297, 85, 21);
+}
+
+// Grid and tile drawing (the map view) ------------------------------------
+
+void FrmMap::prepareBack() {
+    if (m_back->image().size() != m_cad->size()) m_back->clear(Qt::black);
+    m_view.setColors(colorFromStored(m_state.gridcolor), colorFromStored(m_state.gridbackcolor));
+}
+
+void FrmMap::drawmap() {
+    m_view.drawmap(m_back->image(), doc(), m_state.tileLib.tilePics);
+    drawObjects();
+    syncNavigation();
+}
+
+void FrmMap::redrawAll() {
+    // The grid and every visible cell anew, whatever the last camera step
+    // left in the buffer.
+    prepareBack();
+    m_view.redraw(m_back->image(), doc(), m_state.tileLib.tilePics);
+    drawObjects();
+    syncNavigation();
+}
+
+void FrmMap::drawObjects() {
+    QImage canvas = m_back->image().copy();
+    m_objects.drawOverlay(canvas, m_state.entieLib, overlayToggles(m_state), m_cad->font());
+    if (m_objects.bandVisible()) drawBand(canvas, m_objects.band());
+    m_cad->setImage(canvas);
+}
+
+void FrmMap::wireMapView() {
+    // Moves without a button held keep the pointer cell in the status bar.
+    m_cad->setMouseTracking(true);
+    connect(m_cad, &PictureBox::pressed, this, &FrmMap::canvasPressed);
+    connect(m_cad, &PictureBox::moved, this, &FrmMap::canvasMoved);
+    connect(m_cad, &PictureBox::released, this, &FrmMap::canvasReleased);
+    connect(m_cad, &PictureBox::keyPressed, this, &FrmMap::canvasKey);
+    connect(m_txtzoom, &QLineEdit::textChanged, this, &FrmMap::zoomChanged);
+    connect(m_txtAlign, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_objects.setAlignText(text);
+        if (!alignTextUsable(text)) m_state.setToolbarState(toolbar::AlignToGrid, 0);
+    });
+    connect(m_cmdRefresh, &QPushButton::clicked, this, [this] {
+        refreshEntieList();
+        setCaption(QString::number(doc().objCount));
+    });
+}
+
+void FrmMap::zoomChanged(const QString& text) {
+    const ZoomChange change = changeZoom(doc(), text, m_txtAlign->text());
+    if (!change.changed) return;
+    if (change.alignText != m_txtAlign->text()) m_txtAlign->setText(change.alignText);
+    redrawAll();
+}
+
+void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
+    m_cad->setFocus(Qt::MouseFocusReason);
+    if (panPress(button, x, y)) return;
+    const int b = int(button);
+    // A press while another button holds an object does nothing more.
+    if (!m_objects.press(b, shiftCode(modifiers), x, y)) return;
+    showGroupLine();
+    // Tile painting takes the cell under the press.
+    m_strokeFrom = QPointF(x, y);
+    pressPaint(m_document, m_state.selTile, b, x, y);
+    drawObjects();
+    if (doc().OBJselected == -1) {
+        m_PBsprite->clear(m_PBsprite->palette().color(QPalette::Window));
+        refreshObjectType();
+    }
+}
+
+void FrmMap::cellsChanged(const QRect& cells) {
+    m_view.drawCells(m_back->image(), m_document.map(), m_state.tileLib.tilePics, cells);
+    drawObjects();
+}
+
+void FrmMap::canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y) {
+    showPointerCell(x, y);
+    if (panMove(buttons, x, y)) return;
+    const QPointF from = std::exchange(m_strokeFrom, QPointF(x, y));
+    const MoveOutcome outcome =
+        movePaint(m_document, m_state.selTile, int(buttons), x, y, from, m_cad->size());
+    if (outcome == MoveOutcome::OutsideGrid) return;
+    if (!m_objects.move(int(buttons), shiftCode(modifiers), x, y)) return;
+    drawObjects();
+}
+
+void FrmMap::canvasReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
+    // The middle button only pans.
+    if (button == Qt::MiddleButton) return;
+    // Press to release is one step: the stroke or the drag ends here.
+    m_document.endStroke();
+    m_objects.release(int(button), shiftCode(modifiers), x, y);
+    showGroupLine();
+    if (doc().OBJselected == -1 && !m_panel.entieChoiceEnabled()) resetPanelForNewObject();
+    drawObjects();
+}
+
+void FrmMap::canvasKey(int key, Qt::KeyboardModifiers) {
+    if (key == Qt::Key_Delete) {
+        deleteMarkedObjects();
+        return;
+    }
+    if (stepCamera(doc(), key, m_cad->size())) {
+        drawmap();
+        m_state.setStatusText(4, cameraText(doc()));
+    }
+    drawObjects();
+}
+
+int FrmMap::shiftCode(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+           (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+void FrmMap::showGroupLine() {
+    const QString line = m_objects.takeGroupLine();
+    if (line.isEmpty()) return;
+    m_lblGroup->setText(line);
+    m_lblGroup->setToolTip(line);
+}
+
+void FrmMap::drawBand(QImage& canvas, const QRect& band) {
+    QPainter p(&canvas);
+    QPen pen(QColor(255, 255, 255), 0);
+    pen.setStyle(Qt::DotLine);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(band.normalized());
+}
+
+// The creation panel -----------------------------------------------------------
+
+void FrmMap::wireObjectPanel() {
+    // A choice by the user or by other code: the panel follows; its own
+    // refills raise nothing.
+    connect(m_CBobj, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_panel.chooseEntie(index);
+        showPanel();
+    });
+    const std::pair<ObjectPanel::Box, QLineEdit*> boxes[] = {{ObjectPanel::ObjName, m_TxTobjname},
+                                                             {ObjectPanel::State, m_TxTstate},
+                                                             {ObjectPanel::Target, m_TxTtarget},
+                                                             {ObjectPanel::Action, m_TxTaction}};
+    for (const auto& [box, edit] : boxes)
+        connect(
+            edit, &QLineEdit::textEdited, this,
+            [this, box = box, edit = edit](const QString& text) { boxEdited(box, edit, text); });
+    connect(m_LSTdiscr, &QListWidget::currentRowChanged, this, [this](int row) {
+        m_panel.chooseDiscription(row);
+        showPanel();
+    });
+    connect(m_LSTdiscr, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        m_panel.chooseDiscription(m_LSTdiscr->row(item));
+        m_panel.typeValue();
+        showPanel();
+    });
+    connect(m_cbEnumVal, &QComboBox::activated, this, [this](int j) {
+        m_panel.chooseEnumValue(j);
+        showPanel();
+    });
+    connect(m_TxTcustom, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_panel.setCustomText(text); });
+    connect(m_TxTcustom, &QLineEdit::returnPressed, this, [this] {
+        m_panel.customEnter();
+        showPanel();
+    });
+    connect(m_PBsprite, &PictureBox::doubleClicked, this, [this] {
+        m_panel.assignSprite();
+        showPanel();
+    });
+    connect(m_cmdCRobj, &QPushButton::clicked, this, [this] {
+        m_panel.createObject(m_cad->size());
+        // The new object is selected once it is made.
+        m_objects.followDocument();
+        showGroupLine();
+        showPanel();
+    });
+    connect(m_tmrAnimate, &QTimer::timeout, this, &FrmMap::animateTick);
+    // An undo or redo shows the selected object's values again.
+    connect(&m_document, &MapDocument::objectsChanged, this, [this] {
+        m_panel.followDocument();
+        showPanel();
+    });
+}
+
+void FrmMap::boxEdited(ObjectPanel::Box box, QLineEdit* edit, const QString& text) {
+    if (m_panel.setBoxText(box, text)) return;
+    // Refused: the box shows what it held before.
+    const QSignalBlocker quiet(edit);
+    edit->setText(m_panel.boxText(box));
+}
+
+void FrmMap::showPanel() {
+    const auto setText = [](QLineEdit* edit, const QString& text) {
+        if (edit->text() != text) showValue(edit, text);
+    };
+    {
+        const QSignalBlocker quiet(m_CBobj);
+        const QStringList& items = m_panel.entieItems();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (i < m_CBobj->count())
+                m_CBobj->setItemText(int(i), items[i]);
+            else
+                m_CBobj->addItem(items[i]);
+        }
+        while (m_CBobj->count() > items.size())
+            m_CBobj->removeItem(m_CBobj->count() - 1);
+        m_CBobj->setCurrentIndex(m_panel.chosenEntie());
+        m_CBobj->setEnabled(m_panel.entieChoiceEnabled());
+    }
+    setText(m_TxTobjname, m_panel.boxText(ObjectPanel::ObjName));
+    setText(m_TxTstate, m_panel.boxText(ObjectPanel::State));
+    setText(m_TxTtarget, m_panel.boxText(ObjectPanel::Target));
+    setText(m_TxTaction, m_panel.boxText(ObjectPanel::Action));
+    setText(m_TxTcustom, m_panel.customText());
+    m_TxTobjname->setEnabled(m_panel.idBoxesEnabled());
+    m_TxTstate->setEnabled(m_panel.idBoxesEnabled());
+    m_TxTtarget->setEnabled(m_panel.launcherBoxesEnabled());
+    m_TxTaction->setEnabled(m_panel.launcherBoxesEnabled());
+    {
+        const QSignalBlocker quiet(m_LSTdiscr);
+        const QStringList& lines = m_panel.discrLines();
+        if (m_LSTdiscr->count() != lines.size()) {
+            m_LSTdiscr->clear();
+            m_LSTdiscr->addItems(lines);
+        } else {
+            for (int k = 0; k < lines.size(); ++k)
+                if (m_LSTdiscr->item(k)->text() != lines[k]) m_LSTdiscr->item(k)->setText(lines[k]);
+        }
+        showLinesWhole(m_LSTdiscr);
+        m_LSTdiscr->setCurrentRow(m_panel.discrRow());
+    }
+    {
+        const QSignalBlocker quiet(m_cbEnumVal);
+        QStringList shown;
+        for (int j = 0; j < m_cbEnumVal->count(); ++j)
+            shown << m_cbEnumVal->itemText(j);
+        if (shown != m_panel.enumItems()) {
+            m_cbEnumVal->clear();
+            m_cbEnumVal->addItems(m_panel.enumItems());
+        }
+        m_cbEnumVal->setCurrentIndex(m_panel.enumRow());
+    }
+    m_lblSprite->setVisible(m_panel.spriteShown());
+    m_PBsprite->setVisible(m_panel.spriteShown());
+    if (m_PBhide->image().cacheKey() != m_panel.sheet().cacheKey()) {
+        m_PBhide->setImage(m_panel.sheet());
+        m_PBhide->resize(m_panel.sheet().isNull() ? QSize(1, 1) : m_panel.sheet().size());
+    }
+    if (m_panel.animating() && !m_tmrAnimate->isActive()) m_tmrAnimate->start();
+    if (!m_panel.animating() && m_tmrAnimate->isActive()) m_tmrAnimate->stop();
+}
+
+void FrmMap::animateTick() {
+    if (!m_panel.tick()) return;
+    // Until the first frame the box keeps its last picture.
+    if (m_PBsprite->image().size() != m_PBsprite->size())
+        m_PBsprite->clear(m_PBsprite->palette().color(QPalette::Window));
+    if (m_panel.drawPreview(m_PBsprite->image())) m_PBsprite->update();
+}
+
+void FrmMap::loadSelectedObject() {
+    m_panel.loadSelected();
+    showPanel();
+}
+
+void FrmMap::refreshObjectType() {
+    m_panel.refreshObjectType();
+    showPanel();
+}
+
+void FrmMap::resetPanelForNewObject() {
+    m_panel.resetForNewObject();
+    showPanel();
+}
+
+// Lists fed by the catalogues ------------------------------------------------
+
+void FrmMap::refreshEntieList() {
+    // Refilling is no choice of the user: no event.
+    m_panel.refreshEntieList();
+    showPanel();
+}
+
+void FrmMap::prefabsRefresh() {
+    fillPrefabList(m_cmbPrefabs->currentIndex());
+}
+
+void FrmMap::followPrefabs(const PrefabChange& change) {
+    fillPrefabList(change.follow(m_cmbPrefabs->currentIndex()));
+}
+
+void FrmMap::fillPrefabList(int chosen) {
+    // Item i is prefab i and no item names a prefab that is gone; filling
+    // chooses nothing by itself (a combo would choose its first item).
+    const PrefabStore& store = m_state.prefabLib;
+    const QSignalBlocker quiet(m_cmbPrefabs);
+    if (chosen >= store.count()) chosen = -1;
+    for (int i = 0; i < store.count(); ++i) {
+        if (i < m_cmbPrefabs->count())
+            m_cmbPrefabs->setItemText(i, store.line(i));
+        else
+            m_cmbPrefabs->addItem(store.line(i));
+    }
+    while (m_cmbPrefabs->count() > store.count())
+        m_cmbPrefabs->removeItem(m_cmbPrefabs->count() - 1);
+    m_cmbPrefabs->setCurrentIndex(chosen);
+}
+
+// Prefabs ----------------------------------------------------------------------
+
+void FrmMap::makePrefab() {
+    const int made = varno::makePrefab(m_state.prefabLib, doc());
+    if (made < 0) return;
+    if (m_state.prefabMade) m_state.prefabMade();
+    // Every map window lists the new prefab, this one also without a frame.
+    if (m_state.prefabsChanged) m_state.prefabsChanged({PrefabChange::Kind::Made, made});
+    prefabsRefresh();
+}
+
+void FrmMap::InsertPrefab() {
+    // The chosen item's index names the prefab, whatever the item reads.
+    insertPrefab(m_document, m_state.prefabLib, m_cmbPrefabs->currentIndex(), m_txtMask->text(),
+                 m_dialogs);
+}
+
+// Map file -------------------------------------------------------------------
+
+bool FrmMap::openmap(const QString& path) {
+    const QString before = m_caption;
+    const OpenMapResult result = varno::openmap(doc(), m_state, m_dialogs, path);
+    // Reading is no edit: the history starts at what was read.
+    m_document.contentReplaced();
+    setCaption(result.caption.isEmpty() ? before : result.caption);
+    if (result.entieSetReloaded) refreshEntieList();
+    if (result.hidden) {
+        // Hidden, not closed: the window still counts as open, but commands
+        // act on the topmost window still shown, if any.
+        auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+        if (!sub) {
+            hide();
+            return false;
+        }
+        sub->hide();
+        if (QMdiArea* area = sub->mdiArea(); area && area->currentSubWindow() == sub) {
+            area->setActiveSubWindow(nullptr);
+            const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+            for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+                if ((*it)->isVisible()) {
+                    area->setActiveSubWindow(*it);
+                    break;
+                }
+            }
+        }
+        return false;
+    }
+    drawmap();
+    // Problems skipped quietly while reading would otherwise go unseen.
+    if (!result.problems.isEmpty())
+        m_dialogs.message(openProblemsText(result.problems),
+                          QStringLiteral("Map opened with problems"), MsgIcon::Exclamation);
+    return result.complete;
+}
+
+bool FrmMap::savemap(const QString& path) {
+    const Status st = varno::savemap(doc(), m_state, path);
+    if (!st) {
+        m_dialogs.message(mapSaveFailedText(st), QString::fromLatin1(kMapSaveFailedTitle),
+                          st.kind == ErrorKind::WriteFailed ? MsgIcon::Critical
+                                                            : MsgIcon::Exclamation);
+        return false;
+    }
+    doc().filePath = path;
+    m_document.markSaved();
+    setCaption(mapCaption(doc()));
+    return true;
+}
+
+// Object clipboard ---------------------------------------------------------
+
+void FrmMap::copy_obj() {
+    varno::copy_obj(doc());
+}
+
+void FrmMap::paste_obj() {
+    pasteObjects(m_document);
+    // The marks are view state: they show at once.
+    drawObjects();
+}
+
+void FrmMap::delete_Obj(int16_t index) {
+    if (index < 0) return;
+    m_document.removeObjects(QStringLiteral("delete object"), {int(index)});
+    doc().OBJselected = -1;
+    refreshObjectType();
+    // As a release with no button: the panel is ready for a new object.
+    canvasReleased(Qt::NoButton, Qt::NoModifier, 0, 0);
+}
+
+void FrmMap::deleteMarkedObjects() {
+    // Every marked object goes, as one step.
+    m_objects.deleteMarked();
+    refreshObjectType();
+    canvasReleased(Qt::NoButton, Qt::NoModifier, 0, 0);
+}
+
+// Caption and closing ---------------------------------------------------------
+
+void FrmMap::setCaption(const QString& caption) {
+    m_caption = caption;
+    showCaption();
+}
+
+void FrmMap::showCaption() {
+    setWindowTitle(m_document.isModified() ? m_caption + QLatin1Char('*') : m_caption);
+}
+
+bool FrmMap::maybeSave() {
+    if (!m_document.isModified()) return true;
+    const MsgResult answer = m_dialogs.message(QStringLiteral("Save changes to %1?").arg(m_caption),
+                                               QStringLiteral("Varno Map Editor"),
+                                               MsgIcon::Question, MsgButtons::YesNoCancel);
+    if (answer == MsgResult::No) return true;
+    if (answer != MsgResult::Yes) return false;
+    return saveRequested && saveRequested(this);
+}
+
+void FrmMap::closeEvent(QCloseEvent* event) {
+    if (m_closeConfirmed || maybeSave()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+} // namespace varno

@@ -1,0 +1,228 @@
+#pragma once
+
+#include "core/map/mapdoc.h"
+#include "core/map/mapview.h"
+#include "editor/map/mapdocument.h"
+#include "editor/objects/canvasobjects.h"
+#include "editor/objects/objectpanel.h"
+
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+
+namespace varno {
+
+class Dialogs;
+class EditorState;
+class PictureBox;
+struct PrefabChange;
+
+// A map window: one open map with its canvas, zoom and alignment boxes,
+// group and prefab controls, and the object creation panel. The map itself
+// lives in `doc`; the window shows it and turns events into calls on it.
+class FrmMap : public QWidget {
+    Q_OBJECT
+public:
+    // The tag that marks a map window among the main frame's children.
+    static constexpr const char* kTag = "321";
+
+    FrmMap(EditorState& state, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~FrmMap() override;
+
+    QString tag() const { return QString::fromLatin1(kTag); }
+    // The map and its history; every change of the map's content goes
+    // through it.
+    MapDocument& document() { return m_document; }
+    // The map with the window's view state (camera, zoom, pointer, marks,
+    // selection), which the window changes directly.
+    MapDoc& doc() { return m_document.viewState(); }
+    const MapDoc& doc() const { return m_document.map(); }
+
+    // The caption without the modified mark; the window shows it followed
+    // by "*" while the map is modified.
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+
+    // Asks "Save changes to <caption>?" when the map is modified: Yes saves
+    // through `saveRequested`. False when the window must stay open (Cancel,
+    // or a save that failed or was cancelled).
+    bool maybeSave();
+    // The user already chose what becomes of the changes (Exit asked for
+    // every map): closing asks no more.
+    void setCloseConfirmed() { m_closeConfirmed = true; }
+    // Saves this map as File > Save does; set by the main frame. True when
+    // the map was written.
+    std::function<bool(FrmMap*)> saveRequested;
+
+    // Draws the visible cells into the back buffer and shows it on the canvas.
+    void drawmap();
+    // Draws the grid and every visible cell, whatever the last camera step.
+    void redrawAll();
+    // Shows the back buffer on the canvas with the objects drawn over it.
+    void drawObjects();
+    // Fills CBobj with the names of the loaded enties, in index order.
+    void refreshEntieList();
+    // Fills cmbPrefabs with the lines of the stored prefabs: item i is
+    // prefab i's line, and there is one item per prefab, so that Insert
+    // takes what the list shows. The chosen item stays chosen while a
+    // prefab is behind it.
+    void prefabsRefresh();
+    // After a change of the store: the list shows the store, and the chosen
+    // item stays on its prefab (nothing is chosen when that one went).
+    void followPrefabs(const PrefabChange& change);
+    // "MakePrefab": the window's clipboard becomes a new prefab, which the
+    // factory and cmbPrefabs then list.
+    void makePrefab();
+    // "Insert prefab": the prefab chosen in cmbPrefabs, renamed with the
+    // suffix in txtMask, at the current view.
+    void InsertPrefab();
+
+    // Reads the map file at path into this window, loading the sets it
+    // names; hides the window when the user chooses to close a map that
+    // failed to read.
+    // True when the map read whole. A map that opened with problems says so
+    // once, after opening, and stays open.
+    bool openmap(const QString& path);
+    // Writes this map to path; on failure tells the user which file and why
+    // and returns false, the old file left as it was.
+    bool savemap(const QString& path);
+
+    // The window's object clipboard and deletion.
+    void copy_obj();
+    void paste_obj();
+    void delete_Obj(int16_t index);
+    // Deletes every marked object, as the Delete key does.
+    void deleteMarkedObjects();
+
+    PictureBox* canvas() const { return m_cad; }
+    PictureBox* backBuffer() const { return m_back; }
+    QSize canvasSize() const;
+    // The design's size, at which a map window opens.
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Sizes the back buffer to the canvas and gives the view the grid colours.
+    void prepareBack();
+    void buildControls();
+    void showCaption();
+    // Redraws after the document changed cells, size or objects.
+    void cellsChanged(const QRect& cells);
+    void buildObjectPanel();
+    // The canvas events and the zoom, alignment and refresh controls.
+    void wireMapView();
+    void canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    void canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
+    void canvasReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    void canvasKey(int key, Qt::KeyboardModifiers modifiers);
+    // The modifier keys as a sum: 1 Shift, 2 Ctrl, 4 Alt.
+    static int shiftCode(Qt::KeyboardModifiers modifiers);
+    void showGroupLine();
+    static void drawBand(QImage& canvas, const QRect& band);
+    // The creation panel: loads the picked object, refreshes the boxes for
+    // the chosen object type, and resets the boxes for a new object.
+    void loadSelectedObject();
+    void refreshObjectType();
+    void resetPanelForNewObject();
+    // Creation panel wiring: the controls' events go to m_panel, and
+    // showPanel() puts its state into the controls without raising events.
+    void wireObjectPanel();
+    void showPanel();
+    void boxEdited(ObjectPanel::Box box, QLineEdit* edit, const QString& text);
+    void animateTick();
+    void zoomChanged(const QString& text);
+    // Fills cmbPrefabs from the store and chooses item `chosen` (-1: none).
+    void fillPrefabList(int chosen);
+
+    // The canvas that fits the window, its scroll bars, the wheel, the
+    // middle-button drag and the pointer's cell (frmmapnav.cpp).
+    void buildNavigation();
+    // Places the controls for the window's size: the canvas and its scroll
+    // bars take what the window has beyond its first size, the object panel
+    // stays at the right and the boxes below the canvas at the bottom.
+    void layoutControls();
+    // Moves the camera within its limits and shows it.
+    void scrollTo(int camx, int camy);
+    // The scroll bars and the status bar follow the camera and the zoom.
+    void syncNavigation();
+    void canvasWheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers, int x, int y);
+    // Ctrl+wheel: the zoom `zoom`, the cell under canvas point `at` kept
+    // there; the zoom box shows it without running its change rules.
+    void zoomTo(int zoom, QPointF at);
+    // A press, move or release of the middle button: it drags the view and
+    // does nothing else. True when the event was taken for that.
+    bool panPress(Qt::MouseButton button, int x, int y);
+    bool panMove(Qt::MouseButtons buttons, int x, int y);
+    bool panRelease(Qt::MouseButton button);
+    // "Pos: column | row" of the cell under the pointer in the status bar.
+    void showPointerCell(int x, int y);
+
+    EditorState& m_state;
+    Dialogs& m_dialogs;
+    MapDocument m_document;
+    MapView m_view;
+    CanvasObjects m_objects{m_document, m_state};
+    // The creation panel's state and rules.
+    ObjectPanel m_panel{m_document, m_state, m_dialogs};
+    QString m_caption;
+    bool m_closeConfirmed = false;
+
+    PictureBox* m_cad = nullptr;
+    PictureBox* m_back = nullptr;
+    QLineEdit* m_txtzoom = nullptr;
+    QLineEdit* m_txtAlign = nullptr;
+    QLabel* m_lblGroup = nullptr;
+    QComboBox* m_cmbPrefabs = nullptr;
+    QLineEdit* m_txtMask = nullptr;
+    QGroupBox* m_objCreation = nullptr;
+    QComboBox* m_CBobj = nullptr;
+    QLineEdit* m_TxTobjname = nullptr;
+    QLineEdit* m_TxTstate = nullptr;
+    QLineEdit* m_TxTtarget = nullptr;
+    QLineEdit* m_TxTaction = nullptr;
+    QListWidget* m_LSTdiscr = nullptr;
+    QComboBox* m_cbEnumVal = nullptr;
+    QLineEdit* m_TxTcustom = nullptr;
+    PictureBox* m_PBsprite = nullptr;
+    PictureBox* m_PBhide = nullptr;
+    QLabel* m_lblSprite = nullptr;
+    QTimer* m_tmrAnimate = nullptr;
+    QPushButton* m_cmdRefresh = nullptr;
+    QPushButton* m_cmdCRobj = nullptr;
+
+    // Navigation (frmmapnav.cpp).
+    struct Anchored {
+        QWidget* widget;
+        QRect first; // the place at the window's first size
+        bool right;  // follows the right edge
+        bool bottom; // follows the bottom edge
+    };
+    std::vector<Anchored> m_anchored;
+    QScrollBar* m_hScroll = nullptr;
+    QScrollBar* m_vScroll = nullptr;
+    bool m_panning = false;
+    QPoint m_panFrom;
+    QPoint m_panCamera;
+    // Where the pointer was at the last press or move: a left drag paints
+    // every cell between there and the next move.
+    QPointF m_strokeFrom;
+    QPoint m_wheelRest;
+    int m_zoomRest = 0;
+    QPoint m_shownCamera{-1, -1};
+    QPoint m_shownCell{-1, -1};
+};
+
+} // namespace varno

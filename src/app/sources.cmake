@@ -1,0 +1,42 @@
+# The windows, menus, toolkit dialogs and the autosave timer, thin, on top of
+# the editor.
+target_sources(varno_app PRIVATE
+  src/app/entie/frmentieedit.cpp
+  src/app/entie/frmentieedit.h
+  src/app/ino/frminos.cpp
+  src/app/ino/frminos.h
+  src/app/map/frmmap.cpp
+  src/app/map/frmmap.h
+  src/app/map/frmmapnav.cpp
+  src/app/map/frmmapsettings.cpp
+  src/app/map/frmmapsettings.h
+  src/app/prefabs/frmprefabs.cpp
+  src/app/prefabs/frmprefabs.h
+  src/app/shell/autosaver.cpp
+  src/app/shell/autosaver.h
+  src/app/shell/frmloading.cpp
+  src/app/shell/frmloading.h
+  src/app/shell/frmmapedit.cpp
+  src/app/shell/frmmapedit.h
+  src/app/shell/frmsplash.cpp
+  src/app/shell/frmsplash.h
+  src/app/shell/gridoptions.cpp
+  src/app/shell/gridoptions.h
+  src/app/shell/icons.cpp
+  src/app/shell/icons.h
+  src/app/sprites/frmsprites.cpp
+  src/app/sprites/frmsprites.h
+  src/app/tiles/frmtiles.cpp
+  src/app/tiles/frmtiles.h
+  src/app/ui/filefilter.cpp
+  src/app/ui/filefilter.h
+  src/app/ui/framepace.cpp
+  src/app/ui/framepace.h
+  src/app/ui/picturebox.cpp
+  src/app/ui/picturebox.h
+  src/app/ui/placement.h
+  src/app/ui/qtdialogs.cpp
+  src/app/ui/qtdialogs.h
+  src/app/ui/textfit.cpp
+  src/app/ui/textfit.h
+)

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/io/status.h"
+
+#include <QList>
+#include <QString>
+
+namespace varno {
+
+class EntieSet;
+class SpriteLibrary;
+class Workspace;
+struct MapDoc;
+
+// What reading a map leaves for its window to do.
+struct OpenMapResult {
+    // Reading ended at a failing step (the user chose to close the map):
+    // the window is to be hidden, and the map keeps what was read before.
+    bool hidden = false;
+    // The entie set named by the map was loaded: entie lists need refilling.
+    bool entieSetReloaded = false;
+    // Every step succeeded. Only then does the map remember its file, so
+    // that File > Save never writes a half-read map over its source.
+    bool complete = false;
+    // Every failing step: what was expected and where.
+    QList<Status> problems;
+    // The window caption, name and path; empty when reading ended before
+    // the name was read.
+    QString caption;
+};
+
+// The sets a map names, in the order of its first four values.
+enum class MapSet { Entie, Tile, Sprite, Ino };
+
+// What reading a map needs from whoever holds the sets: their loaded names,
+// loading a set the map names, the entie and sprite sets that objects are
+// read with, and whether to go on after a failing step.
+class MapSets {
+public:
+    enum class Load {
+        Loaded,
+        // The step fails.
+        Failed,
+        // The set did not load, but reading goes on with the loaded one; the
+        // map keeps the name it gave and does not count as read whole.
+        KeptLoaded,
+    };
+    virtual ~MapSets() = default;
+    // The bare file name of the loaded set of `kind`.
+    virtual QString loadedName(MapSet kind) const = 0;
+    // Loads the set of `kind` that the map names by `name`, taken from the
+    // file as it stands.
+    virtual Load load(MapSet kind, const QString& name) = 0;
+    virtual const EntieSet& entieSet() const = 0;
+    virtual const SpriteLibrary& spriteSet() const = 0;
+    // Asked at each failing step up to the first object's discription
+    // values: true ends reading there.
+    virtual bool endReading() { return false; }
+};
+
+// The sets of a workspace: each set a map names is loaded into it from its
+// folder in the game folder (a name that is not a bare file name fails the
+// step); a tile or sprite set that does not load is kept loaded. Nothing is
+// asked: every failing step goes on.
+class WorkspaceMapSets : public MapSets {
+public:
+    explicit WorkspaceMapSets(Workspace& workspace) : m_workspace(workspace) {}
+    QString loadedName(MapSet kind) const override;
+    Load load(MapSet kind, const QString& name) override;
+    const EntieSet& entieSet() const override;
+    const SpriteLibrary& spriteSet() const override;
+
+protected:
+    // Told when a tile or sprite set the map names did not load.
+    virtual void setFailed(MapSet kind, const Status& status);
+
+    Workspace& m_workspace;
+
+private:
+    QString& name(MapSet kind) const;
+};
+
+// Writes the map to `path`: the names of the four loaded sets, name,
+// description, size, the cells column by column, and the objects with the
+// optional fields that their enties in the loaded entie set call for. The
+// file is replaced only when every value was written; a map the reader
+// would misread (an object whose entie the set lacks, a text holding a
+// double quote) is refused with a status naming the object or the field.
+Status savemap(const MapDoc& doc, const Workspace& sets, const QString& path);
+
+// How readMap reads the cells and objects: straight from the bytes where a
+// value is plain, or every value through the generic value reader. Both
+// give the same map and the same problems on the same lines; the generic
+// way is kept to check the fast one against.
+enum class MapReading { Fast, Generic };
+
+// Reads the map at `path` into `doc`. Each of the four set names that
+// differs from the loaded one (letter case counting) loads that set first.
+// Up to the first object's discription values, each failing step asks
+// sets.endReading(): true ends reading (result.hidden), false skips the
+// step. From there on a failing step silently skips the rest of its object.
+// Each problem names the line where the value that failed starts.
+OpenMapResult readMap(MapDoc& doc, MapSets& sets, const QString& path,
+                      MapReading how = MapReading::Fast);
+
+} // namespace varno

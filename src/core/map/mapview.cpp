@@ -1,0 +1,576 @@
+#include "core/map/mapview.h"
+
+#include "core/io/textconv.h"
+
+#include <QPainter>
+#include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
+#include <bit>
+#include <cstring>
+
+namespace varno {
+
+namespace {
+
+bool fastFormat(const QImage& image) {
+    return image.format() == QImage::Format_RGB32 ||
+           image.format() == QImage::Format_ARGB32_Premultiplied;
+}
+
+// The cells of every tile value at zoom 2: a cell's top row of two pixels
+// and its bottom row. A tile not resolved yet holds 0 in both; a resolved
+// one never does, since its pixels are opaque.
+struct Zoom2Tiles {
+    quint64 top[256];
+    quint64 bottom[256];
+};
+
+// Copies the cells whose bits are set in `changed`, the cell of bit b being
+// column j + b / BitsPerCell. Returns the column of the first tile not
+// resolved yet, -1 when all were copied.
+template <int BitsPerCell, typename Bits>
+inline int copyChangedCells(Bits changed, int j, quint32* top, quint32* bottom, const uint8_t* cur,
+                            const Zoom2Tiles& tiles) {
+    while (changed) {
+        const int k = j + std::countr_zero(changed) / BitsPerCell;
+        changed &= changed - 1;
+        const quint64 t = tiles.top[cur[k]];
+        if (!t) return k;
+        std::memcpy(top + 2 * k, &t, 8);
+        std::memcpy(bottom + 2 * k, &tiles.bottom[cur[k]], 8);
+    }
+    return -1;
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define VARNO_ZOOM2_AVX2 1
+
+// The rows of the four cells of tiles c[0] to c[3], side by side.
+__attribute__((target("avx2"))) inline void zoom2Rows(const uint8_t* c, const Zoom2Tiles& tiles,
+                                                      __m256i& top, __m256i& bottom) {
+    const uint8_t c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3];
+    top = _mm256_setr_epi64x(qint64(tiles.top[c0]), qint64(tiles.top[c1]), qint64(tiles.top[c2]),
+                             qint64(tiles.top[c3]));
+    bottom = _mm256_setr_epi64x(qint64(tiles.bottom[c0]), qint64(tiles.bottom[c1]),
+                                qint64(tiles.bottom[c2]), qint64(tiles.bottom[c3]));
+}
+
+// Four cells at once: their rows are put together in two 32-byte values.
+// After a step only the changed cells are written, through masked stores.
+// Returns where it stopped: at a tile not resolved yet (a group of four
+// that holds one is not written at all; a few changed cells copied one by
+// one stop at it), or before the last few columns. The plain loop takes
+// over from there.
+__attribute__((target("avx2,popcnt"))) int copyZoom2Avx2(quint32* top, quint32* bottom,
+                                                         const uint8_t* cur, const uint8_t* before,
+                                                         int j, int end, const Zoom2Tiles& tiles) {
+    const __m256i zero = _mm256_setzero_si256();
+    if (!before) {
+        for (; j + 4 <= end; j += 4) {
+            __m256i t, b;
+            zoom2Rows(cur + j, tiles, t, b);
+            const __m256i unresolved = _mm256_cmpeq_epi64(t, zero);
+            if (!_mm256_testz_si256(unresolved, unresolved)) return j;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(top + 2 * j), t);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(bottom + 2 * j), b);
+        }
+        return j;
+    }
+    for (; j + 16 <= end; j += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + j));
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + j));
+        // 0xFF in each byte whose cell changed.
+        __m128i changed = _mm_xor_si128(_mm_cmpeq_epi8(a, p), _mm_set1_epi32(-1));
+        unsigned bits = unsigned(_mm_movemask_epi8(changed));
+        if (!bits) continue;
+        // A few changed cells (the edge of a patch) are copied one by one.
+        if (std::popcount(bits) <= 4) {
+            const int unresolved = copyChangedCells<1>(bits, j, top, bottom, cur, tiles);
+            if (unresolved >= 0) return unresolved;
+            continue;
+        }
+        for (int q = j; q < j + 16; q += 4, bits >>= 4, changed = _mm_srli_si128(changed, 4)) {
+            if (!(bits & 15)) continue;
+            // Each changed cell's byte widened to a mask of its 8 bytes.
+            const __m256i mask = _mm256_cvtepi8_epi64(changed);
+            __m256i t, b;
+            zoom2Rows(cur + q, tiles, t, b);
+            const __m256i unresolved = _mm256_and_si256(_mm256_cmpeq_epi64(t, zero), mask);
+            if (!_mm256_testz_si256(unresolved, unresolved)) return q;
+            _mm256_maskstore_epi64(reinterpret_cast<long long*>(top + 2 * q), mask, t);
+            _mm256_maskstore_epi64(reinterpret_cast<long long*>(bottom + 2 * q), mask, b);
+        }
+    }
+    return j;
+}
+#endif
+
+// Draws view columns from..end-1 of one row at zoom 2 into the rows `top`
+// and `bottom`, skipping a column whose tile equals `before`'s (when given).
+// Stops at the first tile not resolved yet and returns its column; returns
+// `end` when done. Where the processor has AVX2, the wide loop above goes
+// first and this one finishes the row.
+int copyZoom2(quint32* top, quint32* bottom, const uint8_t* cur, const uint8_t* before, int from,
+              int end, const Zoom2Tiles& tiles) {
+    const quint64* tops = tiles.top;
+    const quint64* bottoms = tiles.bottom;
+    int j = from;
+#ifdef VARNO_ZOOM2_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    if (avx2) j = copyZoom2Avx2(top, bottom, cur, before, j, end, tiles);
+#endif
+    if (!before) {
+        for (; j < end; ++j) {
+            const quint64 t = tops[cur[j]];
+            if (!t) return j;
+            std::memcpy(top + 2 * j, &t, 8);
+            std::memcpy(bottom + 2 * j, &bottoms[cur[j]], 8);
+        }
+        return end;
+    }
+    // Eight cells are compared at once; the changed ones are found from the
+    // bytes that differ, so that neither a patch of one tile nor a busy area
+    // costs a jump per cell.
+    constexpr quint64 low7 = 0x7F7F7F7F7F7F7F7Full, highs = 0x8080808080808080ull;
+#ifdef __SSE2__
+    for (; j + 16 <= end; j += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + j));
+        // Bit k: cell j + k changed.
+        const unsigned changed = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) & 0xFFFFu;
+        const int unresolved = copyChangedCells<1>(changed, j, top, bottom, cur, tiles);
+        if (unresolved >= 0) return unresolved;
+    }
+#endif
+    for (; j + 8 <= end; j += 8) {
+        quint64 a, b;
+        std::memcpy(&a, cur + j, 8);
+        std::memcpy(&b, before + j, 8);
+        const quint64 diff = a ^ b;
+        // The high bit of each byte that differs (cell k is byte k: the
+        // bytes are read in memory order on a little-endian machine).
+        const quint64 changed = (((diff & low7) + low7) | diff) & highs;
+        const int unresolved = copyChangedCells<8>(changed, j, top, bottom, cur, tiles);
+        if (unresolved >= 0) return unresolved;
+    }
+    for (; j < end; ++j) {
+        const uint8_t c = cur[j];
+        if (before[j] == c) continue;
+        const quint64 t = tops[c];
+        if (!t) return j;
+        std::memcpy(top + 2 * j, &t, 8);
+        std::memcpy(bottom + 2 * j, &bottoms[c], 8);
+    }
+    return end;
+}
+
+} // namespace
+
+namespace {
+
+// Where grid lines go: either straight into a 32-bit buffer, or with
+// QPainter for other formats and see-through colours. A line covers both of
+// its end points, as QPainter draws a one-pixel line, clipped to the buffer.
+class GridLines {
+public:
+    GridLines(QImage& back, const QColor& color) : m_back(back) {
+        m_direct = fastFormat(back) && color.alpha() == 255;
+        if (!m_direct) m_painter.begin(&back);
+        setColor(color);
+    }
+    void setColor(const QColor& color) {
+        m_color = color;
+        m_pixel = color.rgba();
+        if (!m_direct) m_painter.setPen(QPen(color, 1));
+    }
+    void horizontal(int x0, int x1, int y) {
+        if (!m_direct) return m_painter.drawLine(x0, y, x1, y);
+        if (y < 0 || y >= m_back.height()) return;
+        if (x0 > x1) std::swap(x0, x1);
+        x0 = std::max(x0, 0);
+        x1 = std::min(x1, m_back.width() - 1);
+        if (x0 > x1) return;
+        auto* row = reinterpret_cast<quint32*>(m_back.scanLine(y));
+        std::fill(row + x0, row + x1 + 1, m_pixel);
+    }
+    void vertical(int x, int y0, int y1) {
+        if (!m_direct) return m_painter.drawLine(x, y0, x, y1);
+        if (x < 0 || x >= m_back.width()) return;
+        if (y0 > y1) std::swap(y0, y1);
+        y0 = std::max(y0, 0);
+        y1 = std::min(y1, m_back.height() - 1);
+        if (y0 > y1) return;
+        const qsizetype stride = m_back.bytesPerLine() / 4;
+        quint32* at = reinterpret_cast<quint32*>(m_back.scanLine(y0)) + x;
+        for (int y = y0; y <= y1; ++y, at += stride)
+            *at = m_pixel;
+    }
+
+private:
+    QImage& m_back;
+    QPainter m_painter;
+    QColor m_color;
+    quint32 m_pixel = 0;
+    bool m_direct = false;
+};
+
+} // namespace
+
+void MapView::drawgrid(QImage& back, const MapDoc& doc, const QColor& gridColor,
+                       const QColor& backColor) {
+    back.fill(backColor);
+    const qint64 zoom = doc.zoom;
+    if (zoom <= 0) return;
+    // The map's top-left corner lies camx, camy cells left of and above the
+    // buffer's; lines are drawn from the first one inside the buffer.
+    const qint64 ox = -qint64(doc.camx) * zoom, oy = -qint64(doc.camy) * zoom;
+    const qint64 h = oy + (qint64(doc.maph) + 1) * zoom;
+    const qint64 w = ox + (qint64(doc.mapW) + 1) * zoom;
+    if (w < 0 || h < 0) return;
+    GridLines lines(back, gridColor);
+    // Lines past the buffer's edge cannot show; the red last line is drawn
+    // only when it lies within the buffer.
+    const qint64 lastY = std::min<qint64>(h, back.height());
+    // A line ends just before its end point, so the vertical lines leave
+    // the red bottom line whole.
+    const int left = int(std::max<qint64>(ox, 0)), top = int(std::max<qint64>(oy, 0));
+    const int right = int(std::min<qint64>(w - 1, back.width()));
+    for (qint64 y = oy < 0 ? oy + (-oy) / zoom * zoom : oy; y <= lastY; y += zoom) {
+        if (y == h) lines.setColor(QColor(255, 0, 0));
+        lines.horizontal(left, right, int(y));
+    }
+    lines.setColor(gridColor);
+    const qint64 lastX = std::min<qint64>(w, back.width());
+    const int bottom = int(std::min<qint64>(h - 1, back.height()));
+    for (qint64 x = ox < 0 ? ox + (-ox) / zoom * zoom : ox; x <= lastX; x += zoom) {
+        if (x == w) lines.setColor(QColor(255, 0, 0));
+        lines.vertical(int(x), top, bottom);
+    }
+}
+
+void MapView::setColors(const QColor& gridColor, const QColor& backColor) {
+    if (gridColor == m_grid && backColor == m_back) return;
+    m_grid = gridColor;
+    m_back = backColor;
+    m_placeholder = Scaled();
+    // Pictures with see-through pixels were laid on the old colours.
+    m_scaled.clear();
+}
+
+QImage MapView::placeholder(int zoom) const {
+    QImage img(std::max(zoom, 1), std::max(zoom, 1), QImage::Format_ARGB32_Premultiplied);
+    img.fill(m_back.rgb());
+    // Grid lines in the background colour hide nothing, but a placeholder
+    // must show that the cell holds a tile without a picture.
+    QColor line = m_grid;
+    if (line.rgb() == m_back.rgb())
+        line = m_back.lightness() < 128 ? QColor(160, 160, 160) : QColor(96, 96, 96);
+    QPainter p(&img);
+    p.setPen(QPen(line, 1));
+    const int last = img.width() - 1;
+    p.drawRect(0, 0, last, last);
+    p.drawLine(0, 0, last, last);
+    p.drawLine(last, 0, 0, last);
+    return img;
+}
+
+void MapView::drawBeyondMap(QImage& back, const MapDoc& doc) const {
+    const qint64 zoom = doc.zoom;
+    const qint64 w = (qint64(doc.mapW) + 1 - doc.camx) * zoom;
+    const qint64 h = (qint64(doc.maph) + 1 - doc.camy) * zoom;
+    if (w < 0 || h < 0 || (w >= back.width() && h >= back.height())) return;
+    // The same fills and lines as drawgrid gives these parts of the buffer.
+    QPainter p(&back);
+    p.setPen(QPen(QColor(255, 0, 0), 1));
+    if (w < back.width()) {
+        p.fillRect(QRect(int(w), 0, back.width() - int(w), back.height()), m_back);
+        p.drawLine(int(w), 0, int(w), int(std::min<qint64>(h - 1, back.height())));
+    }
+    if (h < back.height()) {
+        p.fillRect(QRect(0, int(h), int(std::min<qint64>(w, back.width())), back.height() - int(h)),
+                   m_back);
+        p.drawLine(0, int(h), int(std::min<qint64>(w - 1, back.width())), int(h));
+    }
+}
+
+const MapView::Scaled* MapView::scaled(const std::vector<QImage>& tilePics, int tile, int zoom) {
+    if (tile < 0 || size_t(tile) >= tilePics.size() || tilePics[size_t(tile)].isNull()) {
+        if (m_placeholder.zoom != zoom || m_placeholder.image.isNull()) {
+            m_placeholder.image = placeholder(zoom);
+            m_placeholder.zoom = zoom;
+            m_placeholder.opaque = true;
+        }
+        return &m_placeholder;
+    }
+    const QImage& pic = tilePics[size_t(tile)];
+    if (m_scaled.size() <= size_t(tile)) m_scaled.resize(size_t(tile) + 1);
+    Scaled& s = m_scaled[size_t(tile)];
+    if (s.zoom == zoom && s.key == pic.cacheKey() && !s.image.isNull()) return &s;
+    // Drawn exactly as a cell is drawn, so the copy gives the same pixels.
+    s.image = QImage(zoom, zoom, QImage::Format_ARGB32_Premultiplied);
+    s.image.fill(Qt::transparent);
+    {
+        QPainter p(&s.image);
+        p.drawImage(QRect(0, 0, zoom, zoom), pic);
+    }
+    s.opaque = true;
+    for (int y = 0; y < zoom && s.opaque; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(s.image.constScanLine(y));
+        for (int x = 0; x < zoom; ++x)
+            if (qAlpha(row[x]) != 255) {
+                s.opaque = false;
+                break;
+            }
+    }
+    if (!s.opaque) {
+        // Where the picture lets light through, the cell's own background
+        // and grid lines show, never what the cell showed before.
+        QImage cell(zoom, zoom, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&cell);
+        drawCellBackground(p, 0, 0, zoom);
+        p.drawImage(0, 0, s.image);
+        p.end();
+        s.image = cell;
+        s.opaque = true;
+    }
+    s.zoom = zoom;
+    s.key = pic.cacheKey();
+    return &s;
+}
+
+void MapView::drawCellBackground(QPainter& p, int x, int y, int zoom) const {
+    // What drawgrid leaves in every cell: the background, and the grid
+    // lines along its top and left edges.
+    p.fillRect(QRect(x, y, zoom, zoom), m_back);
+    p.setPen(QPen(m_grid, 1));
+    p.drawLine(x, y, x + zoom - 1, y);
+    p.drawLine(x, y, x, y + zoom - 1);
+}
+
+void MapView::copyRows(uchar* bits, qsizetype bpl, int width, int height, int x, int y,
+                       const QImage& tile) {
+    const int size = tile.width();
+    const int x0 = std::max(x, 0), x1 = std::min(x + size, width);
+    const int y0 = std::max(y, 0), y1 = std::min(y + size, height);
+    if (x0 >= x1 || y0 >= y1) return;
+    const size_t bytes = size_t(x1 - x0) * 4;
+    const uchar* src = tile.constBits() + qsizetype(y0 - y) * tile.bytesPerLine() + (x0 - x) * 4;
+    uchar* dst = bits + qsizetype(y0) * bpl + qsizetype(x0) * 4;
+    for (int r = y0; r < y1; ++r) {
+        std::memcpy(dst, src, bytes);
+        dst += bpl;
+        src += tile.bytesPerLine();
+    }
+}
+
+bool MapView::drawTile(QImage& back, int x, int y, int zoom, const std::vector<QImage>& tilePics,
+                       int tile) {
+    if (zoom <= 0) return false;
+    const bool hasPicture =
+        tile >= 0 && size_t(tile) < tilePics.size() && !tilePics[size_t(tile)].isNull();
+    if (!m_useCache) {
+        QPainter p(&back);
+        if (hasPicture) {
+            drawCellBackground(p, x, y, zoom);
+            p.drawImage(QRect(x, y, zoom, zoom), tilePics[size_t(tile)]);
+        } else {
+            p.drawImage(x, y, placeholder(zoom));
+        }
+        return hasPicture;
+    }
+    const Scaled* s = scaled(tilePics, tile, zoom);
+    if (s->opaque && fastFormat(back)) {
+        copyRows(back.bits(), back.bytesPerLine(), back.width(), back.height(), x, y, s->image);
+    } else {
+        QPainter p(&back);
+        p.drawImage(x, y, s->image);
+    }
+    return hasPicture;
+}
+
+void MapView::drawmap(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics) {
+    const int zoom = doc.zoom;
+    if (zoom <= 0 || back.isNull()) return;
+    drawCells(back, doc, tilePics, true);
+    drawBeyondMap(back, doc);
+}
+
+void MapView::redraw(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics) {
+    if (back.isNull()) return;
+    const int zoom = doc.zoom;
+    // Every cell drawn is opaque: the background and grid lines under the
+    // cells need not be drawn when the view starts inside the map and the
+    // grid holds every cell of the map.
+    const bool cellsCover = zoom > 0 && doc.camx >= 0 && doc.camy >= 0 && doc.camx <= doc.mapW &&
+                            doc.camy <= doc.maph && doc.tileMap.columns() > doc.mapW &&
+                            doc.tileMap.rows() > doc.maph;
+    if (!cellsCover) drawgrid(back, doc, m_grid, m_back);
+    if (zoom <= 0) return;
+    drawCells(back, doc, tilePics, false);
+    drawBeyondMap(back, doc);
+}
+
+void MapView::drawCells(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics,
+                        bool skipUnchanged) {
+    const int zoom = doc.zoom;
+    const int rows = int(roundHalfEven(double(back.height()) / zoom));
+    const int cols = int(roundHalfEven(double(back.width()) / zoom));
+    const TileGrid& grid = doc.tileMap;
+    const int gridCols = grid.columns();
+    const uint8_t* cells = grid.cells().data();
+    const bool afterStep = skipUnchanged && (doc.camx != 0 || doc.camy != 0);
+    // The last view column that lies in the map (and in the grid).
+    const int lastCol = std::min({cols, doc.mapW - doc.camx, gridCols - 1 - doc.camx});
+    if (lastCol < 0 || doc.camx < 0) return;
+
+    if (!m_useCache || !fastFormat(back)) {
+        for (int i = 0; i <= rows; ++i) {
+            const int row = i + doc.camy;
+            if (doc.maph < row || !grid.contains(row, 0)) continue;
+            const int lrow = i + doc.lcamy;
+            const bool lrowIn = afterStep && grid.contains(lrow, 0);
+            for (int j = 0; j <= lastCol; ++j) {
+                const uint8_t t = grid.at(row, j + doc.camx);
+                const int lcol = j + doc.lcamx;
+                if (lrowIn && grid.contains(lrow, lcol) && grid.at(lrow, lcol) == t) continue;
+                drawTile(back, j * zoom, i * zoom, zoom, tilePics, t);
+            }
+        }
+        return;
+    }
+
+    // Every tile value's scaled picture, resolved once per call. The table
+    // is sized first, so the pointers into it stay valid.
+    if (m_scaled.size() < 256) m_scaled.resize(256);
+    struct Resolved {
+        const Scaled* scaled = nullptr;
+        const quint32* pixels = nullptr; // null: not opaque, drawn with QPainter
+        qsizetype stride = 0;
+    };
+    Resolved tiles[256];
+    Zoom2Tiles zoom2{};
+    auto resolve = [&](uint8_t t) -> const Resolved& {
+        Resolved& r = tiles[t];
+        if (r.scaled) return r;
+        r.scaled = scaled(tilePics, t, zoom);
+        if (r.scaled->opaque) {
+            r.pixels = reinterpret_cast<const quint32*>(r.scaled->image.constBits());
+            r.stride = r.scaled->image.bytesPerLine() / 4;
+            if (zoom == 2) {
+                std::memcpy(&zoom2.top[t], r.pixels, 8);
+                std::memcpy(&zoom2.bottom[t], r.pixels + r.stride, 8);
+            }
+        }
+        return r;
+    };
+    uchar* bits = back.bits();
+    const qsizetype bpl = back.bytesPerLine();
+    const int width = back.width(), height = back.height();
+    // View columns whose cells lie wholly inside the buffer.
+    const int wholeCols = std::min(lastCol + 1, width / zoom);
+    // Cells that start past the buffer's edge draw nothing.
+    const int lastShownCol = std::min(lastCol, (width - 1) / zoom);
+    const int lastShownRow = std::min(rows, (height - 1) / zoom);
+
+    for (int i = 0; i <= lastShownRow; ++i) {
+        const int row = i + doc.camy;
+        if (doc.maph < row || !grid.contains(row, 0)) continue;
+        const uint8_t* cur = cells + qsizetype(row) * gridCols + doc.camx;
+        const int lrow = i + doc.lcamy;
+        // The cell that view column j showed before the step is prev[j],
+        // for j in [prevFrom, prevTo); the others are drawn.
+        const uint8_t* prev = nullptr;
+        int prevFrom = 0, prevTo = 0;
+        if (afterStep && grid.contains(lrow, 0)) {
+            prev = cells + qsizetype(lrow) * gridCols + doc.lcamx;
+            prevFrom = std::clamp(-doc.lcamx, 0, lastCol + 1);
+            prevTo = std::clamp(gridCols - doc.lcamx, prevFrom, lastCol + 1);
+        }
+        const int y = i * zoom;
+        const bool rowInside = y + zoom <= height;
+        const int inside = rowInside ? wholeCols : 0;
+        auto changed = [&](int j) {
+            return !prev || j < prevFrom || j >= prevTo || prev[j] != cur[j];
+        };
+        uchar* line = bits + qsizetype(y) * bpl;
+
+        if (zoom == 2 && rowInside) {
+            auto* top = reinterpret_cast<quint32*>(line);
+            auto* bottom = reinterpret_cast<quint32*>(line + bpl);
+            const int from = prev ? std::min(prevFrom, inside) : inside;
+            const int to = prev ? std::min(prevTo, inside) : inside;
+            // Each range is drawn until a tile not resolved yet turns up;
+            // it is resolved and the range goes on from there.
+            auto run = [&](int j, int end, const uint8_t* before) {
+                while ((j = copyZoom2(top, bottom, cur, before, j, end, zoom2)) < end) {
+                    const Resolved& r = resolve(cur[j]);
+                    if (!r.pixels) {
+                        QPainter p(&back);
+                        p.drawImage(j * 2, y, r.scaled->image);
+                        ++j;
+                    }
+                }
+            };
+            run(0, from, nullptr);
+            run(from, to, prev);
+            run(to, inside, nullptr);
+            for (int j = inside; j <= lastShownCol; ++j)
+                if (changed(j)) drawTile(back, j * zoom, y, zoom, tilePics, cur[j]);
+            continue;
+        }
+
+        for (int j = 0; j <= lastShownCol; ++j) {
+            // Runs of eight unchanged cells are passed over at once.
+            if (prev && j >= prevFrom) {
+                for (; j + 8 <= prevTo; j += 8) {
+                    quint64 a, b;
+                    std::memcpy(&a, cur + j, 8);
+                    std::memcpy(&b, prev + j, 8);
+                    if (a != b) break;
+                }
+                if (j > lastShownCol) break;
+            }
+            if (!changed(j)) continue;
+            const Resolved& r = resolve(cur[j]);
+            const int x = j * zoom;
+            if (!r.pixels) {
+                QPainter p(&back);
+                p.drawImage(x, y, r.scaled->image);
+                continue;
+            }
+            if (j >= inside) {
+                copyRows(bits, bpl, width, height, x, y, r.scaled->image);
+                continue;
+            }
+            // A whole cell inside the buffer: copy its rows straight.
+            const quint32* src = r.pixels;
+            uchar* dst = line + qsizetype(x) * 4;
+            for (int k = 0; k < zoom; ++k, dst += bpl, src += r.stride)
+                std::memcpy(dst, src, size_t(zoom) * 4);
+        }
+    }
+}
+
+void MapView::drawCells(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics,
+                        const QRect& cells) {
+    const int zoom = doc.zoom;
+    if (zoom <= 0 || back.isNull() || cells.isEmpty()) return;
+    // The cells the view shows, clipped to the map.
+    const int firstCol = std::max({cells.left(), int(doc.camx), 0});
+    const int firstRow = std::max({cells.top(), int(doc.camy), 0});
+    const int lastCol = std::min(
+        {cells.right(), doc.camx + back.width() / zoom, int(doc.mapW), doc.tileMap.columns() - 1});
+    const int lastRow = std::min(
+        {cells.bottom(), doc.camy + back.height() / zoom, int(doc.maph), doc.tileMap.rows() - 1});
+    for (int row = firstRow; row <= lastRow; ++row)
+        for (int col = firstCol; col <= lastCol; ++col)
+            drawTile(back, (col - doc.camx) * zoom, (row - doc.camy) * zoom, zoom, tilePics,
+                     doc.tileMap.at(row, col));
+}
+
+} // namespace varno

@@ -1,0 +1,25 @@
+#include "core/workspace.h"
+
+#include "core/io/paths.h"
+
+namespace varno {
+
+Status Workspace::loadEntieSet(const QString& path) {
+    return openEntieSet({entieLib, entiesSet, appDir, entieSetChanged}, path);
+}
+
+Status Workspace::loadTileSet(const QString& path) {
+    const Status st = replaceTileSet(tileLib, tileSet, path, dataPath(appDir, sub::tiles));
+    if (st && tileSetChanged) tileSetChanged();
+    return st;
+}
+
+Status Workspace::loadSpriteSet(const QString& path) {
+    return replaceSpriteSet(spriteLib, spriteSet, path, dataPath(appDir, sub::sprites));
+}
+
+Status Workspace::loadInoSet(const QString& path) {
+    return openInos({inoLib, inoSet, appDir}, path);
+}
+
+} // namespace varno

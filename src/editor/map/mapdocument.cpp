@@ -1,0 +1,438 @@
+#include "editor/map/mapdocument.h"
+
+#include <QUndoCommand>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <optional>
+
+namespace varno {
+
+namespace {
+
+// The marks the objects carry.
+int marksOf(const MapDoc& doc) {
+    int marked = 0;
+    for (int i = 0; i < doc.objCount && i < int(doc.objs.size()); ++i)
+        marked += doc.objs[i].marked ? 1 : 0;
+    return marked;
+}
+
+// Keeps markedCount equal to the marks after objects came or went.
+void recountMarks(MapDoc& doc) {
+    doc.markedCount = int16_t(marksOf(doc));
+    if (doc.OBJselected >= doc.objCount) doc.OBJselected = -1;
+}
+
+// After objects went that were appended: markedCount counts no more marks
+// than are left, and is not raised by marks it did not count (a picked
+// object carries its mark with the count at 0).
+void dropGoneMarks(MapDoc& doc) {
+    doc.markedCount = int16_t(std::min<int>(doc.markedCount, marksOf(doc)));
+    if (doc.OBJselected >= doc.objCount) doc.OBJselected = -1;
+}
+
+// Copies every field of `value` into `obj` but the mark, which is view state.
+void assignKeepingMark(MapObj& obj, const MapObj& value) {
+    const bool marked = obj.marked;
+    obj = value;
+    obj.marked = marked;
+}
+
+bool sameButMark(MapObj a, const MapObj& b) {
+    a.marked = b.marked;
+    return a == b;
+}
+
+} // namespace
+
+// Changed cells, each with its tile before and after. A paint stroke grows
+// while it is the open stroke; clearing the tiles is one as well.
+class PaintStrokeCommand : public QUndoCommand {
+public:
+    struct Cell {
+        int32_t index;
+        uint8_t before;
+        uint8_t after;
+    };
+
+    PaintStrokeCommand(MapDocument& doc, const QString& text) : m_doc(doc) { setText(text); }
+
+    // Records a cell and stores its new tile (the step is already on the stack).
+    void add(int32_t index, uint8_t before, uint8_t after) {
+        m_cells.append({index, before, after});
+        m_doc.m_doc.tileMap.setAt(index, after);
+    }
+    bool isEmpty() const { return m_cells.isEmpty(); }
+
+    void redo() override {
+        // The cells were stored as they were painted.
+        if (m_skipRedo) {
+            m_skipRedo = false;
+            return;
+        }
+        for (const Cell& c : m_cells)
+            m_doc.m_doc.tileMap.setAt(c.index, c.after);
+        emit m_doc.cellsChanged(bounds());
+    }
+    void undo() override {
+        for (auto it = m_cells.crbegin(); it != m_cells.crend(); ++it)
+            m_doc.m_doc.tileMap.setAt(it->index, it->before);
+        emit m_doc.cellsChanged(bounds());
+    }
+
+    // Marks that the cells are stored already, so the push's redo skips them.
+    void setApplied() { m_skipRedo = true; }
+
+private:
+    QRect bounds() const {
+        const int columns = std::max(1, m_doc.m_doc.tileMap.columns());
+        int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+        for (const Cell& c : m_cells) {
+            const int row = c.index / columns, col = c.index % columns;
+            left = std::min(left, col);
+            right = std::max(right, col);
+            top = std::min(top, row);
+            bottom = std::max(bottom, row);
+        }
+        if (left > right) return {};
+        return QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+
+    MapDocument& m_doc;
+    // One cell a stroke is the common case: kept without a heap block.
+    QVarLengthArray<Cell, 1> m_cells;
+    bool m_skipRedo = false;
+};
+
+class ModifyObjectsCommand : public QUndoCommand {
+public:
+    struct Change {
+        int index;
+        MapObj before;
+        MapObj after;
+    };
+    ModifyObjectsCommand(MapDocument& doc, const QString& text, std::vector<Change> changes,
+                         int mergeKey)
+        : m_doc(doc), m_changes(std::move(changes)), m_mergeKey(mergeKey) {
+        setText(text);
+    }
+    int id() const override { return m_mergeKey >= 0 ? 0x4f00 + m_mergeKey : -1; }
+    bool mergeWith(const QUndoCommand* other) override {
+        const auto* next = static_cast<const ModifyObjectsCommand*>(other);
+        if (next->m_mergeKey != m_mergeKey || m_changes.size() != 1 ||
+            next->m_changes.size() != 1 || next->m_changes[0].index != m_changes[0].index)
+            return false;
+        m_changes[0].after = next->m_changes[0].after;
+        // Typed back to what it was: the step goes from the history.
+        setObsolete(sameButMark(m_changes[0].before, m_changes[0].after));
+        return true;
+    }
+    // Adds to an open drag: objects met before keep their first `before`.
+    void extend(std::vector<std::pair<int, MapObj>>& changes) {
+        MapDoc& doc = m_doc.viewState();
+        for (auto& [index, value] : changes) {
+            if (index < 0 || index >= doc.objCount) continue;
+            auto it = std::find_if(m_changes.begin(), m_changes.end(),
+                                   [index = index](const Change& c) { return c.index == index; });
+            if (it == m_changes.end()) {
+                m_changes.push_back({index, doc.objs[index], value});
+            } else {
+                it->after = value;
+            }
+        }
+        apply(false);
+    }
+    void redo() override { apply(false); }
+    void undo() override { apply(true); }
+
+private:
+    void apply(bool back) {
+        MapDoc& doc = m_doc.viewState();
+        for (const Change& c : m_changes)
+            if (c.index < doc.objCount)
+                assignKeepingMark(doc.objs[c.index], back ? c.before : c.after);
+        emit m_doc.objectsChanged();
+    }
+
+    MapDocument& m_doc;
+    std::vector<Change> m_changes;
+    int m_mergeKey;
+};
+
+namespace {
+
+// Size, name, description and (when the size changed) the cells.
+struct MapHead {
+    int16_t mapW = 0;
+    int16_t maph = 0;
+    QString name;
+    QString discr;
+    std::optional<TileGrid> tiles;
+
+    static MapHead of(const MapDoc& doc, bool withTiles) {
+        MapHead head{doc.mapW, doc.maph, doc.mapName, doc.mapDiscription, std::nullopt};
+        if (withTiles) head.tiles = doc.tileMap;
+        return head;
+    }
+};
+
+class SettingsCommand : public QUndoCommand {
+public:
+    SettingsCommand(MapDocument& doc, MapHead before, MapHead after)
+        : m_doc(doc), m_before(std::move(before)), m_after(std::move(after)) {
+        setText(QStringLiteral("map settings"));
+    }
+    void redo() override {
+        if (m_skipRedo) {
+            m_skipRedo = false;
+            return;
+        }
+        apply(m_after);
+    }
+    void undo() override { apply(m_before); }
+    void setApplied() { m_skipRedo = true; }
+
+private:
+    void apply(const MapHead& head) {
+        MapDoc& doc = m_doc.viewState();
+        const bool resized = head.mapW != doc.mapW || head.maph != doc.maph;
+        const bool renamed = head.name != doc.mapName || head.discr != doc.mapDiscription;
+        doc.mapW = head.mapW;
+        doc.maph = head.maph;
+        doc.mapName = head.name;
+        doc.mapDiscription = head.discr;
+        if (head.tiles) doc.tileMap = *head.tiles;
+        if (resized) {
+            doc.camx = doc.camy = doc.lcamx = doc.lcamy = 0;
+            emit m_doc.sizeChanged();
+        }
+        if (renamed) emit m_doc.nameChanged();
+    }
+
+    MapDocument& m_doc;
+    MapHead m_before;
+    MapHead m_after;
+    bool m_skipRedo = false;
+};
+
+class AppendObjectsCommand : public QUndoCommand {
+public:
+    AppendObjectsCommand(MapDocument& doc, const QString& text, std::vector<MapObj> objs)
+        : m_doc(doc), m_objs(std::move(objs)) {
+        setText(text);
+    }
+    // The appended objects come with their marks (an inserted prefab made
+    // from marked objects comes marked) but markedCount stays as the
+    // selection left it: counting them would make the next drag of a picked
+    // object move them instead.
+    void redo() override {
+        MapDoc& doc = m_doc.viewState();
+        doc.objs.resize(size_t(doc.objCount));
+        doc.objs.insert(doc.objs.end(), m_objs.begin(), m_objs.end());
+        doc.objCount = int16_t(doc.objs.size());
+        emit m_doc.objectsChanged();
+    }
+    void undo() override {
+        MapDoc& doc = m_doc.viewState();
+        doc.objCount = int16_t(std::max<int>(0, doc.objCount - int(m_objs.size())));
+        doc.objs.resize(size_t(doc.objCount));
+        dropGoneMarks(doc);
+        emit m_doc.objectsChanged();
+    }
+
+private:
+    MapDocument& m_doc;
+    std::vector<MapObj> m_objs;
+};
+
+class RemoveObjectsCommand : public QUndoCommand {
+public:
+    // `removed` in ascending index order.
+    RemoveObjectsCommand(MapDocument& doc, const QString& text,
+                         std::vector<std::pair<int, MapObj>> removed)
+        : m_doc(doc), m_removed(std::move(removed)) {
+        setText(text);
+    }
+    void redo() override {
+        MapDoc& doc = m_doc.viewState();
+        for (auto it = m_removed.crbegin(); it != m_removed.crend(); ++it)
+            doc.objs.erase(doc.objs.begin() + it->first);
+        doc.objCount = int16_t(doc.objCount - int(m_removed.size()));
+        doc.OBJselected = -1;
+        recountMarks(doc);
+        emit m_doc.objectsChanged();
+    }
+    void undo() override {
+        MapDoc& doc = m_doc.viewState();
+        for (const auto& [index, obj] : m_removed)
+            doc.objs.insert(doc.objs.begin() + index, obj);
+        doc.objCount = int16_t(doc.objCount + int(m_removed.size()));
+        doc.OBJselected = -1;
+        recountMarks(doc);
+        emit m_doc.objectsChanged();
+    }
+
+private:
+    MapDocument& m_doc;
+    std::vector<std::pair<int, MapObj>> m_removed;
+};
+
+} // namespace
+
+MapDocument::MapDocument(QObject* parent) : QObject(parent) {
+    // Any other step, an undo or a redo closes the open stroke.
+    connect(&m_undo, &QUndoStack::indexChanged, this, [this] {
+        m_stroke = nullptr;
+        m_drag = nullptr;
+    });
+    connect(&m_undo, &QUndoStack::cleanChanged, this, &MapDocument::emitModified);
+}
+
+MapDocument::~MapDocument() {
+    // The stack clears itself as it goes and would report that to a
+    // document half destroyed.
+    disconnect(&m_undo, nullptr, this, nullptr);
+    blockSignals(true);
+}
+
+void MapDocument::emitModified() {
+    const bool now = isModified();
+    if (now == m_lastModified) return;
+    m_lastModified = now;
+    emit modifiedChanged(now);
+}
+
+void MapDocument::markSaved() {
+    endStroke();
+    endDrag();
+    m_forcedModified = false;
+    m_undo.setClean();
+    emitModified();
+}
+
+void MapDocument::contentReplaced(bool modified) {
+    m_stroke = nullptr;
+    m_drag = nullptr;
+    m_undo.clear();
+    m_forcedModified = modified;
+    emitModified();
+    emit sizeChanged();
+    emit nameChanged();
+    emit objectsChanged();
+}
+
+void MapDocument::push(QUndoCommand* command) {
+    // Every new step closes the open stroke and the open drag.
+    m_stroke = nullptr;
+    m_drag = nullptr;
+    m_undo.push(command);
+}
+
+bool MapDocument::paintCell(int row, int col, uint8_t tile) {
+    TileGrid& grid = m_doc.tileMap;
+    if (!grid.contains(row, col) || grid.at(row, col) == tile) return false;
+    const int32_t index = int32_t(row) * grid.columns() + col;
+    if (m_stroke) {
+        m_stroke->add(index, grid.at(row, col), tile);
+    } else {
+        auto* stroke = new PaintStrokeCommand(*this, QStringLiteral("paint tiles"));
+        stroke->add(index, grid.at(row, col), tile);
+        stroke->setApplied();
+        push(stroke);
+        m_stroke = stroke;
+    }
+    emit cellsChanged(QRect(col, row, 1, 1));
+    return true;
+}
+
+void MapDocument::endStroke() {
+    m_stroke = nullptr;
+}
+
+void MapDocument::dragObjects(const QString& text, std::vector<std::pair<int, MapObj>> changes) {
+    endStroke();
+    if (m_drag) {
+        m_drag->extend(changes);
+        return;
+    }
+    std::vector<ModifyObjectsCommand::Change> real;
+    for (auto& [index, value] : changes)
+        if (index >= 0 && index < m_doc.objCount)
+            real.push_back({index, m_doc.objs[index], std::move(value)});
+    if (real.empty()) return;
+    auto* drag = new ModifyObjectsCommand(*this, text, std::move(real), -1);
+    push(drag);
+    m_drag = drag;
+}
+
+void MapDocument::endDrag() {
+    m_drag = nullptr;
+}
+
+void MapDocument::clearTiles() {
+    endStroke();
+    endDrag();
+    TileGrid& grid = m_doc.tileMap;
+    auto* clear = new PaintStrokeCommand(*this, QStringLiteral("clear tiles"));
+    const std::vector<uint8_t>& cells = grid.cells();
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (cells[i] != 0) clear->add(int32_t(i), cells[i], 0);
+    if (clear->isEmpty()) {
+        delete clear;
+        return;
+    }
+    clear->setApplied();
+    push(clear);
+    emit cellsChanged(QRect(0, 0, grid.columns(), grid.rows()));
+}
+
+MapSettingsResult MapDocument::applySettings(const MapSettingsTexts& texts) {
+    endStroke();
+    const MapHead before = MapHead::of(m_doc, true);
+    const MapSettingsResult result = applyMapSettings(m_doc, texts);
+    if (!result.applied) return result;
+    MapHead after = MapHead::of(m_doc, result.resized);
+    MapHead old = before;
+    if (!result.resized) old.tiles.reset();
+    if (old.mapW == after.mapW && old.maph == after.maph && old.name == after.name &&
+        old.discr == after.discr)
+        return result;
+    auto* command = new SettingsCommand(*this, std::move(old), std::move(after));
+    command->setApplied();
+    push(command);
+    if (result.resized) emit sizeChanged();
+    emit nameChanged();
+    return result;
+}
+
+void MapDocument::modifyObjects(const QString& text, std::vector<std::pair<int, MapObj>> changes,
+                                int mergeKey) {
+    endStroke();
+    std::vector<ModifyObjectsCommand::Change> real;
+    for (auto& [index, value] : changes) {
+        if (index < 0 || index >= m_doc.objCount) continue;
+        if (sameButMark(m_doc.objs[index], value)) continue;
+        real.push_back({index, m_doc.objs[index], std::move(value)});
+    }
+    if (real.empty()) return;
+    push(new ModifyObjectsCommand(*this, text, std::move(real), mergeKey));
+}
+
+void MapDocument::appendObjects(const QString& text, std::vector<MapObj> objs) {
+    endStroke();
+    if (objs.empty()) return;
+    push(new AppendObjectsCommand(*this, text, std::move(objs)));
+}
+
+void MapDocument::removeObjects(const QString& text, std::vector<int> indices) {
+    endStroke();
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    std::vector<std::pair<int, MapObj>> removed;
+    for (int index : indices)
+        if (index >= 0 && index < m_doc.objCount) removed.emplace_back(index, m_doc.objs[index]);
+    if (removed.empty()) return;
+    push(new RemoveObjectsCommand(*this, text, std::move(removed)));
+}
+
+} // namespace varno

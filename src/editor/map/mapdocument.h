@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/map/mapdoc.h"
+#include "editor/map/mapsettings.h"
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QUndoStack>
+#include <utility>
+#include <vector>
+
+namespace varno {
+
+class PaintStrokeCommand;
+class ModifyObjectsCommand;
+
+// The map of one map window with its edit history. Every change of the
+// map's content (cells, objects, size, name, description) is a command on
+// the document's undo stack; views redraw from the signals below. Camera,
+// zoom, pointer fields, selection and marks are view state: they live in
+// the same MapDoc, are changed directly through viewState(), and are never
+// undo steps.
+class MapDocument : public QObject {
+    Q_OBJECT
+public:
+    explicit MapDocument(QObject* parent = nullptr);
+    ~MapDocument() override;
+
+    const MapDoc& map() const { return m_doc; }
+    // The map for changes of view state (camera, zoom, pointer, selection,
+    // marks, clipboard) and for the file reader. Content changes made here
+    // bypass the history: call contentReplaced() afterwards.
+    MapDoc& viewState() { return m_doc; }
+    QUndoStack& undoStack() { return m_undo; }
+
+    // True while the map differs from what was last opened or saved.
+    bool isModified() const { return m_forcedModified || !m_undo.isClean(); }
+    // The map now equals its file (after a save): the mark goes.
+    void markSaved();
+    // The whole content was replaced (a file was read into viewState(), or a
+    // copy was recovered): the history starts anew; `modified` says whether
+    // the map counts as changed against its file.
+    void contentReplaced(bool modified = false);
+
+    // Tile painting. Paints `tile` into a cell of the map as part of the
+    // open stroke; the first changed cell opens a stroke, which is one undo
+    // step until endStroke() or any other step. False when the cell lies
+    // outside the map or already holds the tile.
+    bool paintCell(int row, int col, uint8_t tile);
+    void endStroke();
+    // Every cell back to tile 0, as one step (nothing when all are 0).
+    void clearTiles();
+
+    // Applies the map settings dialog's texts as one step; nothing is
+    // pushed when they change nothing.
+    MapSettingsResult applySettings(const MapSettingsTexts& texts);
+
+    // Object changes, each one undo step named by `text`.
+    // Replaces objects (index, new value); every field but `marked`, which is
+    // view state, is taken. Steps with the same non-negative `mergeKey` on the
+    // same single object merge into one (the creation panel's typing).
+    void modifyObjects(const QString& text, std::vector<std::pair<int, MapObj>> changes,
+                       int mergeKey = -1);
+    // Live changes of a pointer drag (a move or a resize): the objects change
+    // at once, and the whole drag is one step named by `text`, open until
+    // endDrag() or any other step.
+    void dragObjects(const QString& text, std::vector<std::pair<int, MapObj>> changes);
+    void endDrag();
+    // Appends objects after the last one, marks as given; markedCount is
+    // left as the selection set it.
+    void appendObjects(const QString& text, std::vector<MapObj> objs);
+    // Removes the objects at the given indices (any order, duplicates and
+    // unknown indices ignored); the others keep their order.
+    void removeObjects(const QString& text, std::vector<int> indices);
+
+signals:
+    // Cells in the given rectangle (x = column, y = row) may have changed.
+    void cellsChanged(const QRect& cells);
+    // The grid's size changed: everything is to be redrawn.
+    void sizeChanged();
+    // Objects were added, removed or changed.
+    void objectsChanged();
+    // The name or the description changed.
+    void nameChanged();
+    void modifiedChanged(bool modified);
+
+private:
+    friend class PaintStrokeCommand;
+    void push(QUndoCommand* command);
+    void emitModified();
+
+    MapDoc m_doc;
+    QUndoStack m_undo;
+    PaintStrokeCommand* m_stroke = nullptr;
+    ModifyObjectsCommand* m_drag = nullptr;
+    bool m_forcedModified = false;
+    bool m_lastModified = false;
+};
+
+} // namespace varno

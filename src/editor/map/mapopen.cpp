@@ -1,0 +1,47 @@
+#include "editor/map/mapopen.h"
+
+#include "editor/session/editorstate.h"
+#include "editor/sprites/spritecommands.h"
+#include "editor/tiles/tileops.h"
+#include "editor/ui/dialogs.h"
+
+namespace varno {
+
+namespace {
+
+// The editor's catalogues, with the user asked and told.
+class EditorMapSets : public WorkspaceMapSets {
+public:
+    EditorMapSets(EditorState& state, Dialogs& dialogs)
+        : WorkspaceMapSets(state), m_dialogs(dialogs) {}
+
+    bool endReading() override {
+        return m_dialogs.message(QString::fromLatin1(kMapOpenQuestion),
+                                 QString::fromLatin1(kMapOpenTitle), MsgIcon::None,
+                                 MsgButtons::YesNo) == MsgResult::Yes;
+    }
+
+protected:
+    void setFailed(MapSet kind, const Status& status) override {
+        const char* text = kind == MapSet::Tile ? kTileSetReadFailed : kSpriteSetReadError;
+        m_dialogs.message(QString::fromLatin1(text) + u'\n' + status.describe(),
+                          QStringLiteral("Error apeared!"), MsgIcon::Critical);
+    }
+
+private:
+    Dialogs& m_dialogs;
+};
+
+} // namespace
+
+OpenMapResult openmap(MapDoc& doc, EditorState& state, Dialogs& dialogs, const QString& path,
+                      MapReading how) {
+    EditorMapSets sets(state, dialogs);
+    return readMap(doc, sets, path, how);
+}
+
+QString mapSaveFailedText(const Status& status) {
+    return QStringLiteral("The map was not saved.\n%1").arg(status.describe());
+}
+
+} // namespace varno

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/objects/overlay.h"
+#include "editor/map/mapdocument.h"
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <functional>
+
+namespace varno {
+
+class EditorState;
+
+// The object half of the map canvas's pointer and key handling: picking,
+// marking, moving, resizing, the selection band and the Delete key. The
+// window forwards the canvas events with their arguments (buttons 1 left,
+// 2 right, 4 middle; modifiers 1 Shift, 2 Ctrl, 4 Alt) and paints tiles and
+// redraws around these calls. Moves and resizes are edits of the document,
+// one step a drag; selection and marks are view state.
+class CanvasObjects {
+public:
+    CanvasObjects(MapDocument& document, const EditorState& state);
+    ~CanvasObjects();
+    CanvasObjects(const CanvasObjects&) = delete;
+    CanvasObjects& operator=(const CanvasObjects&) = delete;
+
+    // The font that labels are measured in.
+    void setFont(const QFont& font) { m_font = font; }
+    // The text of the alignment step box.
+    void setAlignText(const QString& text) { m_alignText = text; }
+
+    // Called when a pick selected an object, to load it into the panel.
+    std::function<void()> loadSelected;
+
+    // Press: records the corner and OBJadd; false when an object is still
+    // held by another button and the press does nothing else. Otherwise
+    // picks (selectObject) and applies the state transitions.
+    bool press(int button, int shift, double x, double y);
+
+    // Move, after the tile half ran and found the point inside the grid:
+    // aligns the point, moves or resizes, updates the band. False when the
+    // handler ends without a redraw (a bad alignment step, a position out of
+    // the 16-bit range).
+    bool move(int buttons, int shift, double x, double y);
+
+    // Release: the band marks by corners (right button), the drag ends.
+    void release(int button, int shift, double x, double y);
+
+    // Delete key: every marked object goes, as one step.
+    void deleteMarked();
+
+    // The selection band to draw over the overlay, or an empty rectangle.
+    bool bandVisible() const { return m_band; }
+    QRect band() const;
+
+    // The group line, when the last event or document change changed it;
+    // cleared by reading.
+    QString takeGroupLine();
+    // Works the group line out again after the document changed: it states
+    // the selected object's group as a pick does, or reads "Group:" when no
+    // object is selected (it was removed, or an undo took it away). Runs by
+    // itself on every change of the objects; call it when the selection
+    // changed right after a change.
+    void followDocument();
+
+    // Draws the document's objects over `canvas`, which holds the tiles.
+    // The overlay keeps what it sorted and rasterised between drawings and
+    // forgets the objects' positions whenever the document's objects change.
+    void drawOverlay(QImage& canvas, const EntieSet& enties, const OverlayToggles& toggles,
+                     const QFont& font);
+
+private:
+    void setGroupLine(const QString& line);
+
+    MapDocument& m_doc;
+    const EditorState& m_state;
+    QFont m_font;
+    QString m_alignText = QStringLiteral("25");
+    // The line the window shows, and whether it changed since it was read.
+    QString m_groupLine = QStringLiteral("Group:");
+    bool m_groupLineFresh = false;
+    bool m_band = false;
+    ObjectOverlay m_overlay;
+    QMetaObject::Connection m_objectsChanged;
+};
+
+} // namespace varno

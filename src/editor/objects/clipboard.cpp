@@ -1,0 +1,51 @@
+#include "editor/objects/clipboard.h"
+
+#include <limits>
+
+namespace varno {
+
+void clearMarks(MapDoc& doc) {
+    for (int i = 0; i < doc.objCount && i < int(doc.objs.size()); ++i)
+        doc.objs[i].marked = false;
+    doc.markedCount = 0;
+}
+
+void copy_obj(MapDoc& doc) {
+    if (doc.OBJselected == -1) return;
+    doc.objClipboard.assign(1, MapObj{});
+    int copied = 0;
+    for (int i = 0; i < doc.objCount; ++i) {
+        const MapObj& obj = doc.objs[i];
+        if (!obj.marked) continue;
+        if (copied > 0) doc.objClipboard.emplace_back();
+        MapObj& rec = doc.objClipboard[copied];
+        rec = obj;
+        rec.x = int16_t(obj.x - doc.camx * 100);
+        rec.y = int16_t(obj.y - doc.camy * 100);
+        ++copied;
+    }
+}
+
+std::vector<MapObj> pastedObjects(const MapDoc& doc) {
+    if (doc.objClipboard.empty() || !doc.objClipboard.front().marked) return {};
+    const int n = doc.objCount;
+    const int m = int(doc.objClipboard.size());
+    auto fits = [](int v) {
+        return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max();
+    };
+    bool ok = n + m <= std::numeric_limits<int16_t>::max();
+    for (const MapObj& rec : doc.objClipboard)
+        ok = ok && fits(rec.x + doc.camx * 100) && fits(rec.y + doc.camy * 100);
+    if (!ok) return {};
+    std::vector<MapObj> objs;
+    objs.reserve(size_t(m));
+    for (MapObj obj : doc.objClipboard) {
+        obj.x = int16_t(obj.x + doc.camx * 100);
+        obj.y = int16_t(obj.y + doc.camy * 100);
+        obj.marked = false;
+        objs.push_back(std::move(obj));
+    }
+    return objs;
+}
+
+} // namespace varno

@@ -1,0 +1,41 @@
+#include "editor/objects/groups.h"
+
+#include "core/io/cp1252.h"
+#include "editor/map/mapdocument.h"
+#include "editor/objects/clipboard.h"
+#include "editor/ui/dialogs.h"
+
+namespace varno {
+
+void groupMarked(MapDocument& document, Dialogs& dialogs) {
+    const QString title = QStringLiteral("Group objects");
+    const QString name = dialogs.input(QStringLiteral("Enter group name:"), title);
+    if (const QString problem = fileTextProblem(name); !problem.isEmpty()) {
+        dialogs.message(problem, title, MsgIcon::Exclamation);
+        return;
+    }
+    std::vector<std::pair<int, MapObj>> changes;
+    const MapDoc& map = document.map();
+    for (int i = 0; i < map.objCount; ++i) {
+        if (!map.objs[i].marked) continue;
+        MapObj obj = map.objs[i];
+        obj.group = name;
+        changes.emplace_back(i, std::move(obj));
+    }
+    document.modifyObjects(name.isEmpty() ? QStringLiteral("ungroup objects")
+                                          : QStringLiteral("group objects"),
+                           std::move(changes));
+}
+
+void pasteObjects(MapDocument& document) {
+    MapDoc& doc = document.viewState();
+    if (!doc.objClipboard.empty() && !doc.objClipboard.front().marked) return;
+    std::vector<MapObj> objs = pastedObjects(doc);
+    clearMarks(doc);
+    if (objs.empty()) return;
+    document.appendObjects(objs.size() == 1 ? QStringLiteral("paste object")
+                                            : QStringLiteral("paste objects"),
+                           std::move(objs));
+}
+
+} // namespace varno

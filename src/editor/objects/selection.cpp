@@ -1,0 +1,149 @@
+#include "editor/objects/selection.h"
+
+#include "core/entie/entieset.h"
+#include "editor/objects/clipboard.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+
+namespace varno {
+
+namespace {
+
+double zoomOf(const MapDoc& doc) {
+    return doc.zoom > 0 ? doc.zoom : 1;
+}
+
+bool isSizableEntie(const EntieSet& enties, int entie) {
+    return enties.hasEntie(entie) && enties.entie(entie).width >= 1000;
+}
+
+QString nameOf(const EntieSet& enties, int entie) {
+    return enties.hasEntie(entie) ? enties.entie(entie).name : QStringLiteral("#%1").arg(entie);
+}
+
+// Marks the group of object s, or toggles s with Ctrl; returns the count.
+int markGroup(MapDoc& doc, int s) {
+    int n = 0;
+    const QString group = doc.objs[s].group;
+    for (int j = 0; j < doc.objCount; ++j) {
+        if (!group.isEmpty() && doc.objs[j].group == group) {
+            if (n == 0) clearMarks(doc);
+            doc.objs[j].marked = true;
+            ++n;
+            doc.markedCount = int16_t(n);
+        } else if (doc.OBJadd) {
+            MapObj& obj = doc.objs[s];
+            obj.marked = !obj.marked;
+            doc.markedCount = int16_t(doc.markedCount + (obj.marked ? 1 : -1));
+            break;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+float pointerMapX(const MapDoc& doc) {
+    return float(doc.mouseX / zoomOf(doc) * 100 + doc.camx * 100);
+}
+
+float pointerMapY(const MapDoc& doc) {
+    return float(doc.mouseY / zoomOf(doc) * 100 + doc.camy * 100);
+}
+
+SelectOutcome selectObject(MapDoc& doc, const EntieSet& enties, bool byFrame, const QFont& font,
+                           const std::function<void()>& loadSelected) {
+    SelectOutcome out;
+    doc.OBJselected = -1;
+    int fixedPick = -1;
+    const float px = pointerMapX(doc), py = pointerMapY(doc);
+    const QFontMetrics metrics(font);
+    const int count = std::min<int>(doc.objCount, int(doc.objs.size()));
+    for (int i = 0; i < count; ++i) {
+        const MapObj& obj = doc.objs[i];
+        bool hit = px >= obj.x && py >= obj.y;
+        if (hit && byFrame) {
+            hit = obj.x + obj.w >= px && obj.y + obj.h >= py;
+        } else if (hit) {
+            // Label box: pixels added to hundredths as they are.
+            const QString name = nameOf(enties, obj.entie);
+            const int tw = metrics.horizontalAdvance(name.left(256));
+            const int th = metrics.height();
+            hit = obj.x + 2 * tw + 20 >= px && obj.y + th + 25 >= py;
+        }
+        if (!hit) continue;
+        int s = i;
+        if (isSizableEntie(enties, obj.entie)) {
+            doc.OBJcontrol = MapDoc::kMoving;
+            doc.OBJselected = int16_t(i);
+            doc.dragging = true;
+        } else {
+            fixedPick = i;
+        }
+        const int n = markGroup(doc, s);
+        out.groupLine = QStringLiteral("Group: %1 | objects: %2").arg(doc.objs[s].group).arg(n);
+    }
+    if (fixedPick >= 0) {
+        doc.dragging = true;
+        doc.OBJselected = int16_t(fixedPick);
+        doc.OBJcontrol = MapDoc::kMoving;
+    }
+    if (doc.OBJselected >= 0 && loadSelected) loadSelected();
+    if (doc.markedCount == 0 && doc.OBJselected >= 0 && doc.OBJselected < doc.objCount) {
+        clearMarks(doc);
+        doc.objs[doc.OBJselected].marked = true;
+    }
+    if (doc.OBJselected == -1) clearMarks(doc);
+    return out;
+}
+
+SelectOutcome markInRect(MapDoc& doc) {
+    clearMarks(doc);
+    const double zoom = zoomOf(doc);
+    // The band holds what it encloses whichever way it was dragged from its
+    // anchor.
+    const float x1 = float(doc.downX / zoom * 100 + doc.camx * 100);
+    const float x2 = float(doc.upX / zoom * 100 + doc.camx * 100);
+    const float y1 = float(doc.downY / zoom * 100 + doc.camy * 100);
+    const float y2 = float(doc.upY / zoom * 100 + doc.camy * 100);
+    const float left = std::min(x1, x2), right = std::max(x1, x2);
+    const float top = std::min(y1, y2), bottom = std::max(y1, y2);
+    int k = -1;
+    for (int i = 0; i < doc.objCount; ++i) {
+        MapObj& obj = doc.objs[i];
+        if (left <= obj.x && obj.x <= right && top <= obj.y && obj.y <= bottom) {
+            doc.OBJcontrol = MapDoc::kMoving;
+            doc.OBJselected = int16_t(i);
+            obj.marked = true;
+            ++k;
+            doc.markedCount = int16_t(k + 1);
+        }
+    }
+    SelectOutcome out;
+    if (k == -1) {
+        clearMarks(doc);
+        out.groupLine = QStringLiteral("No group");
+    } else {
+        out.groupLine = QStringLiteral("Obj in group:%1").arg(k + 1);
+    }
+    return out;
+}
+
+QString pickGroupLine(const MapDoc& doc, int s) {
+    const QString& group = doc.objs[s].group;
+    int n = 0;
+    if (!group.isEmpty()) {
+        const int count = std::min<int>(doc.objCount, int(doc.objs.size()));
+        for (int j = 0; j < count; ++j)
+            n += doc.objs[j].group == group ? 1 : 0;
+    }
+    return QStringLiteral("Group: %1 | objects: %2").arg(group).arg(n);
+}
+
+bool sizableBothWays(const EntieSet& enties, int entie) {
+    return enties.hasEntie(entie) && enties.entie(entie).width >= 1000 &&
+           enties.entie(entie).height >= 1000;
+}
+
+} // namespace varno

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/map/mapdoc.h"
+
+#include <QFont>
+#include <QString>
+#include <functional>
+
+namespace varno {
+
+class EntieSet;
+
+// Picking objects under the pointer and marking them. Selection and marks
+// are view state of the map window: none of this is an edit of the map.
+
+// The pointer position (mouseX, mouseY) in map hundredths, rounded to
+// single precision as the hit tests compare it.
+float pointerMapX(const MapDoc& doc);
+float pointerMapY(const MapDoc& doc);
+
+// What a pick or a band selection leaves for the group line; empty when
+// the line keeps its text.
+struct SelectOutcome {
+    QString groupLine;
+};
+
+// Picks the object under the pointer: by its label box (the entie name
+// measured in `font`), or with `byFrame` by its own rectangle. The last hit
+// fixed-size object wins, else the last sizable one; a hit selects it
+// (OBJcontrol 123, dragging on) and marks its group, or toggles its mark
+// when OBJadd is set. `loadSelected` runs once an object is selected,
+// before the marks are settled (the creation panel loads it). A miss clears
+// every mark and the selection but leaves OBJcontrol. An object whose entie
+// the set lacks counts as fixed-size, its name "#" and its entie number.
+SelectOutcome selectObject(MapDoc& doc, const EntieSet& enties, bool byFrame, const QFont& font,
+                           const std::function<void()>& loadSelected = {});
+
+// Marks the objects whose top-left corner lies in the band between (downX,
+// downY) and (upX, upY), whichever corner is the anchor. The last object
+// inside becomes the selected one.
+SelectOutcome markInRect(MapDoc& doc);
+
+// The group line for object s as a pick states it: its group and how many
+// objects share that group (0 when the object is in none).
+QString pickGroupLine(const MapDoc& doc, int s);
+
+// True when an entie is sizable in both directions (a right press on its
+// object starts resizing).
+bool sizableBothWays(const EntieSet& enties, int entie);
+
+} // namespace varno

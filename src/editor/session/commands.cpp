@@ -1,0 +1,42 @@
+#include "editor/session/commands.h"
+
+#include "core/io/paths.h"
+
+namespace varno {
+
+namespace {
+
+FileDialogSetup setup(const char* filter, int filterIndex, const QString& dir, const char* name) {
+    FileDialogSetup s;
+    s.filter = QString::fromLatin1(filter);
+    s.filterIndex = filterIndex;
+    s.initialDir = dir;
+    s.fileName = QString::fromLatin1(name);
+    return s;
+}
+
+} // namespace
+
+FileDialogSetup mapFileDialog(const QString& appDir) {
+    return setup("All Files (*.*)|*.*|Map Files (*.map)|*.map", 2, dataPath(appDir, sub::maps),
+                 "MyFirstMap");
+}
+
+FileDialogSetup tileSetFileDialog(const QString& appDir) {
+    return setup("Tile set files (*.tsf)|*.tsf", 1, dataPath(appDir, sub::tileSets), "standart");
+}
+
+FileDialogSetup spriteSetFileDialog(const QString& appDir) {
+    return setup("sprite set files (*.ssf)|*.ssf", 1, dataPath(appDir, sub::spriteSets),
+                 "standart.ssf");
+}
+
+FileDialogSetup entieSetFileDialog(const QString& appDir) {
+    return setup("Entie Files (*.gef)|*.gef", 1, dataPath(appDir, sub::enties), "Velmir_Engine");
+}
+
+FileDialogSetup inoSetFileDialog(const QString& appDir) {
+    return setup("Ino Files (*.ino)|*.ino", 1, dataPath(appDir, sub::inos), "");
+}
+
+} // namespace varno
