@@ -199,7 +199,6 @@ MapDoc generatedMap(const EntieSet& set) {
         for (qsizetype d = 0; d < set.entie(o.entie).discrCount(); ++d)
             o.values << QString::number(rng.bounded(1000));
     }
-    doc.objCount = kObjects;
     return doc;
 }
 
@@ -224,7 +223,7 @@ bool openOnce(EditorState& state, const QString& path, MapReading how = MapReadi
     ScriptedDialogs dialogs;
     MapDoc doc;
     const OpenMapResult r = openmap(doc, state, dialogs, path, how);
-    return r.complete && doc.objCount == kObjects;
+    return r.complete && doc.objCount() == kObjects;
 }
 
 // Runs this program in another mode and returns the number it prints.

@@ -203,7 +203,6 @@ void overlay() {
     auto place = [&](MapDoc& doc, int cells) {
         QRandomGenerator rng(5);
         doc.objs.resize(30000);
-        doc.objCount = 30000;
         for (MapObj& o : doc.objs) {
             o.entie = int16_t(rng.bounded(12));
             o.x = int16_t(rng.bounded(cells * 100));
@@ -270,7 +269,6 @@ void overlay() {
                 o.x > (spread.camx + 20) * 100 || o.y > (spread.camy + 20) * 100)
                 continue;
             one.objs = {o};
-            one.objCount = 1;
             probe.fill(Qt::black);
             drawObjects(probe, one, enties, toggles, font);
             bool drew = false;
@@ -280,10 +278,9 @@ void overlay() {
             if (drew) alone.objs.push_back(o);
         }
     }
-    alone.objCount = int16_t(alone.objs.size());
     ObjectOverlay aloneOverlay;
     const double onlyThose = timePerCall(move(alone, aloneOverlay));
-    std::snprintf(label, sizeof label, "  the same, only the %d objects drawn", alone.objCount);
+    std::snprintf(label, sizeof label, "  the same, only the %d objects drawn", alone.objCount());
     report(label, onlyThose, floor);
 
     MapDoc crowded;
@@ -374,7 +371,7 @@ int main(int argc, char** argv) {
         // Painting goes through a map document, which draws the changed
         // cell as the window does; each cell is its own step.
         MapDocument document;
-        document.viewState() = doc;
+        document.replaceMap([&](MapDoc& d) { d = doc; });
         QObject::connect(&document, &MapDocument::cellsChanged, [&](const QRect& cells) {
             view.drawCells(back, document.map(), pics, cells);
         });

@@ -35,17 +35,16 @@ void report(const char* what, double editNs, double undoNs, double redoNs, size_
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     MapDocument document;
-    MapDoc& doc = document.viewState();
-    doc.resize(1000, 1000);
     QRandomGenerator rng(7);
-    doc.objs.resize(30000);
-    for (MapObj& obj : doc.objs) {
-        obj.x = int16_t(rng.bounded(32000));
-        obj.y = int16_t(rng.bounded(32000));
-        obj.id = QStringLiteral("Obj:%1").arg(rng.bounded(100000));
-    }
-    doc.objCount = 30000;
-    document.contentReplaced();
+    document.replaceMap([&rng](MapDoc& doc) {
+        doc.resize(1000, 1000);
+        doc.objs.resize(30000);
+        for (MapObj& obj : doc.objs) {
+            obj.x = int16_t(rng.bounded(32000));
+            obj.y = int16_t(rng.bounded(32000));
+            obj.id = QStringLiteral("Obj:%1").arg(rng.bounded(100000));
+        }
+    });
 
     // 10,000 strokes of one cell each.
     constexpr int strokes = 10000;

@@ -351,7 +351,6 @@ MapObj object(const EntieSet& set, int entie, int cellX, int cellY, const QStrin
 
 void addObject(MapDoc& doc, const MapObj& obj) {
     doc.objs.push_back(obj);
-    doc.objCount = int16_t(doc.objs.size());
 }
 
 void fill(MapDoc& doc, int x0, int y0, int x1, int y1, uint8_t tile) {

@@ -72,7 +72,7 @@ QJsonObject mapJson(const LoadedFile& f) {
         rows.append(row);
     }
     QJsonArray objs;
-    for (int i = 0; i < d.objCount && i < int(d.objs.size()); ++i)
+    for (int i = 0; i < d.objCount() && i < int(d.objs.size()); ++i)
         objs.append(objectJson(d.objs[i]));
     return QJsonObject{{"entiesSet", f.state.entiesSet},
                        {"tileSet", f.state.tileSet},
@@ -83,7 +83,7 @@ QJsonObject mapJson(const LoadedFile& f) {
                        {"mapW", d.mapW},
                        {"maph", d.maph},
                        {"tileMap", rows},
-                       {"objCount", d.objCount},
+                       {"objCount", d.objCount()},
                        {"objs", objs}};
 }
 

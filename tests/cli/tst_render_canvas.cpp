@@ -4,6 +4,7 @@
 #include "editor/session/editorstate.h"
 #include "editor/ui/scripteddialogs.h"
 
+#include "mapsetup.h"
 #include "varnotest.h"
 #include <QLineEdit>
 #include <QTest>
@@ -23,7 +24,7 @@ private slots:
         FrmMap map(state, dialogs);
         map.openmap(state.appDir + "/maps/village.map");
         QVERIFY(dialogs.messages.isEmpty());
-        QVERIFY(map.doc().objCount > 0);
+        QVERIFY(map.doc().objCount() > 0);
         // At 16 pixels a cell the canvas shows most of the map; the camera
         // goes to where the map's last column is wholly shown.
         map.findChild<QLineEdit*>("txtzoom")->setText("16");
@@ -41,8 +42,7 @@ private slots:
         edge.x = int16_t(camx * 100 - 150);
         edge.y = 300;
         edge.w = edge.h = 50;
-        map.doc().objs.push_back(edge);
-        map.doc().objCount = int16_t(map.doc().objs.size());
+        varno::test::mapForSetUp(map.document()).objs.push_back(edge);
         map.drawObjects();
         const QImage canvas = map.canvas()->image();
 

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "mapsetup.h"
 #include "varnotest.h"
 
 using namespace varno;
@@ -107,7 +108,7 @@ private slots:
     void settingsKeepThePathInTheCaption() {
         Editor ed;
         FrmMap* map = ed.frame.newMapWindow();
-        map->doc().tileMap.set(2, 2, 5);
+        varno::test::mapForSetUp(map->document()).tileMap.set(2, 2, 5);
         const QString path = ed.fx.mapPath("a");
         QVERIFY(map->savemap(path));
         QCOMPARE(map->windowTitle(), QString(" | ") + path);
@@ -176,7 +177,7 @@ private slots:
         ed.frame.fClick(2);
         QCOMPARE(ed.dialogs.saveDialogs.size(), 1);
         // ... and afterwards writes there without asking.
-        map->doc().tileMap.set(0, 0, 77);
+        varno::test::mapForSetUp(map->document()).tileMap.set(0, 0, 77);
         ed.frame.fClick(2);
         QCOMPARE(ed.dialogs.saveDialogs.size(), 1);
         QCOMPARE(MapFixture::lines(path)[8], QString("77"));
@@ -207,7 +208,7 @@ private slots:
     void aFailedSaveTellsWhichFileAndWhy() {
         Editor ed;
         FrmMap* map = ed.frame.newMapWindow();
-        map->doc().mapName = "has \"quotes\"";
+        varno::test::mapForSetUp(map->document()).mapName = "has \"quotes\"";
         const QString path = ed.fx.mapPath("q.map");
         QVERIFY(MapFixture::writeFile(path, "keep"));
         QVERIFY(!map->savemap(path));
@@ -235,7 +236,7 @@ private slots:
         QVERIFY(!ed.frame.activeMapWindow());
         ed.frame.fClick(3);
         QVERIFY(ed.dialogs.saveDialogs.isEmpty());
-        QCOMPARE(map->doc().objCount, int16_t(0));
+        QCOMPARE(map->doc().objCount(), int16_t(0));
         QCOMPARE(map->doc().mapW, int16_t(45));
     }
 
@@ -247,7 +248,7 @@ private slots:
         ed.click("cmdOk");
         FrmMap* map = ed.frame.activeMapWindow();
         for (int c = 0; c <= 20; ++c)
-            map->doc().tileMap.set((c * 7) % 31, c, uint8_t(c + 1));
+            varno::test::mapForSetUp(map->document()).tileMap.set((c * 7) % 31, c, uint8_t(c + 1));
         const std::vector<uint8_t> cells = map->doc().tileMap.cells();
         const QString path = ed.fx.mapPath("caves.map");
         ed.dialogs.answerFile(path);

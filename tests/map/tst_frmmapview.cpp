@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "mapsetup.h"
 #include "varnotest.h"
 
 using namespace varno;
@@ -113,7 +114,7 @@ void TestFrmMapView::dragPaintsCellsUnderMoves() {
     QTest::mousePress(h.cad(), Qt::LeftButton, {}, {5, 5});
     for (QPoint p : {QPoint(60, 5), QPoint(160, 5), QPoint(160, 110)})
         h.move(p, Qt::LeftButton);
-    const MapDoc& doc = h.win->doc();
+    const MapDoc& doc = varno::test::mapForSetUp(h.win->document());
     QCOMPARE(doc.tileMap.at(0, 0), uint8_t(2));
     QCOMPARE(doc.tileMap.at(0, 1), uint8_t(2));
     QCOMPARE(doc.tileMap.at(0, 2), uint8_t(2)); // crossed between two moves
@@ -136,7 +137,7 @@ void TestFrmMapView::arrowKeysMoveCameraAndStatus() {
     QTest::keyClick(h.cad(), Qt::Key_Right);
     QTest::keyClick(h.cad(), Qt::Key_Down);
     QCOMPARE(h.state.statusText(4), QString("Cam.Pos: 1 | 1"));
-    const MapDoc& doc = h.win->doc();
+    const MapDoc& doc = varno::test::mapForSetUp(h.win->document());
     QCOMPARE(QList<int>({doc.camx, doc.camy, doc.lcamx, doc.lcamy}), QList<int>({1, 1, 1, 0}));
 }
 
@@ -174,9 +175,8 @@ void TestFrmMapView::zoomAndAlignmentBoxes() {
 
 void TestFrmMapView::refreshShowsObjectCount() {
     Harness h;
-    MapDoc& doc = h.win->doc();
+    MapDoc& doc = varno::test::mapForSetUp(h.win->document());
     doc.objs.resize(3);
-    doc.objCount = 3;
     QTest::mouseClick(h.win->findChild<QPushButton*>("cmdRefresh"), Qt::LeftButton);
     QCOMPARE(h.win->windowTitle(), QString("3"));
 }
@@ -193,7 +193,7 @@ void TestFrmMapView::canvasFollowsWindowSize() {
     auto* panel = h.win->findChild<QGroupBox*>("ObjCreation");
     QCOMPARE(panel->pos(), QPoint(368, 2));
     // The camera at its limit for the first canvas.
-    MapDoc& doc = h.win->doc();
+    MapDoc& doc = varno::test::mapForSetUp(h.win->document());
     for (int i = 0; i < 60; ++i) {
         QTest::keyClick(h.cad(), Qt::Key_Right);
         QTest::keyClick(h.cad(), Qt::Key_Down);
@@ -224,7 +224,7 @@ void TestFrmMapView::canvasFollowsWindowSize() {
 
 void TestFrmMapView::wheelScrollsAndCtrlWheelZoomsAroundPointer() {
     Harness h;
-    MapDoc& doc = h.win->doc();
+    MapDoc& doc = varno::test::mapForSetUp(h.win->document());
     h.wheel({100, 100}, {0, -120}, {});
     QCOMPARE(QPoint(doc.camx, doc.camy), QPoint(0, 3));
     h.wheel({100, 100}, {0, -120}, Qt::ShiftModifier);
@@ -252,7 +252,7 @@ void TestFrmMapView::wheelScrollsAndCtrlWheelZoomsAroundPointer() {
 
 void TestFrmMapView::middleButtonOnlyPans() {
     Harness h;
-    MapDoc& doc = h.win->doc();
+    MapDoc& doc = varno::test::mapForSetUp(h.win->document());
     doc.camx = doc.camy = 5;
     h.win->redrawAll();
     QTest::mousePress(h.cad(), Qt::MiddleButton, {}, {200, 200});
@@ -287,7 +287,7 @@ void TestFrmMapView::tileSetChangeRedrawsEveryMap() {
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     QList<FrmMap*> maps{frame.newMapWindow(), frame.newMapWindow()};
     for (FrmMap* map : maps) {
-        MapDoc& doc = map->doc();
+        MapDoc& doc = varno::test::mapForSetUp(map->document());
         for (int r = 0; r <= doc.maph; ++r)
             for (int c = 0; c <= doc.mapW; ++c)
                 doc.tileMap.set(r, c, uint8_t((r * 7 + c * 3) % 17));

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "mapsetup.h"
 #include "varnotest.h"
 
 using namespace varno;
@@ -19,7 +20,7 @@ MapObj object(int x, const QString& id) {
 
 QStringList ids(const MapDoc& doc) {
     QStringList list;
-    for (int i = 0; i < doc.objCount; ++i)
+    for (int i = 0; i < doc.objCount(); ++i)
         list << doc.objs[i].id;
     return list;
 }
@@ -162,7 +163,7 @@ void TestMapDocument::objectStepsUndoAndKeepMarks() {
                                         object(300, "d"), object(400, "e")});
     QCOMPARE(ids(doc.map()), QStringList({"a", "b", "c", "d", "e"}));
     for (int i : {1, 3})
-        doc.viewState().objs[i].marked = true;
+        varno::test::mapForSetUp(doc).objs[i].marked = true;
 
     // Deleting two of five is one step; the others keep their order.
     doc.removeObjects("delete objects", {3, 1, 3, 9});
@@ -182,7 +183,7 @@ void TestMapDocument::objectStepsUndoAndKeepMarks() {
     }
     doc.modifyObjects("move objects", moves);
     QCOMPARE(doc.map().objs[1].x, int16_t(150));
-    doc.viewState().objs[1].marked = false;
+    varno::test::mapForSetUp(doc).objs[1].marked = false;
     doc.undoStack().undo();
     QCOMPARE(doc.map().objs[1].x, int16_t(100));
     QCOMPARE(doc.map().objs[3].x, int16_t(300));
@@ -197,7 +198,7 @@ void TestMapDocument::objectStepsUndoAndKeepMarks() {
     // Undo of the creation takes the objects away, the selection with them.
     doc.viewState().OBJselected = 4;
     doc.undoStack().undo();
-    QCOMPARE(doc.map().objCount, int16_t(0));
+    QCOMPARE(doc.map().objCount(), int16_t(0));
     QCOMPARE(doc.map().OBJselected, int16_t(-1));
 }
 

@@ -86,7 +86,6 @@ private slots:
         o.target = "never written";
         o.values = {"v0", "v1"};
         doc.objs = {o};
-        doc.objCount = 1;
         const QString path = fx.mapPath("b.map");
         QVERIFY(savemap(doc, fx.state, path).ok());
         const QStringList l = MapFixture::lines(path);
@@ -136,7 +135,6 @@ private slots:
                 o.values << QString("v%1 ").arg(i) + QChar(0x20AC);
             doc.objs.push_back(o);
         }
-        doc.objCount = int16_t(doc.objs.size());
         const QString path = fx.mapPath("round.map");
         QVERIFY(savemap(doc, fx.state, path).ok());
 
@@ -145,8 +143,8 @@ private slots:
         const OpenMapResult result = openmap(back, fx.state, dialogs, path);
         QVERIFY(dialogs.messages.isEmpty());
         QVERIFY(result.complete);
-        QCOMPARE(back.objCount, doc.objCount);
-        for (int k = 0; k < doc.objCount; ++k) {
+        QCOMPARE(back.objCount(), doc.objCount());
+        for (int k = 0; k < doc.objCount(); ++k) {
             const Entie& e = set.entie(k);
             MapObj want = doc.objs[k];
             want.marked = false;
@@ -180,7 +178,6 @@ private slots:
         after.id = "after";
         after.x = 42;
         doc.objs = {short1, after};
-        doc.objCount = 2;
         const QString path = fx.mapPath("short.map");
         QVERIFY(savemap(doc, fx.state, path).ok());
         ScriptedDialogs dialogs;
@@ -236,7 +233,6 @@ private slots:
         bad.group = group;
         bad.values = {value};
         doc.objs = {fine, bad};
-        doc.objCount = 2;
         const QString path = fx.mapPath("old.map");
         QVERIFY(MapFixture::writeFile(path, "old bytes"));
         const Status st = savemap(doc, fx.state, path);
@@ -278,7 +274,7 @@ private slots:
         QCOMPARE(back.tileMap.cells(), doc.tileMap.cells());
         QCOMPARE(back.mapName, doc.mapName);
         QCOMPARE(back.mapDiscription, doc.mapDiscription);
-        QCOMPARE(back.objCount, int16_t(0));
+        QCOMPARE(back.objCount(), int16_t(0));
     }
 
     void setsLoadOnlyWhenTheirNamesDiffer_data() {
@@ -386,7 +382,7 @@ private slots:
         QVERIFY(r.hidden);
         QVERIFY(r.caption.isEmpty());
         QCOMPARE(doc.mapW, int16_t(45));
-        QCOMPARE(doc.objCount, int16_t(0));
+        QCOMPARE(doc.objCount(), int16_t(0));
         QCOMPARE(doc.tileMap.cells(), MapDoc().tileMap.cells());
     }
 
@@ -431,7 +427,7 @@ private slots:
         QCOMPARE(dialogs.messages.size(), questions);
         QVERIFY(!r.hidden);
         QVERIFY(!r.complete);
-        QCOMPARE(int(doc.objCount), objects);
+        QCOMPARE(int(doc.objCount()), objects);
         // The grid always matches the size.
         QCOMPARE(doc.tileMap.columns(), doc.mapW + 1);
         QCOMPARE(doc.tileMap.rows(), doc.maph + 1);
@@ -450,7 +446,7 @@ private slots:
         const OpenMapResult r = openmap(doc, fx.state, dialogs, path);
         QVERIFY(dialogs.messages.isEmpty());
         QVERIFY(!r.complete);
-        QCOMPARE(doc.objCount, int16_t(2));
+        QCOMPARE(doc.objCount(), int16_t(2));
         QCOMPARE(doc.objs[0].id, QString("id0"));
         QCOMPARE(doc.objs[0].values, QStringList({"val"}));
         QCOMPARE(doc.objs[1].entie, int16_t(9));

@@ -98,7 +98,7 @@ QStringList outcome(const MapDoc& doc, const OpenMapResult& r, const ScriptedDia
                QString::fromLatin1(
                    QByteArray(reinterpret_cast<const char*>(cells.data()), qsizetype(cells.size()))
                        .toHex());
-    out << QString("objects %1 of %2").arg(doc.objCount).arg(doc.objs.size());
+    out << QString("objects %1 of %2").arg(doc.objCount()).arg(doc.objs.size());
     for (const MapObj& o : doc.objs)
         out << QString("%1|%2|%3 %4 %5 %6|%7|%8 %9|")
                        .arg(o.group)
@@ -198,7 +198,7 @@ private slots:
         const Opened o = compareBoth(fx, smallMapState(), valueLines(smallMapValues()));
         QVERIFY(!o.outcome.isEmpty());
         QVERIFY2(o.result.complete, qPrintable(o.outcome.join('\n')));
-        QCOMPARE(o.doc.objCount, int16_t(4));
+        QCOMPARE(o.doc.objCount(), int16_t(4));
         QCOMPARE(o.doc.tileMap.at(1, 0), uint8_t(255));
         QCOMPARE(o.doc.objs[1].x, int16_t(-32768));
         QCOMPARE(o.doc.objs[1].values, QStringList({"a", ""}));

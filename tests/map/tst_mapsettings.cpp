@@ -20,7 +20,6 @@ MapDoc paintedMap() {
     MapObj o;
     o.x = 4000;
     doc.objs = {o};
-    doc.objCount = 1;
     doc.filePath = "/game/maps/a";
     return doc;
 }
@@ -88,7 +87,7 @@ private slots:
         QCOMPARE(doc.tileMap.at(3, 4), uint8_t(9));
         QCOMPARE(doc.camx, int16_t(resized ? 0 : 5));
         QCOMPARE(doc.camy, int16_t(resized ? 0 : 6));
-        QCOMPARE(doc.objCount, int16_t(1));
+        QCOMPARE(doc.objCount(), int16_t(1));
         QCOMPARE(doc.objs[0].x, int16_t(4000));
     }
 

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QTest>
 
+#include "mapsetup.h"
 #include "varnotest.h"
 
 using namespace varno;
@@ -97,13 +98,13 @@ struct Painted {
     QImage img;
     Painted(const MapDoc& map, const std::vector<QImage>& pics, QImage image)
         : img(std::move(image)) {
-        document.viewState() = map;
+        document.replaceMap([&](MapDoc& d) { d = map; });
         view.setColors(kGrid, kBack);
         QObject::connect(&document, &MapDocument::cellsChanged, [this, &pics](const QRect& cells) {
             view.drawCells(img, document.map(), pics, cells);
         });
     }
-    MapDoc& doc() { return document.viewState(); }
+    MapDoc& doc() { return varno::test::mapForSetUp(document); }
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include "mapsetup.h"
 #include "varnotest.h"
 
 using namespace varno;
@@ -43,7 +44,7 @@ struct Canvas {
         objects.loadSelected = [this] { ++loads; };
         doc().zoom = 50;
     }
-    MapDoc& doc() { return document.viewState(); }
+    MapDoc& doc() { return varno::test::mapForSetUp(document); }
     int add(int entie, int x, int y, int w = 50, int h = 50, const QString& group = {}) {
         MapObj obj;
         obj.entie = int16_t(entie);
@@ -52,9 +53,9 @@ struct Canvas {
         obj.w = int16_t(w);
         obj.h = int16_t(h);
         obj.group = group;
-        obj.id = QStringLiteral("o%1").arg(doc().objCount);
+        obj.id = QStringLiteral("o%1").arg(doc().objCount());
         document.appendObjects("create object", {obj});
-        return doc().objCount - 1;
+        return doc().objCount() - 1;
     }
     // A pointer event sequence as the canvas delivers it: the move handler
     // records the pointer before a press.
@@ -69,7 +70,7 @@ struct Canvas {
     }
     QList<int> marked() {
         QList<int> list;
-        for (int i = 0; i < doc().objCount; ++i)
+        for (int i = 0; i < doc().objCount(); ++i)
             if (doc().objs[i].marked) list << i;
         return list;
     }
@@ -355,12 +356,12 @@ private slots:
         for (int i : {0, 2, 3, 5, 7})
             c.doc().objs[i].marked = true;
         c.objects.deleteMarked();
-        QCOMPARE(c.doc().objCount, int16_t(3));
+        QCOMPARE(c.doc().objCount(), int16_t(3));
         QCOMPARE(c.doc().objs[0].id, QString("o1"));
         QCOMPARE(c.doc().objs[1].id, QString("o4"));
         QCOMPARE(c.doc().objs[2].id, QString("o6"));
         c.document.undoStack().undo();
-        QCOMPARE(c.doc().objCount, int16_t(8));
+        QCOMPARE(c.doc().objCount(), int16_t(8));
         QCOMPARE(c.doc().objs[5].id, QString("o5"));
         // Nothing marked: no step.
         clearMarks(c.doc());

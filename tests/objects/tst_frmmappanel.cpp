@@ -112,7 +112,7 @@ void TestFrmMapPanel::createEditAnimateSaveReopen() {
     QVERIFY(h.get<QWidget>("PBsprite")->isVisible());
     QVERIFY(h.win->findChild<QTimer*>("tmrAnimate")->isActive());
     QTest::mouseClick(h.get<QPushButton>("cmdCRobj"), Qt::LeftButton);
-    QCOMPARE(h.win->document().map().objCount, int16_t(1));
+    QCOMPARE(h.win->document().map().objCount(), int16_t(1));
     const QSize canvas = h.win->canvasSize();
     QCOMPARE(h.obj(0).x, int16_t(qRound(canvas.width() / 50.0 / 2 * 100)));
     QCOMPARE(h.edit("TxTobjname")->text(), QString("Obj:0"));
@@ -157,7 +157,7 @@ void TestFrmMapPanel::createEditAnimateSaveReopen() {
     const MapObj saved = h.obj(0);
     std::unique_ptr<FrmMap> again = h.open();
     again->openmap(path);
-    QCOMPARE(again->document().map().objCount, int16_t(1));
+    QCOMPARE(again->document().map().objCount(), int16_t(1));
     const MapObj& read = again->document().map().objs[0];
     QCOMPARE(read.id, saved.id);
     QCOMPARE(read.state, int16_t(7));
@@ -221,7 +221,7 @@ void TestFrmMapPanel::noEntiesMessage() {
     QTest::mouseClick(h.get<QPushButton>("cmdCRobj"), Qt::LeftButton);
     QCOMPARE(h.dialogs.messages.size(), 1);
     QCOMPARE(h.dialogs.messages[0].title, QString("Please open entieSet!"));
-    QCOMPARE(h.win->document().map().objCount, int16_t(0));
+    QCOMPARE(h.win->document().map().objCount(), int16_t(0));
 }
 
 void TestFrmMapPanel::groupLineAfterUndo() {
@@ -273,7 +273,7 @@ void TestFrmMapPanel::groupLineAfterUndo() {
     QCOMPARE(h.win->document().map().OBJselected, int16_t(3));
     QCOMPARE(line->text(), QString("Group:  | objects: 0"));
     undo.undo();
-    QCOMPARE(h.win->document().map().objCount, int16_t(3));
+    QCOMPARE(h.win->document().map().objCount(), int16_t(3));
     QCOMPARE(line->text(), QString("Group:"));
 }
 

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QTest>
 
+#include "mapsetup.h"
 #include "varnotest.h"
 
 using namespace varno;
@@ -26,7 +27,7 @@ void fill(MapDocument& document) {
     }
     document.appendObjects("fill", objs);
     document.undoStack().clear();
-    MapDoc& doc = document.viewState();
+    MapDoc& doc = varno::test::mapForSetUp(document);
     for (int i = 1; i <= 3; ++i)
         doc.objs[i].marked = true;
     doc.markedCount = 3;
@@ -35,7 +36,7 @@ void fill(MapDocument& document) {
 
 QStringList groups(const MapDoc& doc) {
     QStringList list;
-    for (int i = 0; i < doc.objCount; ++i)
+    for (int i = 0; i < doc.objCount(); ++i)
         list << doc.objs[i].group;
     return list;
 }
@@ -101,33 +102,33 @@ private slots:
     void copyScrollPasteIsOneStepAtTheSameScreenPlace() {
         MapDocument document;
         fill(document);
-        copy_obj(document.viewState());
+        copy_obj(document.map(), document.viewState());
         document.viewState().camx = 2;
         pasteObjects(document);
         const MapDoc& doc = document.map();
-        QCOMPARE(doc.objCount, int16_t(8));
+        QCOMPARE(doc.objCount(), int16_t(8));
         for (int k = 0; k < 3; ++k) {
             QCOMPARE(doc.objs[5 + k].x, int16_t(doc.objs[1 + k].x + 200));
             QCOMPARE(doc.objs[5 + k].y, doc.objs[1 + k].y);
             QCOMPARE(doc.objs[5 + k].id, doc.objs[1 + k].id);
         }
         QCOMPARE(doc.markedCount, int16_t(0));
-        for (int i = 0; i < doc.objCount; ++i)
+        for (int i = 0; i < doc.objCount(); ++i)
             QVERIFY(!doc.objs[i].marked);
         QCOMPARE(document.undoStack().count(), 1);
         document.undoStack().undo();
-        QCOMPARE(document.map().objCount, int16_t(5));
+        QCOMPARE(document.map().objCount(), int16_t(5));
     }
 
     void pastingTwiceGivesTwoSetsOfOneGroup() {
         MapDocument document;
         fill(document);
-        MapDoc& doc = document.viewState();
+        MapDoc& doc = varno::test::mapForSetUp(document);
         doc.objs[1].group = doc.objs[2].group = doc.objs[3].group = "door";
         copy_obj(doc);
         pasteObjects(document);
         pasteObjects(document);
-        QCOMPARE(doc.objCount, int16_t(11));
+        QCOMPARE(doc.objCount(), int16_t(11));
         QCOMPARE(document.undoStack().count(), 2);
         QCOMPARE(doc.objs[7].id, QString("o3"));
         QCOMPARE(doc.objs[10].id, QString("o3"));
@@ -156,7 +157,7 @@ private slots:
         QFETCH(bool, marksCleared);
         MapDocument document;
         fill(document);
-        MapDoc& doc = document.viewState();
+        MapDoc& doc = varno::test::mapForSetUp(document);
         if (copyNothingMarked) {
             clearMarks(doc);
             copy_obj(doc);
@@ -164,7 +165,7 @@ private slots:
             doc.markedCount = 1;
         }
         pasteObjects(document);
-        QCOMPARE(doc.objCount, int16_t(5));
+        QCOMPARE(doc.objCount(), int16_t(5));
         QCOMPARE(document.undoStack().count(), 0);
         QCOMPARE(doc.objs[1].marked, !marksCleared);
     }
@@ -174,7 +175,7 @@ private slots:
         fill(document);
         document.removeObjects("delete object", {2});
         const MapDoc& doc = document.map();
-        QCOMPARE(doc.objCount, int16_t(4));
+        QCOMPARE(doc.objCount(), int16_t(4));
         const QStringList ids{doc.objs[0].id, doc.objs[1].id, doc.objs[2].id, doc.objs[3].id};
         QCOMPARE(ids, (QStringList{"o0", "o1", "o3", "o4"}));
         QCOMPARE(doc.OBJselected, int16_t(-1));

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include "mapsetup.h"
 #include "varnotest.h"
 
 using namespace varno;
@@ -64,7 +65,7 @@ struct Panel {
         doc().zoom = 50;
         panel.refreshEntieList();
     }
-    MapDoc& doc() { return document.viewState(); }
+    MapDoc& doc() { return varno::test::mapForSetUp(document); }
     const MapObj& obj(int i) { return doc().objs[i]; }
     int create(int entie) {
         panel.chooseEntie(entie);
@@ -154,7 +155,7 @@ void TestObjectPanel::createWithDefaultBoxes() {
     QCOMPARE(p.document.undoStack().count(), 1);
     QVERIFY(p.document.isModified());
     p.document.undoStack().undo();
-    QCOMPARE(p.doc().objCount, int16_t(0));
+    QCOMPARE(p.doc().objCount(), int16_t(0));
 }
 
 void TestObjectPanel::createReplacesTypedIdAndTarget() {
@@ -218,7 +219,7 @@ void TestObjectPanel::createWithoutEnties() {
                      "<entieEditor>! You can run it from menubar -> enties -> entie editor"));
     QCOMPARE(m.title, QString("Please open entieSet!"));
     QCOMPARE(m.icon, MsgIcon::Information);
-    QCOMPARE(p.doc().objCount, int16_t(0));
+    QCOMPARE(p.doc().objCount(), int16_t(0));
 }
 
 void TestObjectPanel::createNeedsAnExistingEntie() {
@@ -231,7 +232,7 @@ void TestObjectPanel::createNeedsAnExistingEntie() {
     smaller.appendEntie(p.state.entieLib.entie(Enemy));
     p.state.entieLib = smaller;
     QVERIFY(!p.panel.createObject(QSize(352, 352)));
-    QCOMPARE(p.doc().objCount, int16_t(0));
+    QCOMPARE(p.doc().objCount(), int16_t(0));
     QVERIFY(p.dialogs.messages.isEmpty());
     // Refilling the list drops the item the set no longer has.
     p.panel.refreshEntieList();

@@ -39,7 +39,6 @@ private slots:
         for (const bool drawId : {false, true}) {
             MapDoc doc;
             doc.objs.resize(1);
-            doc.objCount = 1;
             doc.objs[0].entie = 0;
             doc.objs[0].x = 100;
             doc.objs[0].y = 100;
@@ -104,7 +103,6 @@ private slots:
         };
         doc.objs = {object(0, 200, 200, 200, 200), object(1, 500, 200, 100, 100),
                     object(0, 0, 0, 50, 50)};
-        doc.objCount = 3;
         OverlayToggles toggles;
         toggles.drawName = toggles.drawFrame = toggles.fillRect = toggles.sameSize = true;
         QImage canvas(24, 14, QImage::Format_RGB32);

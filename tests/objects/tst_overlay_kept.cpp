@@ -19,6 +19,7 @@
 #include <QTest>
 #include <functional>
 
+#include "mapsetup.h"
 #include "varnotest.h"
 
 using namespace varno;
@@ -39,7 +40,7 @@ void paintedOverlay(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
     // view whatever its size.
     const double viewRight = (doc.camx + canvas.width() / zoom) * 100;
     const double viewBottom = (doc.camy + canvas.height() / zoom) * 100;
-    for (int i = 0; i < std::min<int>(doc.objCount, int(doc.objs.size())); ++i) {
+    for (int i = 0; i < std::min<int>(doc.objCount(), int(doc.objs.size())); ++i) {
         const MapObj& obj = doc.objs[size_t(i)];
         if (float(viewRight) < obj.x || float(viewBottom) < obj.y) continue;
         Entie fallback;
@@ -135,7 +136,6 @@ EntieSet makeEnties() {
 void placeObjects(MapDoc& doc, int count, int cells, int before, quint32 seed) {
     QRandomGenerator rng(seed);
     doc.objs.resize(size_t(count));
-    doc.objCount = int16_t(count);
     for (MapObj& o : doc.objs) {
         o.entie = int16_t(rng.bounded(12)); // 10 and 11 are unknown
         o.x = int16_t(doc.camx * 100 - before * 100 + rng.bounded(cells * 100));
@@ -273,7 +273,7 @@ private slots:
         state.entieLib = makeEnties();
         MapDocument document;
         CanvasObjects objects(document, state);
-        MapDoc& doc = document.viewState();
+        MapDoc& doc = varno::test::mapForSetUp(document);
         doc.resize(400, 400);
         doc.zoom = 20;
         doc.camx = doc.camy = 50;

@@ -3,6 +3,7 @@
 #include "app/shell/frmmapedit.h"
 #include "editor/session/editorstate.h"
 #include "editor/ui/scripteddialogs.h"
+#include "mapsetup.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -33,8 +34,8 @@ void fill(FrmMap* map) {
         objs[i].marked = true;
     }
     map->document().appendObjects("fill", objs);
-    map->doc().markedCount = 3;
-    map->doc().OBJselected = 2;
+    map->view().markedCount = 3;
+    map->view().OBJselected = 2;
 }
 
 QStringList items(const QListWidget* list) {
@@ -93,10 +94,10 @@ private slots:
         // Insert with nothing chosen does nothing; with the prefab chosen it
         // inserts, once per click.
         click(map, "cmdInsert");
-        QCOMPARE(map->doc().objCount, int16_t(5));
+        QCOMPARE(map->doc().objCount(), int16_t(5));
         cmbPrefabs->setCurrentIndex(0);
         click(map, "cmdInsert");
-        QCOMPARE(map->doc().objCount, int16_t(8));
+        QCOMPARE(map->doc().objCount(), int16_t(8));
         QCOMPARE(map->doc().objs[5].id, QString("door|o11"));
         map->findChild<QLineEdit*>("txtMask")->setText("2");
         click(map, "cmdInsert");
@@ -142,7 +143,7 @@ private slots:
         QCOMPARE(cmbPrefabs->currentIndex(), -1);
         cmbPrefabs->setCurrentIndex(0);
         click(&map, "cmdInsert");
-        QCOMPARE(map.doc().objCount, int16_t(8));
+        QCOMPARE(map.doc().objCount(), int16_t(8));
         QCOMPARE(map.doc().objs[5].group, QString("guards1"));
     }
 
@@ -180,7 +181,8 @@ private slots:
         click(first, "cmdPrefabs");
         for (int i = 0; i < 5; ++i)
             first->doc().objs[i].marked = i == 0 || i == 4;
-        first->doc().objs[0].group = first->doc().objs[4].group = "pair";
+        varno::test::mapForSetUp(first->document()).objs[0].group =
+            varno::test::mapForSetUp(first->document()).objs[4].group = "pair";
         first->copy_obj();
         click(first, "cmdPrefabs");
         follows({"door[3]", "pair[2]"});
@@ -196,7 +198,7 @@ private slots:
         follows({"pair[2]"});
         QCOMPARE(lists[1]->currentIndex(), 0);
         click(second, "cmdInsert");
-        QCOMPARE(second->doc().objCount, int16_t(2));
+        QCOMPARE(second->doc().objCount(), int16_t(2));
         QCOMPARE(second->doc().objs[0].group, QString("pair1"));
 
         // Renaming.
@@ -214,7 +216,7 @@ private slots:
         QCOMPARE(lists[1]->currentIndex(), -1);
         lists[1]->setCurrentIndex(1);
         click(second, "cmdInsert");
-        QCOMPARE(second->doc().objCount, int16_t(4));
+        QCOMPARE(second->doc().objCount(), int16_t(4));
         QCOMPARE(second->doc().objs[2].id, QString("|o01"));
         QCOMPARE(second->doc().objs[3].id, QString("|o41"));
     }

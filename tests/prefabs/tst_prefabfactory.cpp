@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "mapsetup.h"
 #include "varnotest.h"
 
 using namespace varno;
@@ -79,19 +80,19 @@ private slots:
         QCOMPARE(makePrefab(store, document.map()), -1); // never copied: nothing
         QCOMPARE(store.count(), 0);
 
-        copy_obj(document.viewState());
+        copy_obj(document.map(), document.viewState());
         QCOMPARE(makePrefab(store, document.map()), 0);
         QCOMPARE(store.count(), 1);
         QCOMPARE(store.line(0), QString("door[3]"));
         QVERIFY(store.prefabs.back() == Prefab());
         QVERIFY(store.prefabs[0].objs[0].marked);
         // The map and the clipboard stay as they were.
-        QCOMPARE(document.map().objCount, int16_t(5));
+        QCOMPARE(document.map().objCount(), int16_t(5));
         QCOMPARE(int(document.map().objClipboard.size()), 3);
 
         // A copy with nothing marked: one all-zero object, no name.
-        clearMarks(document.viewState());
-        copy_obj(document.viewState());
+        clearMarks(document.map(), document.viewState());
+        copy_obj(document.map(), document.viewState());
         QCOMPARE(makePrefab(store, document.map()), 1);
         QCOMPARE(store.line(1), QString("[1]"));
         QVERIFY(store.prefabs[1].objs[0] == MapObj());
@@ -100,7 +101,7 @@ private slots:
     void insertRenamesAndAsksOnceForAnExistingGroup() {
         MapDocument document;
         fill(document);
-        copy_obj(document.viewState());
+        copy_obj(document.map(), document.viewState());
         PrefabStore store;
         makePrefab(store, document.map());
         document.viewState().camx = 3;
@@ -110,7 +111,7 @@ private slots:
         QVERIFY(insertPrefab(document, store, 0, "1", dialogs));
         QVERIFY(dialogs.messages.isEmpty());
         const MapDoc& doc = document.map();
-        QCOMPARE(doc.objCount, int16_t(8));
+        QCOMPARE(doc.objCount(), int16_t(8));
         for (int k = 0; k < 3; ++k) {
             const MapObj& obj = doc.objs[5 + k];
             QCOMPARE(obj.group, QString("door1"));
@@ -135,20 +136,20 @@ private slots:
         QCOMPARE(dialogs.messages[0].title, QString("Adding prefabs"));
         QCOMPARE(dialogs.messages[0].buttons, MsgButtons::YesNo);
         QCOMPARE(dialogs.messages[0].icon, MsgIcon::None);
-        QCOMPARE(doc.objCount, int16_t(8));
+        QCOMPARE(doc.objCount(), int16_t(8));
         QCOMPARE(document.undoStack().count(), 1);
 
         // Yes inserts a second set of door1.
         dialogs.answerMessage(MsgResult::Yes);
         QVERIFY(insertPrefab(document, store, 0, "1", dialogs));
         QCOMPARE(dialogs.messages.size(), 2);
-        QCOMPARE(doc.objCount, int16_t(11));
+        QCOMPARE(doc.objCount(), int16_t(11));
         // Another suffix asks nothing.
         QVERIFY(insertPrefab(document, store, 0, "2", dialogs));
         QCOMPARE(dialogs.messages.size(), 2);
         QCOMPARE(doc.objs[13].group, QString("door2"));
         document.undoStack().undo();
-        QCOMPARE(doc.objCount, int16_t(11));
+        QCOMPARE(doc.objCount(), int16_t(11));
     }
 
     void insertThatCannotBeDoneAddsNothing_data() {
@@ -168,13 +169,13 @@ private slots:
         QFETCH(int, messages);
         MapDocument document;
         fill(document);
-        copy_obj(document.viewState());
+        copy_obj(document.map(), document.viewState());
         PrefabStore store;
         makePrefab(store, document.map());
         document.viewState().camx = int16_t(camx);
         ScriptedDialogs dialogs;
         QVERIFY(!insertPrefab(document, store, prefab, suffix, dialogs));
-        QCOMPARE(document.map().objCount, int16_t(5));
+        QCOMPARE(document.map().objCount(), int16_t(5));
         QCOMPARE(document.undoStack().count(), 0);
         QCOMPARE(dialogs.messages.size(), messages);
     }
@@ -539,7 +540,7 @@ private slots:
         MapDocument document;
         CanvasObjects canvas(document, state);
         canvas.setFont(QFont());
-        MapDoc& doc = document.viewState();
+        MapDoc& doc = varno::test::mapForSetUp(document);
         doc.zoom = 50; // a pixel is two hundredths
         // Object 0: the lamp, ungrouped; 1..5: coins of the group "coins".
         std::vector<MapObj> objs(6);
@@ -566,7 +567,7 @@ private slots:
         };
         auto positions = [&] {
             QList<QPoint> list;
-            for (int i = 0; i < doc.objCount; ++i)
+            for (int i = 0; i < doc.objCount(); ++i)
                 list << QPoint(doc.objs[i].x, doc.objs[i].y);
             return list;
         };
@@ -588,7 +589,7 @@ private slots:
         ScriptedDialogs dialogs;
         QVERIFY(insertPrefab(document, store, 0, "1", dialogs));
         doc.camy = 0;
-        QCOMPARE(doc.objCount, int16_t(11));
+        QCOMPARE(doc.objCount(), int16_t(11));
         for (int i = 6; i < 11; ++i) {
             QVERIFY(doc.objs[i].marked);
             QCOMPARE(doc.objs[i].y, int16_t(3000));
@@ -615,7 +616,7 @@ private slots:
         document.undoStack().undo();
         document.undoStack().undo();
         document.undoStack().undo();
-        QCOMPARE(doc.objCount, int16_t(6));
+        QCOMPARE(doc.objCount(), int16_t(6));
         QCOMPARE(doc.markedCount, int16_t(0));
         expected = positions();
         drag(2, 1002, 30, 20);

@@ -19,6 +19,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "mapsetup.h"
 #include "varnotest.h"
 
 using namespace varno;
@@ -160,12 +161,12 @@ private slots:
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
         FrmMap* map = frame.newMapWindow();
-        const MapDoc& doc = map->doc();
+        const MapDoc& doc = varno::test::mapForSetUp(map->document());
         QCOMPARE(doc.tileMap.columns(), 46);
         QCOMPARE(doc.tileMap.rows(), 46);
         QVERIFY(std::all_of(doc.tileMap.cells().begin(), doc.tileMap.cells().end(),
                             [](uint8_t c) { return c == 0; }));
-        QCOMPARE(doc.objCount, int16_t(0));
+        QCOMPARE(doc.objCount(), int16_t(0));
         QCOMPARE(int(doc.zoom), 50);
         QCOMPARE(doc.camx, int16_t(0));
         QCOMPARE(doc.OBJselected, int16_t(-1));
@@ -230,15 +231,14 @@ private slots:
         QVERIFY(dialogs.messages.isEmpty());
 
         FrmMap* map = frame.newMapWindow();
-        MapDoc& doc = map->doc();
+        MapDoc& doc = varno::test::mapForSetUp(map->document());
         doc.objs.resize(2);
-        doc.objCount = 2;
         doc.objs[0].marked = true;
         doc.objs[0].x = 300;
         doc.OBJselected = 0;
         frame.menuEntry("c", 3)->trigger();
         frame.menuEntry("e", 2)->trigger();
-        QCOMPARE(doc.objCount, int16_t(3));
+        QCOMPARE(doc.objCount(), int16_t(3));
         QCOMPARE(doc.objs[2].x, int16_t(300));
 
         // A non-map child window active: Copy and Paste do nothing.
@@ -246,7 +246,7 @@ private slots:
         frame.showLibraryWindow(other);
         QVERIFY(!frame.activeMapWindow());
         frame.eClick(2);
-        QCOMPARE(doc.objCount, int16_t(3));
+        QCOMPARE(doc.objCount(), int16_t(3));
     }
 
     void deleteObjectRemovesMarked() {
@@ -254,14 +254,13 @@ private slots:
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
         FrmMap* map = frame.newMapWindow();
-        MapDoc& doc = map->doc();
+        MapDoc& doc = varno::test::mapForSetUp(map->document());
         doc.objs.resize(4);
-        doc.objCount = 4;
         for (int i = 0; i < 4; ++i)
             doc.objs[i].id = QString::number(i);
         doc.objs[1].marked = doc.objs[3].marked = true;
         frame.menuEntry("d", 1)->trigger();
-        QCOMPARE(doc.objCount, int16_t(2));
+        QCOMPARE(doc.objCount(), int16_t(2));
         QCOMPARE(doc.objs[0].id, QString("0"));
         QCOMPARE(doc.objs[1].id, QString("2"));
     }
@@ -275,7 +274,7 @@ private slots:
         blue.fill(Qt::blue);
         state.tileLib.tilePics = {red, blue};
         FrmMap* map = frame.newMapWindow();
-        MapDoc& doc = map->doc();
+        MapDoc& doc = varno::test::mapForSetUp(map->document());
         for (int r = 0; r <= doc.maph; ++r)
             for (int c = 0; c <= doc.mapW; ++c)
                 doc.tileMap.set(r, c, 1);

@@ -51,8 +51,8 @@ FrmMap::FrmMap(EditorState& state, Dialogs& dialogs, QWidget* parent)
     buildNavigation();
 
     // A new map: 46 x 46 cells of tile 0, zoom 50, camera at 0, 0.
-    doc().zoom = 50;
-    doc().OBJselected = -1;
+    view().zoom = 50;
+    view().OBJselected = -1;
     connect(&m_document, &MapDocument::cellsChanged, this, &FrmMap::cellsChanged);
     connect(&m_document, &MapDocument::sizeChanged, this, &FrmMap::redrawAll);
     connect(&m_document, &MapDocument::objectsChanged, this, &FrmMap::drawObjects);
@@ -188,12 +188,12 @@ void FrmMap::wireMapView() {
     });
     connect(m_cmdRefresh, &QPushButton::clicked, this, [this] {
         refreshEntieList();
-        setCaption(QString::number(doc().objCount));
+        setCaption(QString::number(doc().objCount()));
     });
 }
 
 void FrmMap::zoomChanged(const QString& text) {
-    const ZoomChange change = changeZoom(doc(), text, m_txtAlign->text());
+    const ZoomChange change = changeZoom(doc(), view(), text, m_txtAlign->text());
     if (!change.changed) return;
     if (change.alignText != m_txtAlign->text()) m_txtAlign->setText(change.alignText);
     redrawAll();
@@ -248,7 +248,7 @@ void FrmMap::canvasKey(int key, Qt::KeyboardModifiers) {
         deleteMarkedObjects();
         return;
     }
-    if (stepCamera(doc(), key, m_cad->size())) {
+    if (stepCamera(doc(), view(), key, m_cad->size())) {
         drawmap();
         m_state.setStatusText(4, cameraText(doc()));
     }
@@ -476,9 +476,9 @@ void FrmMap::InsertPrefab() {
 
 bool FrmMap::openmap(const QString& path) {
     const QString before = m_caption;
-    const OpenMapResult result = varno::openmap(doc(), m_state, m_dialogs, path);
     // Reading is no edit: the history starts at what was read.
-    m_document.contentReplaced();
+    const OpenMapResult result = m_document.replaceMap(
+        [&](MapDoc& map) { return varno::openmap(map, m_state, m_dialogs, path); });
     setCaption(result.caption.isEmpty() ? before : result.caption);
     if (result.entieSetReloaded) refreshEntieList();
     if (result.hidden) {
@@ -518,7 +518,7 @@ bool FrmMap::savemap(const QString& path) {
                                                             : MsgIcon::Exclamation);
         return false;
     }
-    doc().filePath = path;
+    view().filePath = path;
     m_document.markSaved();
     setCaption(mapCaption(doc()));
     return true;
@@ -527,7 +527,7 @@ bool FrmMap::savemap(const QString& path) {
 // Object clipboard ---------------------------------------------------------
 
 void FrmMap::copy_obj() {
-    varno::copy_obj(doc());
+    varno::copy_obj(doc(), view());
 }
 
 void FrmMap::paste_obj() {
@@ -539,7 +539,7 @@ void FrmMap::paste_obj() {
 void FrmMap::delete_Obj(int16_t index) {
     if (index < 0) return;
     m_document.removeObjects(QStringLiteral("delete object"), {int(index)});
-    doc().OBJselected = -1;
+    view().OBJselected = -1;
     refreshObjectType();
     // As a release with no button: the panel is ready for a new object.
     canvasReleased(Qt::NoButton, Qt::NoModifier, 0, 0);

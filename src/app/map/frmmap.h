@@ -41,10 +41,11 @@ public:
     // The map and its history; every change of the map's content goes
     // through it.
     MapDocument& document() { return m_document; }
-    // The map with the window's view state (camera, zoom, pointer, marks,
-    // selection), which the window changes directly.
-    MapDoc& doc() { return m_document.viewState(); }
+    // The map with the window's view state, to read.
     const MapDoc& doc() const { return m_document.map(); }
+    // The window's view state (camera, zoom, pointer, selection, tool
+    // state, clipboard, file path), which the window changes directly.
+    MapViewState& view() { return m_document.viewState(); }
 
     // The caption without the modified mark; the window shows it followed
     // by "*" while the map is modified.

@@ -86,12 +86,12 @@ void FrmMap::resizeEvent(QResizeEvent* event) {
     layoutControls();
     if (m_back->image().size() == m_cad->size()) return;
     // A smaller canvas may show more than the camera's limit allows now.
-    moveCamera(doc(), doc().camx, doc().camy, canvasSize());
+    moveCamera(doc(), view(), doc().camx, doc().camy, canvasSize());
     redrawAll();
 }
 
 void FrmMap::scrollTo(int camx, int camy) {
-    if (moveCamera(doc(), camx, camy, canvasSize())) drawmap();
+    if (moveCamera(doc(), view(), camx, camy, canvasSize())) drawmap();
 }
 
 void FrmMap::syncNavigation() {
@@ -140,7 +140,7 @@ void FrmMap::canvasWheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers, int
 
 void FrmMap::zoomTo(int zoom, QPointF at) {
     const int old = doc().zoom;
-    if (!zoomAt(doc(), zoom, at, canvasSize())) return;
+    if (!zoomAt(doc(), view(), zoom, at, canvasSize())) return;
     {
         // The box shows the zoom; its change rules (camera back to 0, 0)
         // are for typing.

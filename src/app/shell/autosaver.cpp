@@ -193,7 +193,7 @@ bool AutoSaver::recover(const RecoverySession& old, const RecoveryEntry& e) {
         const bool whole = map->openmap(copy);
         // The map belongs to its own file, and differs from it; a copy that
         // read only in part never becomes the target of File > Save.
-        map->doc().filePath = whole ? e.original : QString();
+        map->view().filePath = whole ? e.original : QString();
         map->document().contentReplaced(true);
         map->setCaption(mapCaption(map->doc()));
         return whole;

@@ -336,7 +336,7 @@ FrmMap* FrmMapEdit::newMapWindow() {
     auto* map = new FrmMap(m_state, m_dialogs);
     map->setProperty("tag", QString::fromLatin1(FrmMap::kTag));
     map->setCaption(QStringLiteral("Unnamed%1").arg(m_state.mapcount));
-    map->doc().winNum = m_state.mapcount;
+    map->view().winNum = m_state.mapcount;
     map->saveRequested = [this](FrmMap* m) { return saveMap(m); };
     m_undoGroup->addStack(&map->document().undoStack());
     connect(map, &QObject::destroyed, this, &FrmMapEdit::mapWindowDestroyed);

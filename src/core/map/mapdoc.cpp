@@ -20,17 +20,17 @@ void TileGrid::resizeKeeping(int columns, int rows) {
     *this = std::move(grown);
 }
 
-MapDoc::MapDoc() {
+MapContent::MapContent() {
     resize(45, 45);
 }
 
-void MapDoc::resize(int16_t newMapW, int16_t newMaph) {
+void MapContent::resize(int16_t newMapW, int16_t newMaph) {
     mapW = newMapW;
     maph = newMaph;
     tileMap.reset(mapW + 1, maph + 1);
 }
 
-void MapDoc::resizeKeepingTiles(int16_t newMapW, int16_t newMaph) {
+void MapContent::resizeKeepingTiles(int16_t newMapW, int16_t newMaph) {
     mapW = newMapW;
     maph = newMaph;
     tileMap.resizeKeeping(mapW + 1, maph + 1);

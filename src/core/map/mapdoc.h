@@ -24,7 +24,9 @@ struct MapObj {
     int16_t entie = 0;
     QStringList values;
     QString group;
-    bool marked = false;
+    // Marked objects form the selection of several: a mark is selection
+    // state, not content, so it changes on a map that is otherwise read-only.
+    mutable bool marked = false;
 
     bool operator==(const MapObj&) const = default;
 };
@@ -60,15 +62,18 @@ private:
     std::vector<uint8_t> m_cells;
 };
 
-// The state of one map window: the map itself, the camera, and the
-// transient state of the pointer and of object manipulation.
-struct MapDoc {
-    MapDoc();
+// The map itself, as its file holds it: size, name, description, cells and
+// objects. In the editor it changes only through its document's commands.
+struct MapContent {
+    MapContent();
 
     // Sets mapW and maph and re-creates tileMap with every cell 0.
     void resize(int16_t newMapW, int16_t newMaph);
     // Sets mapW and maph; the cells inside both sizes keep their tiles.
     void resizeKeepingTiles(int16_t newMapW, int16_t newMaph);
+
+    // The number of objects.
+    int16_t objCount() const { return int16_t(objs.size()); }
 
     int16_t mapW = 45;
     int16_t maph = 45;
@@ -76,16 +81,6 @@ struct MapDoc {
     QString mapDiscription;
     TileGrid tileMap;
     std::vector<MapObj> objs;
-    int16_t objCount = 0;
-    int16_t camx = 0;
-    int16_t camy = 0;
-    int16_t lcamx = 0;
-    int16_t lcamy = 0;
-    uint8_t zoom = 50;
-    int32_t winNum = 0;
-    // The file this map was last saved to or read from without a failure;
-    // empty for a new map. File > Save writes here, the caption shows it.
-    QString filePath;
 
     // A tile or sprite set the map names that did not load when the map was
     // read, and the name of the set loaded instead. While that other set is
@@ -97,15 +92,22 @@ struct MapDoc {
     };
     UnloadedSet unloadedTileSet;
     UnloadedSet unloadedSpriteSet;
+};
 
-    // Object manipulation states of OBJcontrol.
-    static constexpr int16_t kNoObject = 0, kMoving = 123, kResizing = 234;
+// Where a map window looks: the camera (top-left cell), its last position
+// and the zoom in pixels a cell.
+struct MapViewport {
+    int16_t camx = 0;
+    int16_t camy = 0;
+    int16_t lcamx = 0;
+    int16_t lcamy = 0;
+    uint8_t zoom = 50;
+};
 
-    int16_t OBJselected = -1;
-    int16_t OBJcontrol = kNoObject;
-    bool OBJadd = false;
+// The pointer over the canvas: where it is and where its buttons last went
+// down and up.
+struct MapPointer {
     bool dragging = false;
-    int16_t markedCount = 0;
     int16_t mouseX = 0;
     int16_t mouseY = 0;
     double lastX = 0;
@@ -114,7 +116,39 @@ struct MapDoc {
     int16_t downY = 0;
     int16_t upX = 0;
     int16_t upY = 0;
+};
+
+// The selected object and the number of marked ones (the marks themselves
+// are on the objects, MapObj::marked).
+struct MapSelection {
+    int16_t OBJselected = -1;
+    int16_t markedCount = 0;
+};
+
+// The state of the canvas tools: what a press on the selected object does.
+struct MapTools {
+    // Object manipulation states of OBJcontrol.
+    static constexpr int16_t kNoObject = 0, kMoving = 123, kResizing = 234;
+
+    int16_t OBJcontrol = kNoObject;
+    bool OBJadd = false;
+};
+
+// Everything of one map window but its content: what the window and its
+// tools change directly, never as undo steps.
+struct MapViewState : MapViewport, MapPointer, MapSelection, MapTools {
+    // A whole map assigned to its view state would drop its content.
+    MapViewState& operator=(const struct MapDoc&) = delete;
+
+    int32_t winNum = 0;
+    // The file this map was last saved to or read from without a failure;
+    // empty for a new map. File > Save writes here, the caption shows it.
+    QString filePath;
+    // The window's own clipboard of objects.
     std::vector<MapObj> objClipboard;
 };
+
+// One map window's map: its content and its view state.
+struct MapDoc : MapContent, MapViewState {};
 
 } // namespace varno

@@ -438,7 +438,6 @@ bool MapReader::readObjects(MapValues& r) {
     std::vector<MapObj>& objs = m_doc.objs;
     objs.clear();
     objs.reserve(size_t(count));
-    m_doc.objCount = count;
     m_doc.OBJselected = -1;
     m_doc.markedCount = 0;
     // Each object is made as it is read, so that its bytes are written once
@@ -565,7 +564,7 @@ bool MapReader::deriveSize(MapObj& o, const Entie& e) {
 } // namespace
 
 Status savemap(const MapDoc& doc, const Workspace& state, const QString& path) {
-    const int count = std::clamp<int>(doc.objCount, 0, int(doc.objs.size()));
+    const int count = doc.objCount();
     const EntieSet& set = state.entieLib;
     // A set that did not load keeps the map's name for it until another set
     // is loaded in its place.

@@ -532,9 +532,9 @@ void ObjectOverlay::objectsChanged() {
 
 void ObjectOverlay::draw(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
                          const OverlayToggles& toggles, const QFont& font) {
-    if (doc.objCount <= 0 || canvas.isNull()) return;
+    if (doc.objCount() <= 0 || canvas.isNull()) return;
     State& s = *d;
-    const int count = std::min<int>(doc.objCount, int(doc.objs.size()));
+    const int count = std::min<int>(doc.objCount(), int(doc.objs.size()));
     if (!s.indexValid || s.indexData != doc.objs.data() || s.indexSize != doc.objs.size() ||
         s.index.count() != count) {
         s.index.build(doc.objs, count);

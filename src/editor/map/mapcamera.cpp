@@ -18,15 +18,15 @@ QPoint cameraLimit(const MapDoc& doc, QSize canvas) {
             std::max(0, doc.maph + 1 - wholeCells(canvas.height(), doc.zoom))};
 }
 
-bool moveCamera(MapDoc& doc, int camx, int camy, QSize canvas) {
-    const QPoint limit = cameraLimit(doc, canvas);
+bool moveCamera(const MapDoc& map, MapViewState& view, int camx, int camy, QSize canvas) {
+    const QPoint limit = cameraLimit(map, canvas);
     camx = std::clamp(camx, 0, limit.x());
     camy = std::clamp(camy, 0, limit.y());
-    if (camx == doc.camx && camy == doc.camy) return false;
-    doc.lcamx = doc.camx;
-    doc.lcamy = doc.camy;
-    doc.camx = int16_t(camx);
-    doc.camy = int16_t(camy);
+    if (camx == map.camx && camy == map.camy) return false;
+    view.lcamx = map.camx;
+    view.lcamy = map.camy;
+    view.camx = int16_t(camx);
+    view.camy = int16_t(camy);
     return true;
 }
 
@@ -55,16 +55,16 @@ QString scaleAlignText(const QString& alignText, int oldZoom, int newZoom) {
     return textOf(align.value * newZoom / oldZoom);
 }
 
-bool zoomAt(MapDoc& doc, int newZoom, QPointF at, QSize canvas) {
-    if (newZoom < 2 || newZoom > 100 || newZoom == doc.zoom) return false;
-    const QPoint cell = cellUnder(doc, at);
-    doc.zoom = uint8_t(newZoom);
-    const QPoint limit = cameraLimit(doc, canvas);
+bool zoomAt(const MapDoc& map, MapViewState& view, int newZoom, QPointF at, QSize canvas) {
+    if (newZoom < 2 || newZoom > 100 || newZoom == map.zoom) return false;
+    const QPoint cell = cellUnder(map, at);
+    view.zoom = uint8_t(newZoom);
+    const QPoint limit = cameraLimit(map, canvas);
     const int camx = std::clamp(cell.x() - int(std::floor(at.x() / newZoom)), 0, limit.x());
     const int camy = std::clamp(cell.y() - int(std::floor(at.y() / newZoom)), 0, limit.y());
     // Every cell is drawn anew at the new zoom: nothing to compare with.
-    doc.camx = doc.lcamx = int16_t(camx);
-    doc.camy = doc.lcamy = int16_t(camy);
+    view.camx = view.lcamx = int16_t(camx);
+    view.camy = view.lcamy = int16_t(camy);
     return true;
 }
 

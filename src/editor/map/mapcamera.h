@@ -24,7 +24,12 @@ QPoint cameraLimit(const MapDoc& doc, QSize canvas);
 
 // Puts the camera at (camx, camy), each kept within 0 and the limit; the
 // previous camera goes to lcamx, lcamy when it moves. False when it stays.
-bool moveCamera(MapDoc& doc, int camx, int camy, QSize canvas);
+// (Here and below, the map is read as `map` and its view changed through
+// `view`, the same map's.)
+bool moveCamera(const MapDoc& map, MapViewState& view, int camx, int camy, QSize canvas);
+inline bool moveCamera(MapDoc& doc, int camx, int camy, QSize canvas) {
+    return moveCamera(doc, doc, camx, camy, canvas);
+}
 
 // Cells to scroll for a turn of the wheel: three cells a notch (120 eighths
 // of a degree), a positive turn (away from the user) scrolling up or left.
@@ -47,7 +52,10 @@ QString scaleAlignText(const QString& alignText, int oldZoom, int newZoom);
 // Sets the zoom and moves the camera so that the cell under canvas point
 // `at` stays under it (as far as the camera limits allow). False when the
 // zoom is outside 2 to 100 or already in force.
-bool zoomAt(MapDoc& doc, int newZoom, QPointF at, QSize canvas);
+bool zoomAt(const MapDoc& map, MapViewState& view, int newZoom, QPointF at, QSize canvas);
+inline bool zoomAt(MapDoc& doc, int newZoom, QPointF at, QSize canvas) {
+    return zoomAt(doc, doc, newZoom, at, canvas);
+}
 
 // The camera for a drag of the middle button: the camera at the press,
 // moved by the whole cells the pointer travelled since, against the drag.

@@ -12,7 +12,7 @@ namespace {
 // The marks the objects carry.
 int marksOf(const MapDoc& doc) {
     int marked = 0;
-    for (int i = 0; i < doc.objCount && i < int(doc.objs.size()); ++i)
+    for (int i = 0; i < doc.objCount() && i < int(doc.objs.size()); ++i)
         marked += doc.objs[i].marked ? 1 : 0;
     return marked;
 }
@@ -20,7 +20,7 @@ int marksOf(const MapDoc& doc) {
 // Keeps markedCount equal to the marks after objects came or went.
 void recountMarks(MapDoc& doc) {
     doc.markedCount = int16_t(marksOf(doc));
-    if (doc.OBJselected >= doc.objCount) doc.OBJselected = -1;
+    if (doc.OBJselected >= doc.objCount()) doc.OBJselected = -1;
 }
 
 // After objects went that were appended: markedCount counts no more marks
@@ -28,7 +28,7 @@ void recountMarks(MapDoc& doc) {
 // object carries its mark with the count at 0).
 void dropGoneMarks(MapDoc& doc) {
     doc.markedCount = int16_t(std::min<int>(doc.markedCount, marksOf(doc)));
-    if (doc.OBJselected >= doc.objCount) doc.OBJselected = -1;
+    if (doc.OBJselected >= doc.objCount()) doc.OBJselected = -1;
 }
 
 // Copies every field of `value` into `obj` but the mark, which is view state.
@@ -129,9 +129,9 @@ public:
     }
     // Adds to an open drag: objects met before keep their first `before`.
     void extend(std::vector<std::pair<int, MapObj>>& changes) {
-        MapDoc& doc = m_doc.viewState();
+        MapDoc& doc = m_doc.m_doc;
         for (auto& [index, value] : changes) {
-            if (index < 0 || index >= doc.objCount) continue;
+            if (index < 0 || index >= doc.objCount()) continue;
             auto it = std::find_if(m_changes.begin(), m_changes.end(),
                                    [index = index](const Change& c) { return c.index == index; });
             if (it == m_changes.end()) {
@@ -147,9 +147,9 @@ public:
 
 private:
     void apply(bool back) {
-        MapDoc& doc = m_doc.viewState();
+        MapDoc& doc = m_doc.m_doc;
         for (const Change& c : m_changes)
-            if (c.index < doc.objCount)
+            if (c.index < doc.objCount())
                 assignKeepingMark(doc.objs[c.index], back ? c.before : c.after);
         emit m_doc.objectsChanged();
     }
@@ -176,6 +176,8 @@ struct MapHead {
     }
 };
 
+} // namespace
+
 class SettingsCommand : public QUndoCommand {
 public:
     SettingsCommand(MapDocument& doc, MapHead before, MapHead after)
@@ -194,7 +196,7 @@ public:
 
 private:
     void apply(const MapHead& head) {
-        MapDoc& doc = m_doc.viewState();
+        MapDoc& doc = m_doc.m_doc;
         const bool resized = head.mapW != doc.mapW || head.maph != doc.maph;
         const bool renamed = head.name != doc.mapName || head.discr != doc.mapDiscription;
         doc.mapW = head.mapW;
@@ -226,16 +228,13 @@ public:
     // selection left it: counting them would make the next drag of a picked
     // object move them instead.
     void redo() override {
-        MapDoc& doc = m_doc.viewState();
-        doc.objs.resize(size_t(doc.objCount));
+        MapDoc& doc = m_doc.m_doc;
         doc.objs.insert(doc.objs.end(), m_objs.begin(), m_objs.end());
-        doc.objCount = int16_t(doc.objs.size());
         emit m_doc.objectsChanged();
     }
     void undo() override {
-        MapDoc& doc = m_doc.viewState();
-        doc.objCount = int16_t(std::max<int>(0, doc.objCount - int(m_objs.size())));
-        doc.objs.resize(size_t(doc.objCount));
+        MapDoc& doc = m_doc.m_doc;
+        doc.objs.resize(size_t(std::max<int>(0, int(doc.objs.size()) - int(m_objs.size()))));
         dropGoneMarks(doc);
         emit m_doc.objectsChanged();
     }
@@ -254,19 +253,17 @@ public:
         setText(text);
     }
     void redo() override {
-        MapDoc& doc = m_doc.viewState();
+        MapDoc& doc = m_doc.m_doc;
         for (auto it = m_removed.crbegin(); it != m_removed.crend(); ++it)
             doc.objs.erase(doc.objs.begin() + it->first);
-        doc.objCount = int16_t(doc.objCount - int(m_removed.size()));
         doc.OBJselected = -1;
         recountMarks(doc);
         emit m_doc.objectsChanged();
     }
     void undo() override {
-        MapDoc& doc = m_doc.viewState();
+        MapDoc& doc = m_doc.m_doc;
         for (const auto& [index, obj] : m_removed)
             doc.objs.insert(doc.objs.begin() + index, obj);
-        doc.objCount = int16_t(doc.objCount + int(m_removed.size()));
         doc.OBJselected = -1;
         recountMarks(doc);
         emit m_doc.objectsChanged();
@@ -276,8 +273,6 @@ private:
     MapDocument& m_doc;
     std::vector<std::pair<int, MapObj>> m_removed;
 };
-
-} // namespace
 
 MapDocument::MapDocument(QObject* parent) : QObject(parent) {
     // Any other step, an undo or a redo closes the open stroke.
@@ -357,7 +352,7 @@ void MapDocument::dragObjects(const QString& text, std::vector<std::pair<int, Ma
     }
     std::vector<ModifyObjectsCommand::Change> real;
     for (auto& [index, value] : changes)
-        if (index >= 0 && index < m_doc.objCount)
+        if (index >= 0 && index < m_doc.objCount())
             real.push_back({index, m_doc.objs[index], std::move(value)});
     if (real.empty()) return;
     auto* drag = new ModifyObjectsCommand(*this, text, std::move(real), -1);
@@ -410,7 +405,7 @@ void MapDocument::modifyObjects(const QString& text, std::vector<std::pair<int, 
     endStroke();
     std::vector<ModifyObjectsCommand::Change> real;
     for (auto& [index, value] : changes) {
-        if (index < 0 || index >= m_doc.objCount) continue;
+        if (index < 0 || index >= m_doc.objCount()) continue;
         if (sameButMark(m_doc.objs[index], value)) continue;
         real.push_back({index, m_doc.objs[index], std::move(value)});
     }
@@ -430,7 +425,7 @@ void MapDocument::removeObjects(const QString& text, std::vector<int> indices) {
     indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
     std::vector<std::pair<int, MapObj>> removed;
     for (int index : indices)
-        if (index >= 0 && index < m_doc.objCount) removed.emplace_back(index, m_doc.objs[index]);
+        if (index >= 0 && index < m_doc.objCount()) removed.emplace_back(index, m_doc.objs[index]);
     if (removed.empty()) return;
     push(new RemoveObjectsCommand(*this, text, std::move(removed)));
 }

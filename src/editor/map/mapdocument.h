@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <QUndoStack>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -14,12 +15,16 @@ namespace varno {
 
 class PaintStrokeCommand;
 class ModifyObjectsCommand;
+class SettingsCommand;
+class AppendObjectsCommand;
+class RemoveObjectsCommand;
 
 // The map of one map window with its edit history. Every change of the
 // map's content (cells, objects, size, name, description) is a command on
-// the document's undo stack; views redraw from the signals below. Camera,
-// zoom, pointer fields, selection and marks are view state: they live in
-// the same MapDoc, are changed directly through viewState(), and are never
+// the document's undo stack; views redraw from the signals below. The
+// content is read-only outside: map() gives it. Camera, zoom, pointer
+// fields, selection, tool state and marks are view state: they are changed
+// directly through viewState() (marks on map()'s objects), and are never
 // undo steps.
 class MapDocument : public QObject {
     Q_OBJECT
@@ -28,19 +33,30 @@ public:
     ~MapDocument() override;
 
     const MapDoc& map() const { return m_doc; }
-    // The map for changes of view state (camera, zoom, pointer, selection,
-    // marks, clipboard) and for the file reader. Content changes made here
-    // bypass the history: call contentReplaced() afterwards.
-    MapDoc& viewState() { return m_doc; }
+    // The view state, to change (camera, zoom, pointer, selection, tool
+    // state, clipboard, file path); not the content.
+    MapViewState& viewState() { return m_doc; }
     QUndoStack& undoStack() { return m_undo; }
 
     // True while the map differs from what was last opened or saved.
     bool isModified() const { return m_forcedModified || !m_undo.isClean(); }
     // The map now equals its file (after a save): the mark goes.
     void markSaved();
-    // The whole content was replaced (a file was read into viewState(), or a
-    // copy was recovered): the history starts anew; `modified` says whether
-    // the map counts as changed against its file.
+    // Replaces the whole map: `fill` is given it to change as it likes (a
+    // file reader, a recovered copy), then the history starts anew and
+    // `modified` says whether the map counts as changed against its file.
+    template <typename Fill> decltype(auto) replaceMap(Fill&& fill, bool modified = false) {
+        if constexpr (std::is_void_v<decltype(fill(m_doc))>) {
+            fill(m_doc);
+            contentReplaced(modified);
+        } else {
+            decltype(auto) result = fill(m_doc);
+            contentReplaced(modified);
+            return result;
+        }
+    }
+    // The whole content was replaced behind the history's back: the history
+    // starts anew (see replaceMap).
     void contentReplaced(bool modified = false);
 
     // Tile painting. Paints `tile` into a cell of the map as part of the
@@ -87,6 +103,10 @@ signals:
 
 private:
     friend class PaintStrokeCommand;
+    friend class ModifyObjectsCommand;
+    friend class SettingsCommand;
+    friend class AppendObjectsCommand;
+    friend class RemoveObjectsCommand;
     void push(QUndoCommand* command);
     void emitModified();
 

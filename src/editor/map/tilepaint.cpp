@@ -30,23 +30,24 @@ bool pressPaint(MapDocument& document, int selTile, int button, double x, double
 
 MoveOutcome movePaint(MapDocument& document, int selTile, int buttons, double x, double y,
                       QPointF from, QSize canvas) {
-    MapDoc& doc = document.viewState();
-    doc.mouseX = int16_t(std::clamp(roundHalfEven(x), -32768.0, 32767.0));
-    doc.mouseY = int16_t(std::clamp(roundHalfEven(y), -32768.0, 32767.0));
-    const CellPos cell = cellAt(doc, x, y);
-    if (!doc.tileMap.contains(cell.row, cell.col)) return MoveOutcome::OutsideGrid;
-    if (buttons != 1 || doc.OBJcontrol != MapDoc::kNoObject) return MoveOutcome::NotPainted;
+    const MapDoc& map = document.map();
+    MapViewState& view = document.viewState();
+    view.mouseX = int16_t(std::clamp(roundHalfEven(x), -32768.0, 32767.0));
+    view.mouseY = int16_t(std::clamp(roundHalfEven(y), -32768.0, 32767.0));
+    const CellPos cell = cellAt(map, x, y);
+    if (!map.tileMap.contains(cell.row, cell.col)) return MoveOutcome::OutsideGrid;
+    if (buttons != 1 || map.OBJcontrol != MapDoc::kNoObject) return MoveOutcome::NotPainted;
     if (selTile < 0 || selTile > 255) return MoveOutcome::NotPainted;
     bool painted = false;
-    for (const QPoint& c : strokeCells(doc, from, QPointF(x, y), canvas))
+    for (const QPoint& c : strokeCells(map, from, QPointF(x, y), canvas))
         painted |= document.paintCell(c.y(), c.x(), uint8_t(selTile));
     return painted ? MoveOutcome::Painted : MoveOutcome::NotPainted;
 }
 
-bool stepCamera(MapDoc& doc, int key, QSize canvas) {
+bool stepCamera(const MapDoc& map, MapViewState& view, int key, QSize canvas) {
     // The camera goes as far as showing the last column and row whole.
-    const QPoint limit = cameraLimit(doc, canvas);
-    int camx = doc.camx, camy = doc.camy;
+    const QPoint limit = cameraLimit(map, canvas);
+    int camx = map.camx, camy = map.camy;
     switch (key) {
     case Qt::Key_Up:
         if (camy > 0) --camy;
@@ -63,14 +64,15 @@ bool stepCamera(MapDoc& doc, int key, QSize canvas) {
     default:
         return false;
     }
-    return moveCamera(doc, camx, camy, canvas);
+    return moveCamera(map, view, camx, camy, canvas);
 }
 
 QString cameraText(const MapDoc& doc) {
     return QStringLiteral("Cam.Pos: %1 | %2").arg(doc.camx).arg(doc.camy);
 }
 
-ZoomChange changeZoom(MapDoc& doc, const QString& zoomText, const QString& alignText) {
+ZoomChange changeZoom(const MapDoc& map, MapViewState& view, const QString& zoomText,
+                      const QString& alignText) {
     ZoomChange result;
     result.alignText = alignText;
     if (!isNumeric(zoomText)) return result;
@@ -79,9 +81,9 @@ ZoomChange changeZoom(MapDoc& doc, const QString& zoomText, const QString& align
     const Conv<uint8_t> zoom = toByte(zoomText);
     if (!zoom.ok()) return result;
     // The step stays the same part of a cell: scaled by new / old zoom.
-    result.alignText = scaleAlignText(alignText, doc.zoom, zoom.value);
-    doc.zoom = zoom.value;
-    doc.camx = doc.camy = doc.lcamx = doc.lcamy = 0;
+    result.alignText = scaleAlignText(alignText, map.zoom, zoom.value);
+    view.zoom = zoom.value;
+    view.camx = view.camy = view.lcamx = view.lcamy = 0;
     result.changed = true;
     return result;
 }

@@ -48,7 +48,10 @@ MoveOutcome movePaint(MapDocument& doc, int selTile, int buttons, double x, doub
 // (cameraLimit: as far as the last column and row are wholly shown); keeps
 // the previous camera in lcamx, lcamy. False (nothing changed) for any
 // other key and at a limit.
-bool stepCamera(MapDoc& doc, int key, QSize canvas);
+bool stepCamera(const MapDoc& map, MapViewState& view, int key, QSize canvas);
+inline bool stepCamera(MapDoc& doc, int key, QSize canvas) {
+    return stepCamera(doc, doc, key, canvas);
+}
 // "Cam.Pos: x | y", the status bar text of the camera.
 QString cameraText(const MapDoc& doc);
 
@@ -61,7 +64,11 @@ struct ZoomChange {
     bool changed = false;
     QString alignText;
 };
-ZoomChange changeZoom(MapDoc& doc, const QString& zoomText, const QString& alignText);
+ZoomChange changeZoom(const MapDoc& map, MapViewState& view, const QString& zoomText,
+                      const QString& alignText);
+inline ZoomChange changeZoom(MapDoc& doc, const QString& zoomText, const QString& alignText) {
+    return changeZoom(doc, doc, zoomText, alignText);
+}
 
 // True when an alignment text can be used as a step; "Align to grid" is
 // released when it cannot.

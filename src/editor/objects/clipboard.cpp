@@ -4,31 +4,31 @@
 
 namespace varno {
 
-void clearMarks(MapDoc& doc) {
-    for (int i = 0; i < doc.objCount && i < int(doc.objs.size()); ++i)
-        doc.objs[i].marked = false;
-    doc.markedCount = 0;
+void clearMarks(const MapDoc& map, MapViewState& view) {
+    for (int i = 0; i < map.objCount() && i < int(map.objs.size()); ++i)
+        map.objs[i].marked = false;
+    view.markedCount = 0;
 }
 
-void copy_obj(MapDoc& doc) {
-    if (doc.OBJselected == -1) return;
-    doc.objClipboard.assign(1, MapObj{});
+void copy_obj(const MapDoc& map, MapViewState& view) {
+    if (map.OBJselected == -1) return;
+    view.objClipboard.assign(1, MapObj{});
     int copied = 0;
-    for (int i = 0; i < doc.objCount; ++i) {
-        const MapObj& obj = doc.objs[i];
+    for (int i = 0; i < map.objCount(); ++i) {
+        const MapObj& obj = map.objs[i];
         if (!obj.marked) continue;
-        if (copied > 0) doc.objClipboard.emplace_back();
-        MapObj& rec = doc.objClipboard[copied];
+        if (copied > 0) view.objClipboard.emplace_back();
+        MapObj& rec = view.objClipboard[copied];
         rec = obj;
-        rec.x = int16_t(obj.x - doc.camx * 100);
-        rec.y = int16_t(obj.y - doc.camy * 100);
+        rec.x = int16_t(obj.x - map.camx * 100);
+        rec.y = int16_t(obj.y - map.camy * 100);
         ++copied;
     }
 }
 
 std::vector<MapObj> pastedObjects(const MapDoc& doc) {
     if (doc.objClipboard.empty() || !doc.objClipboard.front().marked) return {};
-    const int n = doc.objCount;
+    const int n = doc.objCount();
     const int m = int(doc.objClipboard.size());
     auto fits = [](int v) {
         return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max();

@@ -4,13 +4,20 @@
 
 namespace varno {
 
-// Unmarks every object of the map.
-void clearMarks(MapDoc& doc);
+// Unmarks every object of the map. (Functions here read the map as `map`
+// and change its view state through `view`, the same map's.)
+void clearMarks(const MapDoc& map, MapViewState& view);
+inline void clearMarks(MapDoc& doc) {
+    clearMarks(doc, doc);
+}
 
 // Copies the marked objects into the window's clipboard, positions relative
 // to the view. Does nothing while no object is selected; with none marked
 // the clipboard becomes one empty record.
-void copy_obj(MapDoc& doc);
+void copy_obj(const MapDoc& map, MapViewState& view);
+inline void copy_obj(MapDoc& doc) {
+    copy_obj(doc, doc);
+}
 
 // The objects a paste adds: copies of the clipboard at the view's current
 // corner, unmarked. Empty when the paste adds nothing (a clipboard never

@@ -16,7 +16,7 @@ void groupMarked(MapDocument& document, Dialogs& dialogs) {
     }
     std::vector<std::pair<int, MapObj>> changes;
     const MapDoc& map = document.map();
-    for (int i = 0; i < map.objCount; ++i) {
+    for (int i = 0; i < map.objCount(); ++i) {
         if (!map.objs[i].marked) continue;
         MapObj obj = map.objs[i];
         obj.group = name;
@@ -28,10 +28,11 @@ void groupMarked(MapDocument& document, Dialogs& dialogs) {
 }
 
 void pasteObjects(MapDocument& document) {
-    MapDoc& doc = document.viewState();
-    if (!doc.objClipboard.empty() && !doc.objClipboard.front().marked) return;
-    std::vector<MapObj> objs = pastedObjects(doc);
-    clearMarks(doc);
+    const MapDoc& map = document.map();
+    MapViewState& view = document.viewState();
+    if (!map.objClipboard.empty() && !map.objClipboard.front().marked) return;
+    std::vector<MapObj> objs = pastedObjects(map);
+    clearMarks(map, view);
     if (objs.empty()) return;
     document.appendObjects(objs.size() == 1 ? QStringLiteral("paste object")
                                             : QStringLiteral("paste objects"),

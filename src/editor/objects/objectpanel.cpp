@@ -57,7 +57,7 @@ QImage ObjectPanel::sheetOf(int sprite) const {
 const MapObj* ObjectPanel::selectedObject() const {
     const MapDoc& doc = m_document.map();
     const int sel = doc.OBJselected;
-    if (sel < 0 || sel >= doc.objCount || sel >= int(doc.objs.size())) return nullptr;
+    if (sel < 0 || sel >= doc.objCount() || sel >= int(doc.objs.size())) return nullptr;
     return &doc.objs[sel];
 }
 
@@ -93,7 +93,7 @@ QString ObjectPanel::lineFor(int k) const {
     QString line = e.discrNames[k];
     const MapDoc& doc = m_document.map();
     const int sel = doc.OBJselected;
-    if (sel < 0 || sel >= doc.objCount) return line;
+    if (sel < 0 || sel >= doc.objCount()) return line;
     const QStringList& values = doc.objs[sel].values;
     if (k >= values.size()) return line;
     line += QStringLiteral(" = ") + values[k];
@@ -139,7 +139,7 @@ bool ObjectPanel::createObject(QSize canvas) {
     if (!e) return false;
     const MapDoc& doc = m_document.map();
     // The object count is a 16-bit number.
-    if (doc.objCount >= 32767) return false;
+    if (doc.objCount() >= 32767) return false;
 
     MapObj obj;
     obj.entie = int16_t(m_chosen);
@@ -169,7 +169,7 @@ bool ObjectPanel::createObject(QSize canvas) {
 
     // The boxes for the next object write through into the new one, which
     // is selected by then: one step holds the object as they leave it.
-    const int n = doc.objCount;
+    const int n = doc.objCount();
     const std::array<std::pair<Box, QString>, 4> next{{{ObjName, QStringLiteral("Obj:%1").arg(n)},
                                                        {Target, QStringLiteral("vakuum")},
                                                        {Action, QStringLiteral("5")},
@@ -178,7 +178,7 @@ bool ObjectPanel::createObject(QSize canvas) {
         writeBack(obj, box, text);
     m_document.appendObjects(QStringLiteral("create object"), {obj});
 
-    MapDoc& view = m_document.viewState();
+    MapViewState& view = m_document.viewState();
     view.OBJcontrol = MapDoc::kMoving;
     view.OBJselected = int16_t(n);
     for (const auto& [box, text] : next)
@@ -433,7 +433,7 @@ bool ObjectPanel::tick() {
     const MapDoc& doc = m_document.map();
     const int sel = doc.OBJselected;
     const SpriteLibrary& lib = m_state.spriteLib;
-    if (sel < 0 || sel >= doc.objCount || !lib.hasSprite(doc.objs[sel].sprite)) {
+    if (sel < 0 || sel >= doc.objCount() || !lib.hasSprite(doc.objs[sel].sprite)) {
         // Nothing to show: the counter only counts.
         m_frame = m_frame < INT_MAX ? m_frame + 1 : 0;
         return false;
@@ -447,7 +447,7 @@ bool ObjectPanel::drawPreview(QImage& box) const {
     const MapDoc& doc = m_document.map();
     const int sel = doc.OBJselected;
     const SpriteLibrary& lib = m_state.spriteLib;
-    if (box.isNull() || sel < 0 || sel >= doc.objCount || !lib.hasSprite(doc.objs[sel].sprite))
+    if (box.isNull() || sel < 0 || sel >= doc.objCount() || !lib.hasSprite(doc.objs[sel].sprite))
         return false;
     const SpriteRec& rec = lib.sprites[doc.objs[sel].sprite];
     QPainter painter(&box);

@@ -23,19 +23,19 @@ QString nameOf(const EntieSet& enties, int entie) {
 }
 
 // Marks the group of object s, or toggles s with Ctrl; returns the count.
-int markGroup(MapDoc& doc, int s) {
+int markGroup(const MapDoc& map, MapViewState& view, int s) {
     int n = 0;
-    const QString group = doc.objs[s].group;
-    for (int j = 0; j < doc.objCount; ++j) {
-        if (!group.isEmpty() && doc.objs[j].group == group) {
-            if (n == 0) clearMarks(doc);
-            doc.objs[j].marked = true;
+    const QString group = map.objs[s].group;
+    for (int j = 0; j < map.objCount(); ++j) {
+        if (!group.isEmpty() && map.objs[j].group == group) {
+            if (n == 0) clearMarks(map, view);
+            map.objs[j].marked = true;
             ++n;
-            doc.markedCount = int16_t(n);
-        } else if (doc.OBJadd) {
-            MapObj& obj = doc.objs[s];
+            view.markedCount = int16_t(n);
+        } else if (map.OBJadd) {
+            const MapObj& obj = map.objs[s];
             obj.marked = !obj.marked;
-            doc.markedCount = int16_t(doc.markedCount + (obj.marked ? 1 : -1));
+            view.markedCount = int16_t(map.markedCount + (obj.marked ? 1 : -1));
             break;
         }
     }
@@ -52,16 +52,17 @@ float pointerMapY(const MapDoc& doc) {
     return float(doc.mouseY / zoomOf(doc) * 100 + doc.camy * 100);
 }
 
-SelectOutcome selectObject(MapDoc& doc, const EntieSet& enties, bool byFrame, const QFont& font,
+SelectOutcome selectObject(const MapDoc& map, MapViewState& view, const EntieSet& enties,
+                           bool byFrame, const QFont& font,
                            const std::function<void()>& loadSelected) {
     SelectOutcome out;
-    doc.OBJselected = -1;
+    view.OBJselected = -1;
     int fixedPick = -1;
-    const float px = pointerMapX(doc), py = pointerMapY(doc);
+    const float px = pointerMapX(map), py = pointerMapY(map);
     const QFontMetrics metrics(font);
-    const int count = std::min<int>(doc.objCount, int(doc.objs.size()));
+    const int count = std::min<int>(map.objCount(), int(map.objs.size()));
     for (int i = 0; i < count; ++i) {
-        const MapObj& obj = doc.objs[i];
+        const MapObj& obj = map.objs[i];
         bool hit = px >= obj.x && py >= obj.y;
         if (hit && byFrame) {
             hit = obj.x + obj.w >= px && obj.y + obj.h >= py;
@@ -75,54 +76,54 @@ SelectOutcome selectObject(MapDoc& doc, const EntieSet& enties, bool byFrame, co
         if (!hit) continue;
         int s = i;
         if (isSizableEntie(enties, obj.entie)) {
-            doc.OBJcontrol = MapDoc::kMoving;
-            doc.OBJselected = int16_t(i);
-            doc.dragging = true;
+            view.OBJcontrol = MapDoc::kMoving;
+            view.OBJselected = int16_t(i);
+            view.dragging = true;
         } else {
             fixedPick = i;
         }
-        const int n = markGroup(doc, s);
-        out.groupLine = QStringLiteral("Group: %1 | objects: %2").arg(doc.objs[s].group).arg(n);
+        const int n = markGroup(map, view, s);
+        out.groupLine = QStringLiteral("Group: %1 | objects: %2").arg(map.objs[s].group).arg(n);
     }
     if (fixedPick >= 0) {
-        doc.dragging = true;
-        doc.OBJselected = int16_t(fixedPick);
-        doc.OBJcontrol = MapDoc::kMoving;
+        view.dragging = true;
+        view.OBJselected = int16_t(fixedPick);
+        view.OBJcontrol = MapDoc::kMoving;
     }
-    if (doc.OBJselected >= 0 && loadSelected) loadSelected();
-    if (doc.markedCount == 0 && doc.OBJselected >= 0 && doc.OBJselected < doc.objCount) {
-        clearMarks(doc);
-        doc.objs[doc.OBJselected].marked = true;
+    if (map.OBJselected >= 0 && loadSelected) loadSelected();
+    if (map.markedCount == 0 && map.OBJselected >= 0 && map.OBJselected < map.objCount()) {
+        clearMarks(map, view);
+        map.objs[map.OBJselected].marked = true;
     }
-    if (doc.OBJselected == -1) clearMarks(doc);
+    if (map.OBJselected == -1) clearMarks(map, view);
     return out;
 }
 
-SelectOutcome markInRect(MapDoc& doc) {
-    clearMarks(doc);
-    const double zoom = zoomOf(doc);
+SelectOutcome markInRect(const MapDoc& map, MapViewState& view) {
+    clearMarks(map, view);
+    const double zoom = zoomOf(map);
     // The band holds what it encloses whichever way it was dragged from its
     // anchor.
-    const float x1 = float(doc.downX / zoom * 100 + doc.camx * 100);
-    const float x2 = float(doc.upX / zoom * 100 + doc.camx * 100);
-    const float y1 = float(doc.downY / zoom * 100 + doc.camy * 100);
-    const float y2 = float(doc.upY / zoom * 100 + doc.camy * 100);
+    const float x1 = float(map.downX / zoom * 100 + map.camx * 100);
+    const float x2 = float(map.upX / zoom * 100 + map.camx * 100);
+    const float y1 = float(map.downY / zoom * 100 + map.camy * 100);
+    const float y2 = float(map.upY / zoom * 100 + map.camy * 100);
     const float left = std::min(x1, x2), right = std::max(x1, x2);
     const float top = std::min(y1, y2), bottom = std::max(y1, y2);
     int k = -1;
-    for (int i = 0; i < doc.objCount; ++i) {
-        MapObj& obj = doc.objs[i];
+    for (int i = 0; i < map.objCount(); ++i) {
+        const MapObj& obj = map.objs[i];
         if (left <= obj.x && obj.x <= right && top <= obj.y && obj.y <= bottom) {
-            doc.OBJcontrol = MapDoc::kMoving;
-            doc.OBJselected = int16_t(i);
+            view.OBJcontrol = MapDoc::kMoving;
+            view.OBJselected = int16_t(i);
             obj.marked = true;
             ++k;
-            doc.markedCount = int16_t(k + 1);
+            view.markedCount = int16_t(k + 1);
         }
     }
     SelectOutcome out;
     if (k == -1) {
-        clearMarks(doc);
+        clearMarks(map, view);
         out.groupLine = QStringLiteral("No group");
     } else {
         out.groupLine = QStringLiteral("Obj in group:%1").arg(k + 1);
@@ -134,7 +135,7 @@ QString pickGroupLine(const MapDoc& doc, int s) {
     const QString& group = doc.objs[s].group;
     int n = 0;
     if (!group.isEmpty()) {
-        const int count = std::min<int>(doc.objCount, int(doc.objs.size()));
+        const int count = std::min<int>(doc.objCount(), int(doc.objs.size()));
         for (int j = 0; j < count; ++j)
             n += doc.objs[j].group == group ? 1 : 0;
     }

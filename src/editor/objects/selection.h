@@ -32,13 +32,25 @@ struct SelectOutcome {
 // before the marks are settled (the creation panel loads it). A miss clears
 // every mark and the selection but leaves OBJcontrol. An object whose entie
 // the set lacks counts as fixed-size, its name "#" and its entie number.
-SelectOutcome selectObject(MapDoc& doc, const EntieSet& enties, bool byFrame, const QFont& font,
+//
+// The map is read as `map` and its view state changed through `view`, the
+// same map's (a map document's map() and viewState()).
+SelectOutcome selectObject(const MapDoc& map, MapViewState& view, const EntieSet& enties,
+                           bool byFrame, const QFont& font,
                            const std::function<void()>& loadSelected = {});
+inline SelectOutcome selectObject(MapDoc& doc, const EntieSet& enties, bool byFrame,
+                                  const QFont& font,
+                                  const std::function<void()>& loadSelected = {}) {
+    return selectObject(doc, doc, enties, byFrame, font, loadSelected);
+}
 
 // Marks the objects whose top-left corner lies in the band between (downX,
 // downY) and (upX, upY), whichever corner is the anchor. The last object
 // inside becomes the selected one.
-SelectOutcome markInRect(MapDoc& doc);
+SelectOutcome markInRect(const MapDoc& map, MapViewState& view);
+inline SelectOutcome markInRect(MapDoc& doc) {
+    return markInRect(doc, doc);
+}
 
 // The group line for object s as a pick states it: its group and how many
 // objects share that group (0 when the object is in none).

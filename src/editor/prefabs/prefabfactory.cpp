@@ -146,11 +146,11 @@ PrefabInsertion prefabInsertion(const MapDoc& doc, const PrefabStore& store, int
     if (p < 0 || p >= store.count()) return result;
     const Prefab& prefab = store.prefabs[size_t(p)];
     if (prefab.objs.empty()) return result;
-    if (doc.objCount + qsizetype(prefab.objs.size()) > std::numeric_limits<int16_t>::max())
+    if (doc.objCount() + qsizetype(prefab.objs.size()) > std::numeric_limits<int16_t>::max())
         return result;
     const QString g = prefab.objs.front().group;
     const QString group = g + suffix;
-    for (int i = 0; i < doc.objCount; ++i) {
+    for (int i = 0; i < doc.objCount(); ++i) {
         if (doc.objs[size_t(i)].group == group) {
             result.groupExists = true;
             result.existingGroup = doc.objs[size_t(i)].group;
