@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,9 +67,6 @@ struct Editor {
         const QPoint at = l->visualItemRect(l->item(row)).center();
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, at);
-    }
-    void menu(const char* action) const {
-        window->findChild<QAction*>(QString::fromLatin1(action))->trigger();
     }
     QStringList labels(const char* name) const {
         QStringList out;
@@ -151,6 +149,7 @@ private slots:
     void builtSetSurvivesSaveAndOpen();
     void mapWindowsListExactlyTheEnties();
     void objectsMenuShowsTheEditor();
+    void menuEntriesRunTheirCommands();
 };
 
 // Captions, initial texts and tooltips, by control name.
@@ -195,12 +194,12 @@ void TestFrmEntieEdit::controlsStartAsDescribed_data() {
     row("cmdAddE", "Add new enum ");
     row("cmdRenameE", "Rename enum");
     row("m0", "File");
-    row("f0", "Open");
-    row("f1", "Save as...");
-    row("f2", "Save");
-    row("f3", "Exit");
+    row("openFile", "Open");
+    row("saveFileAs", "Save as...");
+    row("saveFile", "Save");
+    row("exitWindow", "Exit");
     row("m1", "Settings");
-    row("s0", "Set thease enties as default");
+    row("setAsDefault", "Set thease enties as default");
 }
 
 void TestFrmEntieEdit::controlsStartAsDescribed() {
@@ -587,11 +586,11 @@ void TestFrmEntieEdit::openReplacesTheCombos() {
     ed.click("cmdNew");
 
     ed.dialogs.cancelFile();
-    ed.menu("f0");
+    ed.window->openFile();
     QCOMPARE(ed.items("CBenum"), (QStringList{"E1", "E2", "E3"}));
 
     ed.dialogs.answerFile(small);
-    ed.menu("f0");
+    ed.window->openFile();
     QCOMPARE(ed.dialogs.openDialogs.size(), 2);
     const FileDialogSetup& setup = ed.dialogs.openDialogs[0];
     QCOMPARE(setup.filter, QString("Entie Files (*.gef)|*.gef"));
@@ -620,7 +619,7 @@ void TestFrmEntieEdit::openFailureNamesFileAndLine() {
     Editor ed(setWith({"Old"}, {"OldEnum"}));
     ed.state.entiesSet = "old.gef";
     ed.dialogs.answerFile(cut);
-    ed.menu("f0");
+    ed.window->openFile();
     QCOMPARE(ed.dialogs.messages.size(), 1);
     const ShownMessage& m = ed.dialogs.messages[0];
     QCOMPARE(m.title, QString("Can't open entie set"));
@@ -639,21 +638,21 @@ void TestFrmEntieEdit::saveCommands() {
 
     // Save with no file yet asks like Save as...; cancelling writes nothing.
     ed.dialogs.cancelFile();
-    ed.menu("f2");
+    ed.window->saveFile();
     QCOMPARE(ed.dialogs.saveDialogs.size(), 1);
     QCOMPARE(ed.dialogs.saveDialogs[0].filter, QString("Entie Files (*.gef)|*.gef"));
     QCOMPARE(ed.dialogs.saveDialogs[0].fileName, QString("Velmir_Engine"));
     QVERIFY(ed.window->currentFile().isEmpty());
 
     ed.dialogs.answerFile(first);
-    ed.menu("f1");
+    ed.window->saveFileAs();
     QVERIFY(QFile::exists(first));
     QCOMPARE(ed.window->currentFile(), first);
     QCOMPARE(ed.state.entiesSet, QString("loaded.gef"));
 
     // Save then writes to that file without asking.
     ed.addEntie("B");
-    ed.menu("f2");
+    ed.window->saveFile();
     QCOMPARE(ed.dialogs.saveDialogs.size(), 2);
     EntieSet back;
     QVERIFY(readEntieSet(first, back).ok());
@@ -661,7 +660,7 @@ void TestFrmEntieEdit::saveCommands() {
 
     // A failed save tells the user and leaves the file as it was.
     ed.addEntie("say\"hi\"");
-    ed.menu("f2");
+    ed.window->saveFile();
     QCOMPARE(ed.dialogs.messages.size(), 1);
     QCOMPARE(ed.dialogs.messages[0].title, QString("Can't save entie set"));
     QVERIFY(ed.dialogs.messages[0].text.contains("double quote"));
@@ -677,19 +676,19 @@ void TestFrmEntieEdit::setTheseEntiesAsDefault() {
     ed.state.entiesSet = "loaded.gef";
 
     // Not saved in the game's entie folder: refused, nothing changes.
-    ed.menu("s0");
+    ed.window->setAsDefault();
     ed.dialogs.answerFile(dir.filePath("outside.gef"));
-    ed.menu("f1");
-    ed.menu("s0");
+    ed.window->saveFileAs();
+    ed.window->setAsDefault();
     QCOMPARE(ed.dialogs.messages.size(), 2);
     QCOMPARE(ed.dialogs.messages[1].title, QString("Can't set default enties"));
     QCOMPARE(ed.state.entiesSet, QString("loaded.gef"));
 
     const QString inFolder = dir.filePath("gameenties/mine.gef");
     ed.dialogs.answerFile(inFolder);
-    ed.menu("f1");
+    ed.window->saveFileAs();
     ed.addEntie("B");
-    ed.menu("s0");
+    ed.window->setAsDefault();
     QCOMPARE(ed.state.entiesSet, QString("mine.gef"));
     EntieSet back;
     QVERIFY(readEntieSet(inFolder, back).ok());
@@ -702,7 +701,7 @@ void TestFrmEntieEdit::exitKeepsStateCloseBoxStartsAfresh() {
     ed.text("TxTname")->setText("Edited");
     ed.dialogs.answerInput("d");
     ed.click("cmdNew");
-    ed.menu("f3");
+    ed.window->exitWindow();
     QVERIFY(!ed.window->isVisible());
     Entie meanwhile;
     meanwhile.name = "LoadedMeanwhile";
@@ -746,13 +745,13 @@ void TestFrmEntieEdit::builtSetSurvivesSaveAndOpen() {
         ed.choose("CBaEnum", 1);
         ed.addEntie("Trigger");
         ed.dialogs.answerFile(path);
-        ed.menu("f1");
+        ed.window->saveFileAs();
         QVERIFY(ed.dialogs.messages.isEmpty());
     }
     Editor ed;
     ed.window->show();
     ed.dialogs.answerFile(path);
-    ed.menu("f0");
+    ed.window->openFile();
     ed.choose("CBenties", 0);
     QCOMPARE(ed.text("TxTname")->text(), QString("Trigger"));
     QCOMPARE(ed.text("TxTwidth")->text(), QString("40"));
@@ -800,18 +799,48 @@ void TestFrmEntieEdit::objectsMenuShowsTheEditor() {
     ScriptedDialogs dialogs;
     FrmMapEdit frame(state, dialogs);
     frame.show();
-    QAction* entry = frame.menuEntry("ee", 0);
-    QVERIFY(entry);
-    QCOMPARE(entry->text(), QString("Entie editor"));
-    entry->trigger();
+    frame.showEntieEditor();
     FrmEntieEdit* editor = frame.frmEntieEdit();
     QVERIFY(editor->isVisible());
     QVERIFY(editor->isWindow());
-    editor->findChild<QAction*>("f3")->trigger();
+    editor->exitWindow();
     QVERIFY(!editor->isVisible());
-    entry->trigger();
+    frame.showEntieEditor();
     QVERIFY(editor->isVisible());
     QCOMPARE(frame.frmEntieEdit(), editor);
+}
+
+// The menus in order, each entry's action named after its command; chosen
+// by caption, each entry runs that command.
+void TestFrmEntieEdit::menuEntriesRunTheirCommands() {
+    Editor ed;
+    ed.window->show();
+    const QList<QAction*> menus = ed.find<QMenuBar>("menuBar")->actions();
+    QStringList entries;
+    for (QAction* menu : menus)
+        for (QAction* entry : menu->menu()->actions())
+            entries << menu->text() + '/' + entry->text() + '=' + entry->objectName();
+    QCOMPARE(entries, (QStringList{"File/Open=openFile", "File/Save as...=saveFileAs",
+                                   "File/Save=saveFile", "File/Exit=exitWindow",
+                                   "Settings/Set thease enties as default=setAsDefault"}));
+    const auto choose = [&](int menu, int entry) {
+        menus[menu]->menu()->actions()[entry]->trigger();
+    };
+
+    ed.dialogs.cancelFile();
+    choose(0, 0); // Open
+    QCOMPARE(ed.dialogs.openDialogs.size(), 1);
+    ed.dialogs.cancelFile();
+    choose(0, 1); // Save as...
+    QCOMPARE(ed.dialogs.saveDialogs.size(), 1);
+    ed.dialogs.cancelFile();
+    choose(0, 2); // Save, with no file yet: asks like Save as...
+    QCOMPARE(ed.dialogs.saveDialogs.size(), 2);
+    choose(1, 0); // Set thease enties as default, with no file: refused
+    QCOMPARE(ed.dialogs.messages.size(), 1);
+    QCOMPARE(ed.dialogs.messages[0].title, QString("Can't set default enties"));
+    choose(0, 3); // Exit
+    QVERIFY(!ed.window->isVisible());
 }
 
 VARNO_TEST_MAIN(TestFrmEntieEdit, QApplication)

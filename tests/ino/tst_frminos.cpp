@@ -76,7 +76,6 @@ struct Fixture {
         b->setText(text);
         QTest::keyClick(b, Qt::Key_Return);
     }
-    void menu(int item) const { get<QAction>(qPrintable(QString("f%1").arg(item)))->trigger(); }
 };
 
 } // namespace
@@ -160,10 +159,28 @@ void TestFrmInos::menuItems() {
     auto* m = fx.get<QMenu>("m0");
     QVERIFY(m);
     QCOMPARE(m->title(), QString("File"));
-    QStringList captions;
-    for (QAction* a : m->actions())
+    QStringList captions, names;
+    for (QAction* a : m->actions()) {
         captions << a->text();
+        names << a->objectName();
+    }
     QCOMPARE(captions, (QStringList{"Open", "Save As...", "Save", "Exit"}));
+    // Each entry's action is named after the command it runs.
+    QCOMPARE(names, (QStringList{"openFile", "saveFileAs", "saveFile", "exitWindow"}));
+    fx.dialogs.cancelFile();
+    m->actions()[0]->trigger();
+    QCOMPARE(fx.dialogs.openDialogs.size(), 1);
+    fx.dialogs.cancelFile();
+    m->actions()[1]->trigger();
+    QCOMPARE(fx.dialogs.saveDialogs.size(), 1);
+    QCOMPARE(fx.dialogs.saveDialogs[0].fileName, QString());
+    fx.state.inoSet = "loaded.ino";
+    fx.dialogs.cancelFile();
+    m->actions()[2]->trigger();
+    QCOMPARE(fx.dialogs.saveDialogs.size(), 2);
+    QCOMPARE(fx.dialogs.saveDialogs[1].fileName, QString("loaded.ino"));
+    m->actions()[3]->trigger();
+    QVERIFY(!fx.win->isVisible());
 }
 
 void TestFrmInos::definesTypesWithDiscriptions() {
@@ -302,11 +319,11 @@ void TestFrmInos::openFillsTypeLists() {
     QVERIFY(writeBytes(path, "1\r\n\"Only\"\r\n0\r\n-1\r\n"));
 
     fx.dialogs.cancelFile();
-    fx.menu(0);
+    fx.win->openFile();
     QCOMPARE(entries(fx.list("lstInos")), (QStringList{"A", "B", "C"}));
 
     fx.dialogs.answerFile(path);
-    fx.menu(0);
+    fx.win->openFile();
     QCOMPARE(fx.dialogs.openDialogs.size(), 2);
     const FileDialogSetup& setup = fx.dialogs.openDialogs.last();
     QCOMPARE(setup.filter, QString("Ino Files (*.ino)|*.ino"));
@@ -331,7 +348,7 @@ void TestFrmInos::openFailureTellsFileAndLine() {
     QVERIFY(writeBytes(path, "2\r\n\"Door\"\r\n0\r\n\"Lamp\"\r\n0\r\n0\r\n"));
     fx.state.inoSet = "before.ino";
     fx.dialogs.answerFile(path);
-    fx.menu(0);
+    fx.win->openFile();
     QCOMPARE(fx.dialogs.messages.size(), 1);
     const ShownMessage& m = fx.dialogs.messages[0];
     QVERIFY2(m.text.contains(path + ", line 6: "), qPrintable(m.text));
@@ -341,7 +358,7 @@ void TestFrmInos::openFailureTellsFileAndLine() {
     QCOMPARE(fx.state.inoSet, QString("before.ino"));
 
     fx.dialogs.answerFile(fx.inoPath("missing.ino"));
-    fx.menu(0);
+    fx.win->openFile();
     QCOMPARE(fx.dialogs.messages.size(), 2);
     QVERIFY(fx.dialogs.messages[1].text.contains("missing.ino"));
     QCOMPARE(entries(fx.list("lstInos")), QStringList{});
@@ -355,7 +372,7 @@ void TestFrmInos::saveAsAndSave() {
     // Save without a file asks where, offering the loaded set's name.
     fx.state.inoSet = "world.ino";
     fx.dialogs.cancelFile();
-    fx.menu(2);
+    fx.win->saveFile();
     QCOMPARE(fx.dialogs.saveDialogs.size(), 1);
     QCOMPARE(fx.dialogs.saveDialogs[0].fileName, QString("world.ino"));
     QCOMPARE(fx.dialogs.saveDialogs[0].filter, QString("Ino Files (*.ino)|*.ino"));
@@ -363,7 +380,7 @@ void TestFrmInos::saveAsAndSave() {
 
     const QString path = fx.inoPath("doors.ino");
     fx.dialogs.answerFile(path);
-    fx.menu(1);
+    fx.win->saveFileAs();
     QCOMPARE(readBytes(path), QByteArray("1\r\n\"Door\"\r\n1\r\n\"key\"\r\n-1\r\n"));
     QCOMPARE(fx.dialogs.saveDialogs[1].fileName, QString());
     QCOMPARE(QDir::cleanPath(fx.dialogs.saveDialogs[1].initialDir),
@@ -373,7 +390,7 @@ void TestFrmInos::saveAsAndSave() {
     // Save writes back to that file without asking.
     fx.click("lstType", 0);
     fx.enter("txtino", "Red");
-    fx.menu(2);
+    fx.win->saveFile();
     QCOMPARE(fx.dialogs.saveDialogs.size(), 2);
     QCOMPARE(readBytes(path),
              QByteArray("1\r\n\"Door\"\r\n1\r\n\"key\"\r\n0\r\n\"Red\"\r\n\"\"\r\n"));
@@ -382,7 +399,7 @@ void TestFrmInos::saveAsAndSave() {
     QVERIFY(writeBytes(fx.inoPath("other.ino"), "0\r\n"));
     QVERIFY(openInos(fx.state.inos(), fx.inoPath("other.ino")).ok());
     fx.dialogs.cancelFile();
-    fx.menu(2);
+    fx.win->saveFile();
     QCOMPARE(fx.dialogs.saveDialogs.size(), 3);
     QCOMPARE(fx.dialogs.saveDialogs[2].fileName, QString("other.ino"));
     QVERIFY(fx.dialogs.messages.isEmpty());
@@ -395,7 +412,7 @@ void TestFrmInos::failedSaveTellsUser() {
     const QString path = fx.inoPath("talk.ino");
     QVERIFY(writeBytes(path, "0\r\n"));
     fx.dialogs.answerFile(path);
-    fx.menu(1);
+    fx.win->saveFileAs();
     // Replacing talk.ino is asked first (Yes), then the failure is told.
     QCOMPARE(fx.dialogs.messages.size(), 2);
     QCOMPARE(fx.dialogs.messages[0].text, replaceQuestion("talk.ino"));
@@ -422,7 +439,7 @@ void TestFrmInos::savedSetOpensInNextSession() {
         fx.click("lstvalues", 1);
         fx.enter("txtvalue", "40");
         fx.dialogs.answerFile(path);
-        fx.menu(1);
+        fx.win->saveFileAs();
         QVERIFY(fx.dialogs.messages.isEmpty());
         saved = fx.state.inoLib;
     }
@@ -431,7 +448,7 @@ void TestFrmInos::savedSetOpensInNextSession() {
 
     Fixture next;
     next.dialogs.answerFile(path);
-    next.menu(0);
+    next.win->openFile();
     QVERIFY(next.state.inoLib.sameContents(saved));
     QCOMPARE(entries(next.list("lstInos")), (QStringList{"Shop", "Marker"}));
     next.click("lstType", 0);
@@ -461,7 +478,7 @@ void TestFrmInos::exitHidesWindow() {
     QVERIFY(win->isWindow());
     win->show();
     QVERIFY(win->isVisible());
-    win->fClick(3);
+    win->exitWindow();
     QVERIFY(!win->isVisible());
     QCOMPARE(owner.findChild<FrmInos*>(), win);
 }
@@ -473,10 +490,7 @@ void TestFrmInos::objectsMenuShowsOneEditor() {
     ScriptedDialogs dialogs;
     FrmMapEdit frame(state, dialogs);
     frame.show();
-    QAction* entry = frame.menuEntry("ee", 1);
-    QVERIFY(entry);
-    QCOMPARE(entry->text(), QString("Ino editor"));
-    entry->trigger();
+    frame.showInoEditor();
     FrmInos* win = frame.frmInos();
     QVERIFY(win->isVisible());
     // A window of its own, not one of the frame's children among the maps.
@@ -488,7 +502,7 @@ void TestFrmInos::objectsMenuShowsOneEditor() {
     win->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!win->isVisible());
-    entry->trigger();
+    frame.showInoEditor();
     QCOMPARE(frame.frmInos(), win);
     QVERIFY(win->isVisible());
     QCOMPARE(entries(win->findChild<QListWidget*>("lstInos")), QStringList{"Kept"});

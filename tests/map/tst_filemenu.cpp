@@ -54,7 +54,7 @@ class TestFileMenu : public QObject {
 private slots:
     void newShowsTheSettingsOfTheNewMap() {
         Editor ed;
-        ed.frame.fClick(0);
+        ed.frame.newMap();
         FrmMap* map = ed.frame.activeMapWindow();
         QVERIFY(map);
         QVERIFY(ed.settings() && ed.settings()->isVisible());
@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(map->caption(), QString("Level1"));
 
         // Map > Settings shows the map's values again; Cancel applies nothing.
-        ed.frame.sClick(0);
+        ed.frame.showMapSettings();
         QCOMPARE(ed.control<QLineEdit>("TxTmapW")->text(), QString("60"));
         QCOMPARE(ed.control<QLineEdit>("txtMapname")->text(), QString("Level1"));
         QCOMPARE(ed.control<QPlainTextEdit>("txtdiscr")->toPlainText(), QString("two\nlines"));
@@ -90,9 +90,9 @@ private slots:
 
     void settingsStayCentredAndFollowTheFrame() {
         Editor ed;
-        ed.frame.sClick(0); // no map window: nothing to show
+        ed.frame.showMapSettings(); // no map window: nothing to show
         QVERIFY(!ed.settings() || !ed.settings()->isVisible());
-        ed.frame.fClick(0);
+        ed.frame.newMap();
         FrmMapSettings* dialog = ed.settings();
         const QRect screen = dialog->screen()->geometry();
         const QPoint centred(screen.x() + (screen.width() - 294) / 2,
@@ -112,7 +112,7 @@ private slots:
         const QString path = ed.fx.mapPath("a");
         QVERIFY(map->savemap(path));
         QCOMPARE(map->windowTitle(), QString(" | ") + path);
-        ed.frame.sClick(0);
+        ed.frame.showMapSettings();
         ed.fillSettings("Level1", "45", "45", "");
         ed.click("cmdOk");
         QCOMPARE(map->windowTitle(), QString("Level1 | ") + path + "*");
@@ -122,7 +122,7 @@ private slots:
     void openMakesANewWindowEachTime() {
         Editor ed;
         ed.dialogs.cancelFile();
-        ed.frame.fClick(1);
+        ed.frame.openMap();
         QCOMPARE(ed.fx.state.mapcount, 0);
         QCOMPARE(ed.dialogs.openDialogs.size(), 1);
         const FileDialogSetup setup = ed.dialogs.openDialogs[0];
@@ -137,8 +137,8 @@ private slots:
         QVERIFY(savemap(doc, ed.fx.state, path).ok());
         ed.dialogs.answerFile(path);
         ed.dialogs.answerFile(path);
-        ed.frame.fClick(1);
-        ed.frame.toolbarClick(2);
+        ed.frame.openMap();
+        ed.frame.toolbarButton(2)->trigger();
         QCOMPARE(ed.fx.state.mapcount, 2);
         const QList<FrmMap*> maps = ed.frame.mapWindows();
         QCOMPARE(maps.size(), 2);
@@ -149,17 +149,17 @@ private slots:
 
     void saveAsAsksEveryTimeForAMapWindow() {
         Editor ed;
-        ed.frame.fClick(3);
+        ed.frame.saveMapAs();
         QVERIFY(ed.dialogs.saveDialogs.isEmpty());
 
         FrmMap* map = ed.frame.newMapWindow();
         const QString path = ed.fx.mapPath("MyFirstMap");
         ed.dialogs.answerFile(path);
         ed.dialogs.cancelFile();
-        ed.frame.toolbarClick(3);
+        ed.frame.toolbarButton(3)->trigger();
         QVERIFY(QFile::exists(path));
         QVERIFY(!QFile::exists(path + ".map"));
-        ed.frame.toolbarClick(3);
+        ed.frame.toolbarButton(3)->trigger();
         QCOMPARE(ed.dialogs.saveDialogs.size(), 2);
         for (const FileDialogSetup& s : ed.dialogs.saveDialogs) {
             QCOMPARE(s.fileName, QString("MyFirstMap"));
@@ -174,11 +174,11 @@ private slots:
         // Without a file, Save asks like Save As...
         const QString path = ed.fx.mapPath("own.map");
         ed.dialogs.answerFile(path);
-        ed.frame.fClick(2);
+        ed.frame.saveMap();
         QCOMPARE(ed.dialogs.saveDialogs.size(), 1);
         // ... and afterwards writes there without asking.
         varno::test::mapForSetUp(map->document()).tileMap.set(0, 0, 77);
-        ed.frame.fClick(2);
+        ed.frame.saveMap();
         QCOMPARE(ed.dialogs.saveDialogs.size(), 1);
         QCOMPARE(MapFixture::lines(path)[8], QString("77"));
     }
@@ -195,12 +195,12 @@ private slots:
         ed.fx.state.entiesSet = "loaded.gef";
         ed.dialogs.answerFile(path);
         ed.dialogs.answerMessage(MsgResult::No);
-        ed.frame.fClick(1);
+        ed.frame.openMap();
         FrmMap* map = ed.frame.activeMapWindow();
         QVERIFY(map);
         QCOMPARE(map->windowTitle(), QString("Half | ") + path);
         ed.dialogs.cancelFile();
-        ed.frame.fClick(2);
+        ed.frame.saveMap();
         QCOMPARE(ed.dialogs.saveDialogs.size(), 1);
         QCOMPARE(MapFixture::readAll(path), before);
     }
@@ -226,7 +226,7 @@ private slots:
         Editor ed;
         ed.dialogs.answerFile(ed.fx.mapPath("none.map"));
         ed.dialogs.answerMessage(MsgResult::Yes);
-        ed.frame.fClick(1);
+        ed.frame.openMap();
         QCOMPARE(ed.fx.state.mapcount, 1);
         QCOMPARE(ed.dialogs.messages.size(), 1);
         FrmMap* map = ed.frame.mapWindows().value(0);
@@ -234,7 +234,7 @@ private slots:
         QVERIFY(!map->parentWidget()->isVisible());
         // Hidden, it is no longer the window that commands act on.
         QVERIFY(!ed.frame.activeMapWindow());
-        ed.frame.fClick(3);
+        ed.frame.saveMapAs();
         QVERIFY(ed.dialogs.saveDialogs.isEmpty());
         QCOMPARE(map->doc().objCount(), int16_t(0));
         QCOMPARE(map->doc().mapW, int16_t(45));
@@ -243,7 +243,7 @@ private slots:
     void aMapComesBackAsSaved() {
         Editor ed;
         ed.fx.state.tileSet = "ground.tsf";
-        ed.frame.fClick(0);
+        ed.frame.newMap();
         ed.fillSettings("Caves", "20", "30", "dark\nand deep");
         ed.click("cmdOk");
         FrmMap* map = ed.frame.activeMapWindow();
@@ -252,12 +252,12 @@ private slots:
         const std::vector<uint8_t> cells = map->doc().tileMap.cells();
         const QString path = ed.fx.mapPath("caves.map");
         ed.dialogs.answerFile(path);
-        ed.frame.toolbarClick(3);
+        ed.frame.toolbarButton(3)->trigger();
         Editor::close(map);
         QCOMPARE(ed.fx.state.mapcount, 0);
 
         ed.dialogs.answerFile(path);
-        ed.frame.fClick(1);
+        ed.frame.openMap();
         FrmMap* back = ed.frame.activeMapWindow();
         QVERIFY(back);
         QCOMPARE(back->doc().mapName, QString("Caves"));

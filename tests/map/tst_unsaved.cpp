@@ -88,7 +88,7 @@ private slots:
         // Saved: the mark goes, and comes back with the next change.
         const QString path = ed.fx.mapPath("a.map");
         ed.dialogs.answerFile(path);
-        ed.frame.fClick(2);
+        ed.frame.saveMap();
         QCOMPARE(map->windowTitle(), QString(" | ") + path);
         undo->trigger();
         QCOMPARE(map->windowTitle(), QString(" | ") + path + "*");
@@ -105,7 +105,7 @@ private slots:
         Editor ed;
         FrmMap* map = ed.paintedMap();
         ed.dialogs.answerMessage(MsgResult::Yes);
-        ed.frame.dClick(0);
+        ed.frame.deleteTileMap();
         QCOMPARE(ed.action("editUndo")->text(), QString("Undo clear tiles"));
         map->document().applySettings({"Caves", "20", "30", ""});
         QCOMPARE(map->windowTitle(), QString("Caves*"));

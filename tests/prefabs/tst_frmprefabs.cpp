@@ -110,7 +110,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!frame.frmPrefabs());
         QCOMPARE(state.prefabLib.count(), 1);
-        frame.menuEntry("ee", 2)->trigger();
+        frame.showPrefabFactory();
         QVERIFY(frame.frmPrefabs());
         QCOMPARE(items(frame.frmPrefabs()->findChild<QListWidget*>("lstPrefabs")),
                  QStringList{"door[3]"});

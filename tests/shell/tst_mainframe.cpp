@@ -1,7 +1,10 @@
+#include "app/ino/frminos.h"
 #include "app/map/frmmap.h"
+#include "app/map/frmmapsettings.h"
 #include "app/shell/frmloading.h"
 #include "app/shell/frmmapedit.h"
 #include "app/shell/frmsplash.h"
+#include "app/tiles/frmtiles.h"
 #include "app/ui/picturebox.h"
 #include "editor/session/editorstate.h"
 #include "editor/ui/scripteddialogs.h"
@@ -11,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -33,6 +37,33 @@ private:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Every entry under actions as a path of captions ("Edit/Copy/Object"),
+    // in menu order; separators are left out.
+    static QStringList menuPaths(const QList<QAction*>& actions, const QString& prefix = {}) {
+        QStringList paths;
+        for (QAction* action : actions) {
+            if (action->isSeparator()) continue;
+            const QString path = prefix + action->text();
+            paths << path;
+            if (action->menu()) paths << menuPaths(action->menu()->actions(), path + '/');
+        }
+        return paths;
+    }
+
+    // The menu bar's entry at a path of captions, or null.
+    static QAction* menuEntry(FrmMapEdit& frame, const QString& path) {
+        QList<QAction*> actions = frame.menuBar()->actions();
+        QAction* found = nullptr;
+        for (const QString& caption : path.split('/')) {
+            const auto at = std::find_if(actions.begin(), actions.end(),
+                                         [&](QAction* a) { return a->text() == caption; });
+            if (at == actions.end()) return nullptr;
+            found = *at;
+            actions = found->menu() ? found->menu()->actions() : QList<QAction*>();
+        }
+        return found;
+    }
+
 private slots:
     void loadingOpensOnThe51stTick() {
         FrmLoading loading;
@@ -49,72 +80,145 @@ private slots:
         QCOMPARE(loading.timer()->interval(), 1);
     }
 
-    void menuTree_data() {
-        QTest::addColumn<QString>("array");
-        QTest::addColumn<int>("index");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("shortcut");
-        QTest::newRow("f0") << "f" << 0 << "New"
-                            << "Ctrl+N";
-        QTest::newRow("f1") << "f" << 1 << "Open"
-                            << "Ctrl+O";
-        QTest::newRow("f2") << "f" << 2 << "Save..."
-                            << "Ctrl+S";
-        QTest::newRow("f3") << "f" << 3 << "Save As..."
-                            << "Ctrl+A";
-        QTest::newRow("f4") << "f" << 4 << "Exit"
-                            << "Ctrl+E";
-        QTest::newRow("e0") << "e" << 0 << "Cut object"
-                            << "";
-        QTest::newRow("e1") << "e" << 1 << "Copy"
-                            << "";
-        // Shown as "Tile & spec. maps": the ampersand is doubled so that
-        // it is not taken for a mnemonic mark.
-        QTest::newRow("c2") << "c" << 2 << "Tile && spec. maps"
-                            << "";
-        QTest::newRow("c3") << "c" << 3 << "Object"
-                            << "Ctrl+C";
-        QTest::newRow("e2") << "e" << 2 << "Paste"
-                            << "Ctrl+V";
-        QTest::newRow("d1") << "d" << 1 << "Object"
-                            << "";
-        QTest::newRow("v0") << "v" << 0 << "Grid options"
-                            << "";
-        QTest::newRow("s0") << "s" << 0 << "Settings"
-                            << "";
-        QTest::newRow("t1") << "t" << 1 << "Add "
-                            << "";
-        QTest::newRow("a1") << "a" << 1 << "Tile group"
-                            << "";
-        QTest::newRow("sp1") << "sp" << 1 << "Add"
-                             << "";
-        QTest::newRow("as0") << "as" << 0 << "Sprite"
-                             << "";
-        QTest::newRow("ee2") << "ee" << 2 << "Prefab factory"
-                             << "";
-        QTest::newRow("w0") << "w" << 0 << "Tile Horizontally"
-                            << "";
-        QTest::newRow("h0") << "h" << 0 << "Help on Help"
-                            << "";
-        QTest::newRow("h1") << "h" << 1 << "About..."
-                            << "";
-        QTest::newRow("m7") << "m" << 7 << "Objects"
-                            << "";
-    }
-
+    // Every entry of the menu bar, in order, with its shortcut and the
+    // command its action is named after (none for submenus and for Undo
+    // and Redo, which the map windows' histories run).
     void menuTree() {
-        QFETCH(QString, array);
-        QFETCH(int, index);
-        QFETCH(QString, caption);
-        QFETCH(QString, shortcut);
+        struct Entry {
+            const char* path;
+            const char* shortcut;
+            const char* command;
+        };
+        const Entry entries[] = {
+            {"File", "", nullptr},
+            {"File/New", "Ctrl+N", "newMap"},
+            {"File/Open", "Ctrl+O", "openMap"},
+            {"File/Save...", "Ctrl+S", "saveMap"},
+            {"File/Save As...", "Ctrl+A", "saveMapAs"},
+            {"File/Exit", "Ctrl+E", "exitEditor"},
+            {"Edit", "", nullptr},
+            {"Edit/Undo", "Ctrl+Z", nullptr},
+            {"Edit/Redo", "Ctrl+Y", nullptr},
+            {"Edit/Cut object", "", "cutObjects"},
+            {"Edit/Copy", "", nullptr},
+            {"Edit/Copy/Tile map", "", "copyTileMap"},
+            {"Edit/Copy/Spec. map", "", "copySpecMap"},
+            // Shown as "Tile & spec. maps": the ampersand is doubled so that
+            // it is not taken for a mnemonic mark.
+            {"Edit/Copy/Tile && spec. maps", "", "copyTileAndSpecMaps"},
+            {"Edit/Copy/Object", "Ctrl+C", "copyObjects"},
+            {"Edit/Paste", "Ctrl+V", "pasteObjects"},
+            {"Edit/Delete", "", nullptr},
+            {"Edit/Delete/Tile && spec. maps", "", "deleteTileMap"},
+            {"Edit/Delete/Object", "", "deleteObjects"},
+            {"View", "", nullptr},
+            {"View/Grid options", "", "showGridOptions"},
+            {"Map", "", nullptr},
+            {"Map/Settings", "", "showMapSettings"},
+            {"Tiles", "", nullptr},
+            {"Tiles/Tile window", "", "showTileWindow"},
+            {"Tiles/Add ", "", nullptr},
+            {"Tiles/Add /Tile", "", "addTile"},
+            {"Tiles/Add /Tile group", "", "addTileGroup"},
+            {"Tiles/Save this tile set", "", "saveTileSet"},
+            {"Tiles/Open tile set", "", "openTileSet"},
+            {"Sprites", "", nullptr},
+            {"Sprites/Sprite window", "", "showSpriteWindow"},
+            {"Sprites/Add", "", nullptr},
+            {"Sprites/Add/Sprite", "", "addSprite"},
+            {"Sprites/Add/Sprite group", "", "addSpriteGroup"},
+            {"Sprites/Save this sprite set", "", "saveSpriteSet"},
+            {"Sprites/Open sprite set", "", "openSpriteSet"},
+            {"Objects", "", nullptr},
+            {"Objects/Entie editor", "", "showEntieEditor"},
+            {"Objects/Ino editor", "", "showInoEditor"},
+            {"Objects/Prefab factory", "", "showPrefabFactory"},
+            {"Window", "", nullptr},
+            {"Window/Tile Horizontally", "", "tileWindowsHorizontally"},
+            {"Window/Tile Vertically", "", "tileWindowsVertically"},
+            {"Window/Cascade", "", "cascadeWindows"},
+            {"Help", "", nullptr},
+            {"Help/Help on Help", "", "helpOnHelp"},
+            {"Help/About...", "", "showAbout"},
+        };
         EditorState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
-        QAction* entry = frame.menuEntry(array, index);
-        QVERIFY(entry);
-        QCOMPARE(entry->text(), caption);
-        QCOMPARE(entry->shortcut().toString(), shortcut);
-        QVERIFY(!frame.menuEntry("m", 6));
+        QStringList expected;
+        for (const Entry& e : entries)
+            expected << QString::fromLatin1(e.path);
+        QCOMPARE(menuPaths(frame.menuBar()->actions()), expected);
+        for (const Entry& e : entries) {
+            QAction* entry = menuEntry(frame, QString::fromLatin1(e.path));
+            QVERIFY2(entry, e.path);
+            QCOMPARE(entry->shortcut().toString(), QString::fromLatin1(e.shortcut));
+            if (!e.command) continue;
+            QCOMPARE(entry->objectName(), QString::fromLatin1(e.command));
+            QCOMPARE(frame.commandAction(QString::fromLatin1(e.command)), entry);
+        }
+        // The top-level menus keep their numbers; there is no menu 6.
+        QCOMPARE(frame.topMenu(7)->title(), QString("Objects"));
+        QVERIFY(!frame.topMenu(6));
+    }
+
+    // Entries chosen through the menu bar by their captions run their
+    // commands.
+    void menuEntriesRunTheirCommands() {
+        EditorState state;
+        ScriptedDialogs dialogs;
+        FrmMapEdit frame(state, dialogs);
+        frame.resize(800, 600);
+        frame.show();
+        auto choose = [&](const char* path) {
+            QAction* entry = menuEntry(frame, QString::fromLatin1(path));
+            QVERIFY2(entry, path);
+            entry->trigger();
+        };
+
+        choose("File/New");
+        FrmMap* map = frame.activeMapWindow();
+        QVERIFY(map);
+        auto* settings = frame.findChild<FrmMapSettings*>("frmMapSettings");
+        QVERIFY(settings && settings->isVisible());
+        settings->hide();
+
+        dialogs.cancelFile();
+        choose("File/Save As...");
+        QCOMPARE(dialogs.saveDialogs.size(), 1);
+        dialogs.cancelFile();
+        choose("File/Open");
+        QCOMPARE(dialogs.openDialogs.size(), 1);
+        QCOMPARE(frame.mapWindows().size(), 1);
+
+        MapDoc& doc = map->doc();
+        doc.objs.resize(2);
+        doc.objCount = 2;
+        doc.objs[0].marked = true;
+        doc.OBJselected = 0;
+        choose("Edit/Copy/Spec. map");
+        choose("Edit/Paste");
+        QCOMPARE(doc.objCount, int16_t(3));
+        doc.objs[2].marked = true;
+        choose("Edit/Delete/Object");
+        QCOMPARE(doc.objCount, int16_t(2));
+
+        FrmMap* second = frame.newMapWindow();
+        choose("Window/Tile Vertically");
+        QCOMPARE(map->parentWidget()->y(), second->parentWidget()->y());
+        QVERIFY(map->parentWidget()->x() != second->parentWidget()->x());
+
+        choose("Tiles/Tile window");
+        QVERIFY(frame.frmTiles()->isVisible());
+        choose("Objects/Ino editor");
+        QVERIFY(frame.frmInos()->isVisible());
+        frame.frmInos()->hide();
+
+        dialogs.clearRecords();
+        choose("Help/Help on Help");
+        QCOMPARE(dialogs.messageTexts(), QStringList{"Too lazy to write help! :)"});
+        choose("Help/About...");
+        QVERIFY(frame.frmSplash()->isVisible());
+        frame.frmSplash()->hide();
     }
 
     void editAndMapFollowMapWindows() {
@@ -143,7 +247,7 @@ private slots:
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
         frame.show();
-        frame.menuEntry("f", 0)->trigger();
+        frame.newMap();
         FrmMap* first = frame.activeMapWindow();
         QVERIFY(first);
         QCOMPARE(first->windowTitle(), QString("Unnamed1"));
@@ -225,9 +329,9 @@ private slots:
         FrmMapEdit frame(state, dialogs);
         frame.show();
         // No window at all: nothing happens.
-        frame.cClick(3);
-        frame.eClick(2);
-        frame.dClick(1);
+        frame.copyObjects();
+        frame.pasteObjects();
+        frame.deleteObjects();
         QVERIFY(dialogs.messages.isEmpty());
 
         FrmMap* map = frame.newMapWindow();
@@ -236,8 +340,8 @@ private slots:
         doc.objs[0].marked = true;
         doc.objs[0].x = 300;
         doc.OBJselected = 0;
-        frame.menuEntry("c", 3)->trigger();
-        frame.menuEntry("e", 2)->trigger();
+        frame.copyObjects();
+        frame.pasteObjects();
         QCOMPARE(doc.objCount(), int16_t(3));
         QCOMPARE(doc.objs[2].x, int16_t(300));
 
@@ -245,7 +349,7 @@ private slots:
         auto* other = new QWidget;
         frame.showLibraryWindow(other);
         QVERIFY(!frame.activeMapWindow());
-        frame.eClick(2);
+        frame.pasteObjects();
         QCOMPARE(doc.objCount(), int16_t(3));
     }
 
@@ -259,7 +363,7 @@ private slots:
         for (int i = 0; i < 4; ++i)
             doc.objs[i].id = QString::number(i);
         doc.objs[1].marked = doc.objs[3].marked = true;
-        frame.menuEntry("d", 1)->trigger();
+        frame.deleteObjects();
         QCOMPARE(doc.objCount(), int16_t(2));
         QCOMPARE(doc.objs[0].id, QString("0"));
         QCOMPARE(doc.objs[1].id, QString("2"));
@@ -284,7 +388,7 @@ private slots:
         map->redrawAll();
         QCOMPARE(map->backBuffer()->image().pixelColor(60, 60), QColor(Qt::blue));
         dialogs.answerMessage(MsgResult::Yes);
-        frame.dClick(0);
+        frame.deleteTileMap();
         QCOMPARE(dialogs.messages.last().buttons, MsgButtons::YesNo);
         QCOMPARE(doc.tileMap.at(1, 1), uint8_t(0));
         QCOMPARE(map->backBuffer()->image().pixelColor(60, 60), QColor(Qt::red));
@@ -296,13 +400,13 @@ private slots:
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
         frame.show();
-        frame.menuEntry("h", 0)->trigger();
+        frame.helpOnHelp();
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages[0].text, QString("Too lazy to write help! :)"));
         QCOMPARE(dialogs.messages[0].title, QString("Help not avaible!"));
         QCOMPARE(dialogs.messages[0].icon, MsgIcon::Exclamation);
 
-        frame.menuEntry("h", 1)->trigger();
+        frame.showAbout();
         FrmSplash* about = frame.frmSplash();
         QVERIFY(about->isVisible());
         QCOMPARE(about->windowTitle(), QString("About Us"));
@@ -314,7 +418,7 @@ private slots:
         QCOMPARE(credits->textCursor().position(), 0);
         about->findChild<QPushButton*>("cmdOk")->click();
         QVERIFY(!about->isVisible());
-        frame.menuEntry("h", 1)->trigger();
+        frame.showAbout();
         QCOMPARE(frame.frmSplash(), about);
         QVERIFY(about->isVisible());
         about->hide();
@@ -328,10 +432,10 @@ private slots:
         frame.show();
         FrmMap* a = frame.newMapWindow();
         FrmMap* b = frame.newMapWindow();
-        frame.wClick(0);
+        frame.tileWindowsHorizontally();
         QCOMPARE(a->parentWidget()->x(), b->parentWidget()->x());
         QVERIFY(a->parentWidget()->y() != b->parentWidget()->y());
-        frame.wClick(1);
+        frame.tileWindowsVertically();
         QCOMPARE(a->parentWidget()->y(), b->parentWidget()->y());
         QVERIFY(a->parentWidget()->x() != b->parentWidget()->x());
     }

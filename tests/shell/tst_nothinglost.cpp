@@ -60,7 +60,7 @@ struct Game {
     // Opens a map of the sample game through File > Open.
     FrmMap* openMap(const QString& name) {
         dialogs.answerFile(path(sub::maps, name));
-        frame->fClick(1);
+        frame->openMap();
         return frame->activeMapWindow();
     }
 };
@@ -101,11 +101,11 @@ private slots:
         g.dialogs.clearRecords();
         g.dialogs.answerFile(broken);
         if (kind == "tile")
-            g.frame->tClick(3);
+            g.frame->openTileSet();
         else if (kind == "sprite")
-            g.frame->spClick(3);
+            g.frame->openSpriteSet();
         else
-            g.frame->frmInos()->fClick(0);
+            g.frame->frmInos()->openFile();
         QCOMPARE(g.dialogs.messages.size(), 1);
         QVERIFY2(g.dialogs.messages[0].text.contains("broken" + ext + ", line "),
                  qPrintable(g.dialogs.messages[0].text));
@@ -119,16 +119,16 @@ private slots:
         g.dialogs.clearRecords();
         g.dialogs.answerFile(again);
         if (kind == "tile")
-            g.frame->tClick(2);
+            g.frame->saveTileSet();
         else if (kind == "sprite")
-            g.frame->spClick(2);
+            g.frame->saveSpriteSet();
         else
-            g.frame->frmInos()->fClick(1);
+            g.frame->frmInos()->saveFileAs();
         QVERIFY2(g.dialogs.messages.isEmpty(), qPrintable(g.dialogs.messageTexts().join("; ")));
         QCOMPARE(bytesOf(again), original);
         if (kind == "ino") {
             // File > Save of the ino editor goes to the file last saved, never to the broken one.
-            g.frame->frmInos()->fClick(2);
+            g.frame->frmInos()->saveFile();
             QCOMPARE(bytesOf(broken), original.left(original.size() / 2));
             QCOMPARE(bytesOf(again), original);
         }
@@ -279,7 +279,7 @@ private slots:
         g.dialogs.clearRecords();
         g.dialogs.answerFile(g.path(sub::maps, "other.map"));
         g.dialogs.answerMessage(answer);
-        g.frame->fClick(1);
+        g.frame->openMap();
         QCOMPARE(g.dialogs.messageTexts().value(0),
                  QString("Save changes to the entie set standart.gef?"));
         if (answer == MsgResult::Cancel) {
@@ -311,20 +311,20 @@ private slots:
         QCOMPARE(g.dialogs.messageTexts(),
                  QStringList{"Save changes to the tile set standart.tsf?"});
         g.dialogs.answerMessage(MsgResult::Cancel);
-        g.frame->tClick(3); // Open tile set: stopped before its dialog
+        g.frame->openTileSet(); // stopped before its dialog
         QVERIFY(g.dialogs.openDialogs.isEmpty());
 
         g.state.inoLib.addType("Added", {});
         g.dialogs.clearRecords();
         g.dialogs.answerMessage(MsgResult::Cancel);
-        g.frame->frmInos()->fClick(0);
+        g.frame->frmInos()->openFile();
         QCOMPARE(g.dialogs.messageTexts(),
                  QStringList{"Save changes to the ino set standart.ino?"});
         QVERIFY(g.dialogs.openDialogs.isEmpty());
         g.state.entieLib.appendEntie();
         g.dialogs.clearRecords();
         g.dialogs.answerMessage(MsgResult::Cancel);
-        g.frame->frmEntieEdit()->fClick(0);
+        g.frame->frmEntieEdit()->openFile();
         QCOMPARE(g.dialogs.messageTexts(),
                  QStringList{"Save changes to the entie set standart.gef?"});
         QVERIFY(g.dialogs.openDialogs.isEmpty());
@@ -386,15 +386,15 @@ private slots:
             g.dialogs.answerFile(target);
             g.dialogs.answerMessage(answer == 0 ? MsgResult::No : MsgResult::Yes);
             if (kind == "map")
-                g.frame->fClick(3);
+                g.frame->saveMapAs();
             else if (kind == "tile")
-                g.frame->tClick(2);
+                g.frame->saveTileSet();
             else if (kind == "sprite")
-                g.frame->spClick(2);
+                g.frame->saveSpriteSet();
             else if (kind == "entie")
-                g.frame->frmEntieEdit()->fClick(1);
+                g.frame->frmEntieEdit()->saveFileAs();
             else
-                g.frame->frmInos()->fClick(1);
+                g.frame->frmInos()->saveFileAs();
             QCOMPARE(g.dialogs.messages.size(), answer + 1);
             QCOMPARE(g.dialogs.messages[answer].text,
                      QString("fortress.map already exists.\nDo you want to replace it?"));

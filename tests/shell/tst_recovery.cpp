@@ -62,7 +62,7 @@ int runChild(int argc, char** argv) {
     frame.show();
     frame.startAutosave();
     dialogs.answerFile(dataPath(state.appDir, sub::maps, QStringLiteral("village.map")));
-    frame.fClick(1);
+    frame.openMap();
     FrmMap* map = frame.activeMapWindow();
     if (!map) return 2;
     for (int r = 0; r < 10; ++r)
@@ -197,7 +197,7 @@ private slots:
         frame.startAutosave();
         QVERIFY(dialogs.itemLists.isEmpty());
         dialogs.answerFile(dataPath(game.path(), sub::maps, QStringLiteral("village.map")));
-        frame.fClick(1);
+        frame.openMap();
         FrmMap* map = frame.activeMapWindow();
         QVERIFY(map);
         AutoSaver& saver = *frame.autoSaver();
@@ -212,7 +212,7 @@ private slots:
         QVERIFY(QFile::exists(QDir(folder).filePath("map1.map")));
         QVERIFY(QFile::exists(QDir(folder).filePath("tile.tsf")));
 
-        frame.fClick(2); // File > Save
+        frame.saveMap();
         QCOMPARE(saver.session().entries().size(), 1);
         QCOMPARE(saver.session().entries()[0].kind, QString("tile"));
         QVERIFY(!QFile::exists(QDir(folder).filePath("map1.map")));

@@ -31,7 +31,7 @@ void TestSpriteMenu::windowShowsAndHides() {
     FrmMapEdit frame(state, dialogs);
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    frame.menuEntry("sp", 0)->trigger();
+    frame.showSpriteWindow();
     FrmSprites* win = frame.frmSprites();
     auto* sub = qobject_cast<QMdiSubWindow*>(win->parentWidget());
     QVERIFY(sub);
@@ -39,7 +39,7 @@ void TestSpriteMenu::windowShowsAndHides() {
     QCOMPARE(frame.mdiArea()->activeSubWindow(), sub);
     sub->close();
     QVERIFY(sub->isHidden());
-    frame.menuEntry("sp", 0)->trigger();
+    frame.showSpriteWindow();
     QCOMPARE(frame.frmSprites(), win);
     QVERIFY(sub->isVisible());
 }
@@ -52,20 +52,20 @@ void TestSpriteMenu::addSaveAndOpen() {
     ScriptedDialogs dialogs;
     FrmMapEdit frame(state, dialogs);
 
-    frame.menuEntry("as", 0)->trigger(); // no group yet
+    frame.addSprite(); // no group yet
     QCOMPARE(dialogs.messageTexts(), QStringList{"Create sprite group first"});
     dialogs.answerInput("General");
-    frame.menuEntry("as", 1)->trigger();
+    frame.addSpriteGroup();
     dialogs.answerInput("men");
-    frame.menuEntry("as", 1)->trigger();
+    frame.addSpriteGroup();
     QCOMPARE(state.spriteLib.spriteGroups, QStringList({"General", "men"}));
-    frame.menuEntry("as", 0)->trigger();
+    frame.addSprite();
     QCOMPARE(state.spriteLib.sprites.size(), 1);
     QCOMPARE(state.spriteLib.sprites[0].group, int16_t(-1));
     state.spriteLib.sprites[0].file = "s.bmp";
 
     dialogs.answerFile(game.setPath("mine.ssf"));
-    frame.menuEntry("sp", 2)->trigger();
+    frame.saveSpriteSet();
     QCOMPARE(dialogs.saveDialogs.size(), 1);
     const FileDialogSetup& save = dialogs.saveDialogs[0];
     QCOMPARE(save.filter, QString("sprite set files (*.ssf)|*.ssf"));
@@ -78,7 +78,7 @@ void TestSpriteMenu::addSaveAndOpen() {
     // The changed set is offered for saving first; No drops the change.
     dialogs.answerMessage(MsgResult::No);
     dialogs.answerFile(game.setPath("mine.ssf"));
-    frame.menuEntry("sp", 3)->trigger();
+    frame.openSpriteSet();
     QCOMPARE(dialogs.openDialogs.size(), 1);
     const FileDialogSetup& open = dialogs.openDialogs[0];
     QCOMPARE(open.filter, save.filter);
@@ -102,9 +102,9 @@ void TestSpriteMenu::cancelledDialogsDoNothing() {
     ScriptedDialogs dialogs;
     FrmMapEdit frame(state, dialogs);
     dialogs.cancelFile();
-    frame.menuEntry("sp", 2)->trigger();
+    frame.saveSpriteSet();
     dialogs.cancelFile();
-    frame.menuEntry("sp", 3)->trigger();
+    frame.openSpriteSet();
     QCOMPARE(game.readSet("standart.ssf"), QByteArray("kept"));
     QCOMPARE(state.spriteSet, QString("before.ssf"));
     QVERIFY(dialogs.messages.isEmpty());

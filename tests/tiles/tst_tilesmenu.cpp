@@ -28,21 +28,15 @@ void TestTilesMenu::commandsReachTheTileWindow() {
     ScriptedDialogs dialogs;
     FrmMapEdit frame(state, dialogs);
     frame.show();
-    auto trigger = [&](const char* array, int index) {
-        QAction* action = frame.menuEntry(array, index);
-        QVERIFY(action);
-        action->trigger();
-    };
-
-    trigger("a", 0); // Add > Tile, with no group yet
+    frame.addTile(); // with no group yet
     QCOMPARE(dialogs.messageTexts(), QStringList{"Please add tile group first!"});
     dialogs.answerInput("walls");
-    trigger("a", 1); // Add > Tile group
+    frame.addTileGroup();
     QCOMPARE(state.tileLib.listedGroups(), QStringList{"walls"});
 
     const QString path = fx.setPath("mine.tsf");
     dialogs.answerFile(path);
-    trigger("t", 2); // Save this tile set
+    frame.saveTileSet();
     QCOMPARE(dialogs.saveDialogs.size(), 1);
     const FileDialogSetup& save = dialogs.saveDialogs[0];
     QCOMPARE(save.filter, QString("Tile set files (*.tsf)|*.tsf"));
@@ -53,24 +47,24 @@ void TestTilesMenu::commandsReachTheTileWindow() {
 
     dialogs.clearRecords();
     dialogs.cancelFile();
-    trigger("t", 3); // Open tile set, cancelled
+    frame.openTileSet(); // Open tile set, cancelled
     QVERIFY(dialogs.messages.isEmpty());
     QVERIFY(state.tileSet.isEmpty());
     dialogs.answerFile(path);
-    trigger("t", 3); // what was saved opens again
+    frame.openTileSet(); // what was saved opens again
     QCOMPARE(dialogs.openDialogs.size(), 2);
     QCOMPARE(dialogs.openDialogs[1].filter, QString("Tile set files (*.tsf)|*.tsf"));
     QCOMPARE(dialogs.openDialogs[1].fileName, QString("standart"));
     QVERIFY(dialogs.messages.isEmpty());
     QCOMPARE(state.tileSet, QString("mine.tsf"));
 
-    trigger("t", 0); // Tile window
+    frame.showTileWindow();
     FrmTiles* tiles = frame.frmTiles();
     QVERIFY(tiles->isVisible());
     QCOMPARE(tiles->boxCount(), 18);
     tiles->parentWidget()->close(); // closing hides it, the state stays
     QVERIFY(!tiles->isVisible());
-    trigger("t", 0);
+    frame.showTileWindow();
     QVERIFY(tiles->isVisible());
 }
 

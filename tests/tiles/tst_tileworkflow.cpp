@@ -36,14 +36,12 @@ void TestTileWorkflow::paintWithTilesMadeInTheTileWindow() {
     ScriptedDialogs dialogs;
     FrmMapEdit frame(state, dialogs);
     frame.show();
-    auto trigger = [&](const char* array, int index) { frame.menuEntry(array, index)->trigger(); };
-
     dialogs.answerInput("ground");
-    trigger("a", 1);
-    trigger("t", 0);
+    frame.addTileGroup();
+    frame.showTileWindow();
     FrmTiles* tiles = frame.frmTiles();
     tiles->findChild<QListWidget*>("LstGroup")->setCurrentRow(0);
-    trigger("a", 0); // tile 1
+    frame.addTile(); // tile 1
     dialogs.answerFile(QDir(fx.bitmapDir()).filePath("grass.bmp"));
     tiles->giveBitmap(0); // tile 0
     dialogs.answerFile(QDir(fx.bitmapDir()).filePath("wall0.bmp"));
@@ -82,9 +80,9 @@ void TestTileWorkflow::paintWithTilesMadeInTheTileWindow() {
 
     const QString path = fx.setPath("mine.tsf");
     dialogs.answerFile(path);
-    trigger("t", 2);
+    frame.saveTileSet();
     dialogs.answerFile(path);
-    trigger("t", 3);
+    frame.openTileSet();
     QCOMPARE(dialogs.messages.size(), 1); // only the series question
     QCOMPARE(state.tileSet, QString("mine.tsf"));
     QCOMPARE(state.tileLib.tiles[2].file, QString("wall1.bmp"));

@@ -94,18 +94,19 @@ FrmEntieEdit::~FrmEntieEdit() = default;
 void FrmEntieEdit::buildMenus(QMenuBar* bar) {
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("m0"));
-    const QStringList fileItems{QStringLiteral("Open"), QStringLiteral("Save as..."),
-                                QStringLiteral("Save"), QStringLiteral("Exit")};
-    for (int i = 0; i < fileItems.size(); ++i) {
-        QAction* a = file->addAction(fileItems[i]);
-        a->setObjectName(QStringLiteral("f%1").arg(i));
-        connect(a, &QAction::triggered, this, [this, i] { fClick(i); });
-    }
+    auto command = [this](QMenu* menu, const char* caption, const char* name,
+                          void (FrmEntieEdit::*run)()) {
+        QAction* a = menu->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, run);
+    };
+    command(file, "Open", "openFile", &FrmEntieEdit::openFile);
+    command(file, "Save as...", "saveFileAs", &FrmEntieEdit::saveFileAs);
+    command(file, "Save", "saveFile", qOverload<>(&FrmEntieEdit::saveFile));
+    command(file, "Exit", "exitWindow", &FrmEntieEdit::exitWindow);
     QMenu* settings = bar->addMenu(QStringLiteral("Settings"));
     settings->setObjectName(QStringLiteral("m1"));
-    QAction* s0 = settings->addAction(QStringLiteral("Set thease enties as default"));
-    s0->setObjectName(QStringLiteral("s0"));
-    connect(s0, &QAction::triggered, this, [this] { sClick(0); });
+    command(settings, "Set thease enties as default", "setAsDefault", &FrmEntieEdit::setAsDefault);
 }
 
 void FrmEntieEdit::buildControls() {
@@ -510,32 +511,18 @@ void FrmEntieEdit::renameEnum() {
 
 // Menus ------------------------------------------------------------------------------
 
-void FrmEntieEdit::fClick(int index) {
-    switch (index) {
-    case 0:
-        openFile();
-        break;
-    case 1:
+void FrmEntieEdit::saveFile() {
+    // Saving goes to the file last opened or saved here; without one it asks
+    // for a file like Save as...
+    if (m_currentFile.isEmpty())
         saveFileAs();
-        break;
-    case 2:
-        // Saving goes to the file last opened or saved here; without one it
-        // asks for a file like Save as...
-        if (m_currentFile.isEmpty())
-            saveFileAs();
-        else
-            saveFile(m_currentFile);
-        break;
-    case 3:
-        hide();
-        break;
-    default:
-        break;
-    }
+    else
+        saveFile(m_currentFile);
 }
 
-void FrmEntieEdit::sClick(int index) {
-    if (index == 0) setAsDefault();
+void FrmEntieEdit::exitWindow() {
+    // Hides the window; it keeps its state for the next showing.
+    hide();
 }
 
 void FrmEntieEdit::openFile() {

@@ -37,10 +37,13 @@ public:
     // The file last opened or saved here; empty when none.
     const QString& currentFile() const { return m_currentFile; }
 
-    // The menu commands by item index: File 0 Open, 1 Save as..., 2 Save,
-    // 3 Exit; Settings 0 "Set thease enties as default".
-    void fClick(int index);
-    void sClick(int index);
+    // The menu commands: File > Open, Save as..., Save and Exit, and
+    // Settings > "Set thease enties as default".
+    void openFile();
+    void saveFileAs();
+    void saveFile();
+    void exitWindow();
+    void setAsDefault();
 
     // Asked before File > Open replaces the loaded set (set by the main
     // frame): false stops the open. Empty: nothing is asked.
@@ -75,10 +78,7 @@ private:
     void applyValue();
     void addEnum();
     void renameEnum();
-    void openFile();
-    void saveFileAs();
     void saveFile(const QString& path);
-    void setAsDefault();
 
     // The window's procedures.
     bool applyEntie(int index);

@@ -87,12 +87,20 @@ void FrmInos::buildControls() {
     auto* bar = place<QMenuBar>(this, "menuBar", 0, 0, 520, 22);
     m_menuFile = bar->addMenu(QStringLiteral("File"));
     m_menuFile->setObjectName(QStringLiteral("m0"));
-    const QStringList items{QStringLiteral("Open"), QStringLiteral("Save As..."),
-                            QStringLiteral("Save"), QStringLiteral("Exit")};
-    for (int i = 0; i < items.size(); ++i) {
-        QAction* action = m_menuFile->addAction(items[i]);
-        action->setObjectName(QStringLiteral("f%1").arg(i));
-        connect(action, &QAction::triggered, this, [this, i] { fClick(i); });
+    const struct {
+        const char* caption;
+        const char* name;
+        void (FrmInos::*command)();
+    } items[] = {
+        {"Open", "openFile", &FrmInos::openFile},
+        {"Save As...", "saveFileAs", &FrmInos::saveFileAs},
+        {"Save", "saveFile", &FrmInos::saveFile},
+        {"Exit", "exitWindow", &FrmInos::exitWindow},
+    };
+    for (const auto& item : items) {
+        QAction* action = m_menuFile->addAction(QString::fromLatin1(item.caption));
+        action->setObjectName(QLatin1String(item.name));
+        connect(action, &QAction::triggered, this, item.command);
         m_f.append(action);
     }
 
@@ -186,28 +194,17 @@ void FrmInos::setReplaced() {
     refreshLists();
 }
 
-void FrmInos::fClick(int index) {
-    switch (index) {
-    case 0:
-        openFile();
-        break;
-    case 1:
-        saveAs(QString());
-        break;
-    case 2:
-        // Save writes back to the file this window last opened or saved; a
-        // set that came from elsewhere, or none yet, asks where as Save As does.
-        if (m_lastPath.isEmpty())
-            saveAs(m_cat.inoSet);
-        else
-            save(m_lastPath);
-        break;
-    case 3:
-        exitWindow();
-        break;
-    default:
-        break;
-    }
+void FrmInos::saveFileAs() {
+    saveAs(QString());
+}
+
+void FrmInos::saveFile() {
+    // Save writes back to the file this window last opened or saved; a set
+    // that came from elsewhere, or none yet, asks where as Save As does.
+    if (m_lastPath.isEmpty())
+        saveAs(m_cat.inoSet);
+    else
+        save(m_lastPath);
 }
 
 void FrmInos::openFile() {

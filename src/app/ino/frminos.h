@@ -26,9 +26,11 @@ public:
     FrmInos(InoCatalogue cat, Dialogs& dialogs, QWidget* parent = nullptr);
     ~FrmInos() override;
 
-    // The click event of the File menu, by item: 0 Open, 1 Save As...,
-    // 2 Save, 3 Exit.
-    void fClick(int index);
+    // The commands of the File menu: Open, Save As..., Save and Exit.
+    void openFile();
+    void saveFileAs();
+    void saveFile();
+    void exitWindow();
 
     // Asked before File > Open replaces the loaded set (set by the main
     // frame): false stops the open. Empty: nothing is asked.
@@ -45,10 +47,8 @@ protected:
 private:
     void buildControls();
     void connectEvents();
-    void openFile();
     void saveAs(const QString& proposedName);
     void save(const QString& path);
-    void exitWindow();
     // Refills the type lists after openInos replaced the set.
     void setReplaced();
 

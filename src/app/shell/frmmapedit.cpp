@@ -93,13 +93,15 @@ FrmMapEdit::~FrmMapEdit() {
 
 // Menus ----------------------------------------------------------------------
 
-QAction* FrmMapEdit::addEntry(QMenu* menu, const QString& array, int index, const QString& caption,
-                              const QKeySequence& shortcut) {
+template <typename Command>
+QAction* FrmMapEdit::addCommand(QMenu* menu, const char* name, const QString& caption,
+                                Command command, const QKeySequence& shortcut) {
     // Captions are shown as written: an ampersand is not a mnemonic mark.
     QAction* action =
         menu->addAction(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
-    action->setObjectName(array + QString::number(index));
+    action->setObjectName(QLatin1String(name));
     if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this, command);
     return action;
 }
 
@@ -113,23 +115,16 @@ void FrmMapEdit::buildMenus() {
         m_topMenus[index] = menu;
         return menu;
     };
-    // Each array's entries call its click event with their index.
-    auto wire = [this](QAction* action, void (FrmMapEdit::*click)(int), int index) {
-        connect(action, &QAction::triggered, this, [this, click, index] { (this->*click)(index); });
-    };
+    auto key = [](const char* keys) { return QKeySequence(QLatin1String(keys)); };
 
     QMenu* file = top(0, QStringLiteral("File"));
-    wire(addEntry(file, "f", 0, QStringLiteral("New"), QKeySequence(QStringLiteral("Ctrl+N"))),
-         &FrmMapEdit::fClick, 0);
-    wire(addEntry(file, "f", 1, QStringLiteral("Open"), QKeySequence(QStringLiteral("Ctrl+O"))),
-         &FrmMapEdit::fClick, 1);
-    wire(addEntry(file, "f", 2, QStringLiteral("Save..."), QKeySequence(QStringLiteral("Ctrl+S"))),
-         &FrmMapEdit::fClick, 2);
-    wire(addEntry(file, "f", 3, QStringLiteral("Save As..."),
-                  QKeySequence(QStringLiteral("Ctrl+A"))),
-         &FrmMapEdit::fClick, 3);
-    wire(addEntry(file, "f", 4, QStringLiteral("Exit"), QKeySequence(QStringLiteral("Ctrl+E"))),
-         &FrmMapEdit::fClick, 4);
+    addCommand(file, "newMap", QStringLiteral("New"), &FrmMapEdit::newMap, key("Ctrl+N"));
+    addCommand(file, "openMap", QStringLiteral("Open"), &FrmMapEdit::openMap, key("Ctrl+O"));
+    addCommand(file, "saveMap", QStringLiteral("Save..."), qOverload<>(&FrmMapEdit::saveMap),
+               key("Ctrl+S"));
+    addCommand(file, "saveMapAs", QStringLiteral("Save As..."), qOverload<>(&FrmMapEdit::saveMapAs),
+               key("Ctrl+A"));
+    addCommand(file, "exitEditor", QStringLiteral("Exit"), &FrmMapEdit::exitEditor, key("Ctrl+E"));
 
     QMenu* edit = top(1, QStringLiteral("Edit"));
     // Undo and Redo act on the active map window's history; each names its
@@ -145,77 +140,83 @@ void FrmMapEdit::buildMenus() {
         {QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
     edit->addAction(redo);
     edit->addSeparator();
-    wire(addEntry(edit, "e", 0, QStringLiteral("Cut object")), &FrmMapEdit::eClick, 0);
+    addCommand(edit, "cutObjects", QStringLiteral("Cut object"), &FrmMapEdit::cutObjects);
     QMenu* copy = edit->addMenu(QStringLiteral("Copy"));
     copy->setObjectName(QStringLiteral("e1"));
     copy->menuAction()->setObjectName(QStringLiteral("e1"));
-    wire(addEntry(copy, "c", 0, QStringLiteral("Tile map")), &FrmMapEdit::cClick, 0);
-    wire(addEntry(copy, "c", 1, QStringLiteral("Spec. map")), &FrmMapEdit::cClick, 1);
-    wire(addEntry(copy, "c", 2, QStringLiteral("Tile & spec. maps")), &FrmMapEdit::cClick, 2);
-    wire(addEntry(copy, "c", 3, QStringLiteral("Object"), QKeySequence(QStringLiteral("Ctrl+C"))),
-         &FrmMapEdit::cClick, 3);
-    wire(addEntry(edit, "e", 2, QStringLiteral("Paste"), QKeySequence(QStringLiteral("Ctrl+V"))),
-         &FrmMapEdit::eClick, 2);
+    addCommand(copy, "copyTileMap", QStringLiteral("Tile map"), &FrmMapEdit::copyObjects);
+    addCommand(copy, "copySpecMap", QStringLiteral("Spec. map"), &FrmMapEdit::copyObjects);
+    addCommand(copy, "copyTileAndSpecMaps", QStringLiteral("Tile & spec. maps"),
+               &FrmMapEdit::copyObjects);
+    addCommand(copy, "copyObjects", QStringLiteral("Object"), &FrmMapEdit::copyObjects,
+               key("Ctrl+C"));
+    addCommand(edit, "pasteObjects", QStringLiteral("Paste"), &FrmMapEdit::pasteObjects,
+               key("Ctrl+V"));
     QMenu* del = edit->addMenu(QStringLiteral("Delete"));
     del->setObjectName(QStringLiteral("e3"));
     del->menuAction()->setObjectName(QStringLiteral("e3"));
-    wire(addEntry(del, "d", 0, QStringLiteral("Tile & spec. maps")), &FrmMapEdit::dClick, 0);
-    wire(addEntry(del, "d", 1, QStringLiteral("Object")), &FrmMapEdit::dClick, 1);
+    addCommand(del, "deleteTileMap", QStringLiteral("Tile & spec. maps"),
+               &FrmMapEdit::deleteTileMap);
+    addCommand(del, "deleteObjects", QStringLiteral("Object"), &FrmMapEdit::deleteObjects);
 
     QMenu* view = top(2, QStringLiteral("View"));
-    wire(addEntry(view, "v", 0, QStringLiteral("Grid options")), &FrmMapEdit::vClick, 0);
+    addCommand(view, "showGridOptions", QStringLiteral("Grid options"),
+               &FrmMapEdit::showGridOptions);
 
     QMenu* map = top(3, QStringLiteral("Map"));
-    wire(addEntry(map, "s", 0, QStringLiteral("Settings")), &FrmMapEdit::sClick, 0);
+    addCommand(map, "showMapSettings", QStringLiteral("Settings"), &FrmMapEdit::showMapSettings);
 
     QMenu* tiles = top(4, QStringLiteral("Tiles"));
-    wire(addEntry(tiles, "t", 0, QStringLiteral("Tile window")), &FrmMapEdit::tClick, 0);
+    addCommand(tiles, "showTileWindow", QStringLiteral("Tile window"), &FrmMapEdit::showTileWindow);
     QMenu* tileAdd = tiles->addMenu(QStringLiteral("Add "));
     tileAdd->setObjectName(QStringLiteral("t1"));
     tileAdd->menuAction()->setObjectName(QStringLiteral("t1"));
-    wire(addEntry(tileAdd, "a", 0, QStringLiteral("Tile")), &FrmMapEdit::aClick, 0);
-    wire(addEntry(tileAdd, "a", 1, QStringLiteral("Tile group")), &FrmMapEdit::aClick, 1);
-    wire(addEntry(tiles, "t", 2, QStringLiteral("Save this tile set")), &FrmMapEdit::tClick, 2);
-    wire(addEntry(tiles, "t", 3, QStringLiteral("Open tile set")), &FrmMapEdit::tClick, 3);
+    addCommand(tileAdd, "addTile", QStringLiteral("Tile"), &FrmMapEdit::addTile);
+    addCommand(tileAdd, "addTileGroup", QStringLiteral("Tile group"), &FrmMapEdit::addTileGroup);
+    addCommand(tiles, "saveTileSet", QStringLiteral("Save this tile set"),
+               &FrmMapEdit::saveTileSet);
+    addCommand(tiles, "openTileSet", QStringLiteral("Open tile set"), &FrmMapEdit::openTileSet);
 
     QMenu* sprites = top(5, QStringLiteral("Sprites"));
-    wire(addEntry(sprites, "sp", 0, QStringLiteral("Sprite window")), &FrmMapEdit::spClick, 0);
+    addCommand(sprites, "showSpriteWindow", QStringLiteral("Sprite window"),
+               &FrmMapEdit::showSpriteWindow);
     QMenu* spriteAdd = sprites->addMenu(QStringLiteral("Add"));
     spriteAdd->setObjectName(QStringLiteral("sp1"));
     spriteAdd->menuAction()->setObjectName(QStringLiteral("sp1"));
-    wire(addEntry(spriteAdd, "as", 0, QStringLiteral("Sprite")), &FrmMapEdit::asClick, 0);
-    wire(addEntry(spriteAdd, "as", 1, QStringLiteral("Sprite group")), &FrmMapEdit::asClick, 1);
-    wire(addEntry(sprites, "sp", 2, QStringLiteral("Save this sprite set")), &FrmMapEdit::spClick,
-         2);
-    wire(addEntry(sprites, "sp", 3, QStringLiteral("Open sprite set")), &FrmMapEdit::spClick, 3);
+    addCommand(spriteAdd, "addSprite", QStringLiteral("Sprite"), &FrmMapEdit::addSprite);
+    addCommand(spriteAdd, "addSpriteGroup", QStringLiteral("Sprite group"),
+               &FrmMapEdit::addSpriteGroup);
+    addCommand(sprites, "saveSpriteSet", QStringLiteral("Save this sprite set"),
+               &FrmMapEdit::saveSpriteSet);
+    addCommand(sprites, "openSpriteSet", QStringLiteral("Open sprite set"),
+               &FrmMapEdit::openSpriteSet);
 
     // The array m has no entry with index 6.
     QMenu* objects = top(7, QStringLiteral("Objects"));
-    wire(addEntry(objects, "ee", 0, QStringLiteral("Entie editor")), &FrmMapEdit::eeClick, 0);
-    wire(addEntry(objects, "ee", 1, QStringLiteral("Ino editor")), &FrmMapEdit::eeClick, 1);
-    wire(addEntry(objects, "ee", 2, QStringLiteral("Prefab factory")), &FrmMapEdit::eeClick, 2);
+    addCommand(objects, "showEntieEditor", QStringLiteral("Entie editor"),
+               &FrmMapEdit::showEntieEditor);
+    addCommand(objects, "showInoEditor", QStringLiteral("Ino editor"), &FrmMapEdit::showInoEditor);
+    addCommand(objects, "showPrefabFactory", QStringLiteral("Prefab factory"),
+               &FrmMapEdit::showPrefabFactory);
 
     QMenu* window = top(8, QStringLiteral("Window"));
-    wire(addEntry(window, "w", 0, QStringLiteral("Tile Horizontally")), &FrmMapEdit::wClick, 0);
-    wire(addEntry(window, "w", 1, QStringLiteral("Tile Vertically")), &FrmMapEdit::wClick, 1);
-    wire(addEntry(window, "w", 2, QStringLiteral("Cascade")), &FrmMapEdit::wClick, 2);
+    addCommand(window, "tileWindowsHorizontally", QStringLiteral("Tile Horizontally"),
+               &FrmMapEdit::tileWindowsHorizontally);
+    addCommand(window, "tileWindowsVertically", QStringLiteral("Tile Vertically"),
+               &FrmMapEdit::tileWindowsVertically);
+    addCommand(window, "cascadeWindows", QStringLiteral("Cascade"), &FrmMapEdit::cascadeWindows);
 
     QMenu* help = top(9, QStringLiteral("Help"));
-    wire(addEntry(help, "h", 0, QStringLiteral("Help on Help")), &FrmMapEdit::hClick, 0);
-    wire(addEntry(help, "h", 1, QStringLiteral("About...")), &FrmMapEdit::hClick, 1);
+    addCommand(help, "helpOnHelp", QStringLiteral("Help on Help"), &FrmMapEdit::helpOnHelp);
+    addCommand(help, "showAbout", QStringLiteral("About..."), &FrmMapEdit::showAbout);
 
     // No map window yet: Edit and Map are disabled.
     topMenu(1)->menuAction()->setEnabled(false);
     topMenu(3)->menuAction()->setEnabled(false);
 }
 
-QAction* FrmMapEdit::menuEntry(const QString& array, int index) const {
-    const QString name = array + QString::number(index);
-    for (QAction* action : findChildren<QAction*>(name))
-        return action;
-    for (QMenu* menu : findChildren<QMenu*>(name))
-        return menu->menuAction();
-    return nullptr;
+QAction* FrmMapEdit::commandAction(const QString& name) const {
+    return menuBar()->findChild<QAction*>(name);
 }
 
 QMenu* FrmMapEdit::topMenu(int index) const {
@@ -232,11 +233,13 @@ void FrmMapEdit::buildToolbar() {
     struct Button {
         const char* text;
         bool toggle;
+        // The command a push button runs; toggles only change their state.
+        void (FrmMapEdit::*command)() = nullptr;
     };
     const Button buttons[toolbar::Count] = {
-        {"New map", false},
-        {"Open map", false},
-        {"Save map", false},
+        {"New map", false, &FrmMapEdit::newMap},
+        {"Open map", false, &FrmMapEdit::openMap},
+        {"Save map", false, &FrmMapEdit::saveMapAs},
         {nullptr, false},
         {"draw entie name", true},
         {"draw objects frame", true},
@@ -263,7 +266,7 @@ void FrmMapEdit::buildToolbar() {
                     m_state.setToolbarState(number, down ? 1 : 0);
                 });
             }
-            connect(action, &QAction::triggered, this, [this, number] { toolbarClick(number); });
+            if (b.command) connect(action, &QAction::triggered, this, b.command);
         }
         action->setObjectName(QStringLiteral("TBfiles%1").arg(number));
         m_toolbarButtons << action;
@@ -273,22 +276,6 @@ void FrmMapEdit::buildToolbar() {
 QAction* FrmMapEdit::toolbarButton(int number) const {
     if (number < 1 || number > m_toolbarButtons.size()) return nullptr;
     return m_toolbarButtons[number - 1];
-}
-
-void FrmMapEdit::toolbarClick(int number) {
-    switch (number) {
-    case 1:
-        fClick(0);
-        break;
-    case 2:
-        fClick(1);
-        break;
-    case 3:
-        fClick(3);
-        break;
-    default:
-        break; // toggles only change their state
-    }
 }
 
 void FrmMapEdit::buildStatusBar() {
@@ -422,34 +409,36 @@ FrmMapSettings* mapSettingsDialog(FrmMapEdit* frame) {
 
 } // namespace
 
-void FrmMapEdit::fClick(int index) {
-    switch (index) {
-    case 0: // New, then its settings
-        mapSettingsDialog(this)->showFor(newMapWindow());
-        break;
-    case 1: { // Open: always into a new window; a cancel creates none
-        const FileChoice choice = m_dialogs.openFile(mapFileDialog(m_state.appDir));
-        if (choice.cancelled) break;
-        // The sets the map names replace the loaded ones: changed ones are
-        // offered for saving first, and Cancel opens nothing.
-        if (!confirmSetsReplacedBy(m_state, m_dialogs, choice.path)) break;
-        newMapWindow()->openmap(choice.path);
-        break;
-    }
-    case 2: // Save: to the map's own file; a map without one is saved as
-        if (FrmMap* map = activeMapWindow()) saveMap(map);
-        break;
-    case 3: // Save As...: asks every time, the name used as given
-        if (FrmMap* map = activeMapWindow()) saveMapAs(map);
-        break;
-    case 4: // Exit, after asking about every changed catalogue and map
-        if (confirmExit()) {
-            m_autoSaver->finish();
-            QCoreApplication::exit(0);
-        }
-        break;
-    default:
-        break;
+void FrmMapEdit::newMap() {
+    // A new map window, then its settings.
+    mapSettingsDialog(this)->showFor(newMapWindow());
+}
+
+void FrmMapEdit::openMap() {
+    // Always into a new window; a cancel creates none.
+    const FileChoice choice = m_dialogs.openFile(mapFileDialog(m_state.appDir));
+    if (choice.cancelled) return;
+    // The sets the map names replace the loaded ones: changed ones are
+    // offered for saving first, and Cancel opens nothing.
+    if (!confirmSetsReplacedBy(m_state, m_dialogs, choice.path)) return;
+    newMapWindow()->openmap(choice.path);
+}
+
+void FrmMapEdit::saveMap() {
+    // To the map's own file; a map without one is saved as.
+    if (FrmMap* map = activeMapWindow()) saveMap(map);
+}
+
+void FrmMapEdit::saveMapAs() {
+    // Asks every time, the name used as given.
+    if (FrmMap* map = activeMapWindow()) saveMapAs(map);
+}
+
+void FrmMapEdit::exitEditor() {
+    // Ends the editor after asking about every changed catalogue and map.
+    if (confirmExit()) {
+        m_autoSaver->finish();
+        QCoreApplication::exit(0);
     }
 }
 
@@ -494,45 +483,37 @@ void FrmMapEdit::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-void FrmMapEdit::eClick(int index) {
+void FrmMapEdit::cutObjects() {
+    // Copies the marked objects, then deletes them.
     FrmMap* map = activeMapWindow();
     if (!map) return;
-    switch (index) {
-    case 0: // Cut object: copy the marked objects, then delete them
-        if (map->doc().OBJselected == -1) return;
-        map->copy_obj();
-        map->deleteMarkedObjects();
-        break;
-    case 2: // Paste
-        map->paste_obj();
-        break;
-    default:
-        break;
-    }
+    if (map->doc().OBJselected == -1) return;
+    map->copy_obj();
+    map->deleteMarkedObjects();
 }
 
-void FrmMapEdit::cClick(int) {
+void FrmMapEdit::copyObjects() {
     // Every Copy entry copies the marked objects.
     if (FrmMap* map = activeMapWindow()) map->copy_obj();
 }
 
-void FrmMapEdit::dClick(int index) {
-    FrmMap* map = activeMapWindow();
-    if (!map) return;
-    if (index == 0) {
-        // Delete the tile map: every cell back to tile 0, after a question.
-        if (m_dialogs.message(QStringLiteral("Clear every cell of this map to tile 0?"),
-                              QStringLiteral("Delete tile map"), MsgIcon::Question,
-                              MsgButtons::YesNo) != MsgResult::Yes)
-            return;
-        map->document().clearTiles();
-    } else if (index == 1) {
-        map->deleteMarkedObjects();
-    }
+void FrmMapEdit::pasteObjects() {
+    if (FrmMap* map = activeMapWindow()) map->paste_obj();
 }
 
-void FrmMapEdit::vClick(int index) {
-    if (index == 0) showGridOptions();
+void FrmMapEdit::deleteTileMap() {
+    // Every cell back to tile 0, after a question.
+    FrmMap* map = activeMapWindow();
+    if (!map) return;
+    if (m_dialogs.message(QStringLiteral("Clear every cell of this map to tile 0?"),
+                          QStringLiteral("Delete tile map"), MsgIcon::Question,
+                          MsgButtons::YesNo) != MsgResult::Yes)
+        return;
+    map->document().clearTiles();
+}
+
+void FrmMapEdit::deleteObjects() {
+    if (FrmMap* map = activeMapWindow()) map->deleteMarkedObjects();
 }
 
 void FrmMapEdit::showGridOptions() {
@@ -542,98 +523,62 @@ void FrmMapEdit::showGridOptions() {
         map->redrawAll();
 }
 
-void FrmMapEdit::sClick(int) {
+void FrmMapEdit::showMapSettings() {
     // The dialog edits one map window; without one it has nothing to show.
     if (FrmMap* map = activeMapWindow()) mapSettingsDialog(this)->showFor(map);
 }
 
-void FrmMapEdit::tClick(int index) {
-    switch (index) {
-    case 0: // Tile window
-        showLibraryWindow(frmTiles());
-        break;
-    case 2: { // Save this tile set
-        const FileChoice choice = m_dialogs.saveFile(tileSetFileDialog(m_state.appDir));
-        if (!choice.cancelled) frmTiles()->saveTileSet(choice.path);
-        break;
-    }
-    case 3: { // Open tile set, after offering a changed one for saving
-        if (!maybeSaveCatalogue(m_state, m_dialogs, CatalogueKind::Tile)) break;
-        const FileChoice choice = m_dialogs.openFile(tileSetFileDialog(m_state.appDir));
-        if (!choice.cancelled) frmTiles()->openTileSet(choice.path);
-        break;
-    }
-    default:
-        break;
-    }
+void FrmMapEdit::showTileWindow() {
+    showLibraryWindow(frmTiles());
 }
 
-void FrmMapEdit::aClick(int index) {
-    switch (index) {
-    case 0:
-        frmTiles()->addTile();
-        break; // Add > Tile
-    case 1:
-        frmTiles()->addTileGroup(999);
-        break; // Add > Tile group
-    default:
-        break;
-    }
+void FrmMapEdit::addTile() {
+    frmTiles()->addTile();
 }
 
-void FrmMapEdit::spClick(int index) {
-    switch (index) {
-    case 0: // Sprite window
-        showLibraryWindow(frmSprites());
-        break;
-    case 2: { // Save this sprite set
-        const FileChoice choice = m_dialogs.saveFile(spriteSetFileDialog(m_state.appDir));
-        if (!choice.cancelled) frmSprites()->saveSpriteSet(choice.path);
-        break;
-    }
-    case 3: { // Open sprite set, after offering a changed one for saving
-        if (!maybeSaveCatalogue(m_state, m_dialogs, CatalogueKind::Sprite)) break;
-        const FileChoice choice = m_dialogs.openFile(spriteSetFileDialog(m_state.appDir));
-        if (!choice.cancelled) frmSprites()->openSpriteSet(choice.path);
-        break;
-    }
-    default:
-        break;
-    }
+void FrmMapEdit::addTileGroup() {
+    frmTiles()->addTileGroup(999);
 }
 
-void FrmMapEdit::asClick(int index) {
-    switch (index) {
-    case 0:
-        frmSprites()->addSprite();
-        break; // Add > Sprite
-    case 1:
-        frmSprites()->addSpriteGroup(999);
-        break; // Add > Sprite group
-    default:
-        break;
-    }
+void FrmMapEdit::saveTileSet() {
+    const FileChoice choice = m_dialogs.saveFile(tileSetFileDialog(m_state.appDir));
+    if (!choice.cancelled) frmTiles()->saveTileSet(choice.path);
+}
+
+void FrmMapEdit::openTileSet() {
+    // A changed set is offered for saving first.
+    if (!maybeSaveCatalogue(m_state, m_dialogs, CatalogueKind::Tile)) return;
+    const FileChoice choice = m_dialogs.openFile(tileSetFileDialog(m_state.appDir));
+    if (!choice.cancelled) frmTiles()->openTileSet(choice.path);
+}
+
+void FrmMapEdit::showSpriteWindow() {
+    showLibraryWindow(frmSprites());
+}
+
+void FrmMapEdit::addSprite() {
+    frmSprites()->addSprite();
+}
+
+void FrmMapEdit::addSpriteGroup() {
+    frmSprites()->addSpriteGroup(999);
+}
+
+void FrmMapEdit::saveSpriteSet() {
+    const FileChoice choice = m_dialogs.saveFile(spriteSetFileDialog(m_state.appDir));
+    if (!choice.cancelled) frmSprites()->saveSpriteSet(choice.path);
+}
+
+void FrmMapEdit::openSpriteSet() {
+    // A changed set is offered for saving first.
+    if (!maybeSaveCatalogue(m_state, m_dialogs, CatalogueKind::Sprite)) return;
+    const FileChoice choice = m_dialogs.openFile(spriteSetFileDialog(m_state.appDir));
+    if (!choice.cancelled) frmSprites()->openSpriteSet(choice.path);
 }
 
 FrmSprites* FrmMapEdit::frmSprites() {
     if (!m_frmSprites) m_frmSprites = new FrmSprites(m_state.sprites(), m_dialogs, this);
     return m_frmSprites;
-}
-
-void FrmMapEdit::eeClick(int index) {
-    switch (index) {
-    case 0:
-        showEntieEditor();
-        break;
-    case 1:
-        showInoEditor();
-        break;
-    case 2:
-        showPrefabFactory();
-        break;
-    default:
-        break;
-    }
 }
 
 FrmPrefabs* FrmMapEdit::frmPrefabs() const {
@@ -696,22 +641,6 @@ FrmInos* FrmMapEdit::frmInos() {
     return m_frmInos;
 }
 
-void FrmMapEdit::wClick(int index) {
-    switch (index) {
-    case 0:
-        tileWindowsHorizontally();
-        break;
-    case 1:
-        tileWindowsVertically();
-        break;
-    case 2:
-        m_mdi->cascadeSubWindows();
-        break;
-    default:
-        break;
-    }
-}
-
 namespace {
 
 QList<QMdiSubWindow*> visibleChildren(QMdiArea* mdi) {
@@ -743,13 +672,17 @@ void FrmMapEdit::tileWindowsVertically() {
         list[i]->setGeometry(i * w, 0, w, area.height());
 }
 
-void FrmMapEdit::hClick(int index) {
-    if (index == 0) {
-        m_dialogs.message(QStringLiteral("Too lazy to write help! :)"),
-                          QStringLiteral("Help not avaible!"), MsgIcon::Exclamation);
-    } else if (index == 1) {
-        frmSplash()->showCentred();
-    }
+void FrmMapEdit::cascadeWindows() {
+    m_mdi->cascadeSubWindows();
+}
+
+void FrmMapEdit::helpOnHelp() {
+    m_dialogs.message(QStringLiteral("Too lazy to write help! :)"),
+                      QStringLiteral("Help not avaible!"), MsgIcon::Exclamation);
+}
+
+void FrmMapEdit::showAbout() {
+    frmSplash()->showCentred();
 }
 
 void FrmMapEdit::changeEvent(QEvent* event) {

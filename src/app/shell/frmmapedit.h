@@ -27,7 +27,7 @@ class FrmInos;
 class FrmPrefabs;
 
 // The main frame: a multiple-document frame holding the map windows and the
-// library windows, with the menu arrays, the toolbar TBfiles and the status
+// library windows, with the menus, the toolbar TBfiles and the status
 // bar statbar. Commands act on the active child window.
 class FrmMapEdit : public QMainWindow {
     Q_OBJECT
@@ -63,8 +63,10 @@ public:
     FrmPrefabs* frmPrefabs() const;
     FrmPrefabs* showPrefabFactory();
 
-    // A menu entry by array name and index ("f", 3), or null.
-    QAction* menuEntry(const QString& array, int index) const;
+    // A menu entry's action by its name, or null. An entry is named after
+    // the command it runs ("openMap"); the Copy entries, which all run
+    // copyObjects, after what they copy ("copyTileMap", ... "copyObjects").
+    QAction* commandAction(const QString& name) const;
     // A top-level menu by its index in the array m.
     QMenu* topMenu(int index) const;
     // Toolbar button by number from 1 (separators included).
@@ -89,22 +91,45 @@ public:
     void startAutosave();
     AutoSaver* autoSaver() const { return m_autoSaver; }
 
-    // The click events of the menu arrays, with the entry's index.
-    void fClick(int index);
-    void eClick(int index);
-    void cClick(int index);
-    void dClick(int index);
-    void vClick(int index);
-    void sClick(int index);
-    void tClick(int index);
-    void aClick(int index);
-    void spClick(int index);
-    void asClick(int index);
-    void eeClick(int index);
-    void wClick(int index);
-    void hClick(int index);
-    // The toolbar's click event with the button's number.
-    void toolbarClick(int number);
+    // The commands of the menus and the toolbar, one per entry; the toolbar's
+    // buttons 1 to 3 run newMap, openMap and saveMapAs.
+    // File.
+    void newMap();
+    void openMap();
+    void saveMap();
+    void saveMapAs();
+    void exitEditor();
+    // Edit; every entry of the Copy submenu runs copyObjects.
+    void cutObjects();
+    void copyObjects();
+    void pasteObjects();
+    void deleteTileMap();
+    void deleteObjects();
+    // View and Map.
+    void showGridOptions();
+    void showMapSettings();
+    // Tiles.
+    void showTileWindow();
+    void addTile();
+    void addTileGroup();
+    void saveTileSet();
+    void openTileSet();
+    // Sprites.
+    void showSpriteWindow();
+    void addSprite();
+    void addSpriteGroup();
+    void saveSpriteSet();
+    void openSpriteSet();
+    // Objects (showPrefabFactory above is the third).
+    void showEntieEditor();
+    void showInoEditor();
+    // Window.
+    void tileWindowsHorizontally();
+    void tileWindowsVertically();
+    void cascadeWindows();
+    // Help.
+    void helpOnHelp();
+    void showAbout();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -116,13 +141,10 @@ private:
     void buildStatusBar();
     void updateClock();
     void mapWindowDestroyed();
-    void showEntieEditor();
-    void showInoEditor();
-    void showGridOptions();
-    void tileWindowsHorizontally();
-    void tileWindowsVertically();
-    QAction* addEntry(QMenu* menu, const QString& array, int index, const QString& caption,
-                      const QKeySequence& shortcut = QKeySequence());
+    // Adds a menu entry named name that runs command.
+    template <typename Command>
+    QAction* addCommand(QMenu* menu, const char* name, const QString& caption, Command command,
+                        const QKeySequence& shortcut = QKeySequence());
 
     EditorState& m_state;
     Dialogs& m_dialogs;
