@@ -190,17 +190,16 @@ private slots:
         QCOMPARE(dialogs.openDialogs.size(), 1);
         QCOMPARE(frame.mapWindows().size(), 1);
 
-        MapDoc& doc = map->doc();
+        MapDoc& doc = varno::test::mapForSetUp(map->document());
         doc.objs.resize(2);
-        doc.objCount = 2;
         doc.objs[0].marked = true;
         doc.OBJselected = 0;
         choose("Edit/Copy/Spec. map");
         choose("Edit/Paste");
-        QCOMPARE(doc.objCount, int16_t(3));
+        QCOMPARE(doc.objCount(), int16_t(3));
         doc.objs[2].marked = true;
         choose("Edit/Delete/Object");
-        QCOMPARE(doc.objCount, int16_t(2));
+        QCOMPARE(doc.objCount(), int16_t(2));
 
         FrmMap* second = frame.newMapWindow();
         choose("Window/Tile Vertically");
