@@ -12,6 +12,8 @@ target_sources(varno_app PRIVATE
   src/app/map/frmmapsettings.h
   src/app/prefabs/frmprefabs.cpp
   src/app/prefabs/frmprefabs.h
+  src/app/shell/appstate.cpp
+  src/app/shell/appstate.h
   src/app/shell/autosaver.cpp
   src/app/shell/autosaver.h
   src/app/shell/frmloading.cpp

@@ -33,7 +33,6 @@ target_sources(varno_editor PRIVATE
   src/editor/session/cataloguesaving.h
   src/editor/session/commands.cpp
   src/editor/session/commands.h
-  src/editor/session/editorstate.cpp
   src/editor/session/editorstate.h
   src/editor/session/recovery.cpp
   src/editor/session/recovery.h

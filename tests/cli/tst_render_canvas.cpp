@@ -1,7 +1,7 @@
 #include "app/map/frmmap.h"
+#include "app/shell/appstate.h"
 #include "app/ui/picturebox.h"
 #include "cli/maprender.h"
-#include "editor/session/editorstate.h"
 #include "editor/ui/scripteddialogs.h"
 
 #include "mapsetup.h"
@@ -18,7 +18,7 @@ class TestRenderCanvas : public QObject {
     Q_OBJECT
 private slots:
     void renderMatchesCanvas() {
-        EditorState state;
+        AppState state;
         state.appDir = varno::test::sampleGame();
         ScriptedDialogs dialogs;
         FrmMap map(state, dialogs);

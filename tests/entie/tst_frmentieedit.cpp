@@ -1,9 +1,9 @@
 #include "app/entie/frmentieedit.h"
 #include "app/map/frmmap.h"
+#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
 #include "app/ui/picturebox.h"
 #include "core/draw/colors.h"
-#include "editor/session/editorstate.h"
 #include "editor/ui/scripteddialogs.h"
 
 #include <QAction>
@@ -30,7 +30,7 @@ namespace {
 
 // One editor window on its own state and scripted dialogs.
 struct Editor {
-    EditorState state;
+    AppState state;
     ScriptedDialogs dialogs;
     std::unique_ptr<FrmEntieEdit> window;
 
@@ -770,7 +770,7 @@ void TestFrmEntieEdit::builtSetSurvivesSaveAndOpen() {
 }
 
 void TestFrmEntieEdit::mapWindowsListExactlyTheEnties() {
-    EditorState state;
+    AppState state;
     ScriptedDialogs dialogs;
     state.entieLib = setWith({"A", "B", "C"}, {});
     FrmMap map(state, dialogs);
@@ -795,7 +795,7 @@ void TestFrmEntieEdit::mapWindowsListExactlyTheEnties() {
 }
 
 void TestFrmEntieEdit::objectsMenuShowsTheEditor() {
-    EditorState state;
+    AppState state;
     ScriptedDialogs dialogs;
     FrmMapEdit frame(state, dialogs);
     frame.show();

@@ -1,7 +1,7 @@
 #include "app/ino/frminos.h"
+#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
 #include "core/ino/inoset.h"
-#include "editor/session/editorstate.h"
 #include "editor/ui/scripteddialogs.h"
 
 #include <QAction>
@@ -43,7 +43,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
 // One editor window on its own state, shown headless, with a game folder.
 struct Fixture {
     QTemporaryDir dir;
-    EditorState state;
+    AppState state;
     ScriptedDialogs dialogs;
     std::unique_ptr<FrmInos> win;
 
@@ -471,7 +471,7 @@ void TestFrmInos::newWindowShowsLoadedSet() {
 }
 
 void TestFrmInos::exitHidesWindow() {
-    EditorState state;
+    AppState state;
     ScriptedDialogs dialogs;
     QWidget owner;
     auto* win = new FrmInos(state.inos(), dialogs, &owner);
@@ -486,7 +486,7 @@ void TestFrmInos::exitHidesWindow() {
 // Objects > Ino editor shows the one editor; closing it only hides it, and
 // the set stays loaded.
 void TestFrmInos::objectsMenuShowsOneEditor() {
-    EditorState state;
+    AppState state;
     ScriptedDialogs dialogs;
     FrmMapEdit frame(state, dialogs);
     frame.show();

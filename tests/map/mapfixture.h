@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/shell/appstate.h"
 #include "core/entie/entieset.h"
 #include "core/io/paths.h"
-#include "editor/session/editorstate.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -15,7 +15,7 @@
 // an editor state that uses it.
 struct MapFixture {
     QTemporaryDir tmp;
-    varno::EditorState state;
+    varno::AppState state;
 
     MapFixture() {
         for (const char* sub :

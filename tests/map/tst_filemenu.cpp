@@ -1,5 +1,6 @@
 #include "app/map/frmmap.h"
 #include "app/map/frmmapsettings.h"
+#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
 #include "editor/map/mapopen.h"
 #include "editor/ui/scripteddialogs.h"

@@ -1,8 +1,8 @@
 #include "app/map/frmmap.h"
+#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
 #include "app/ui/picturebox.h"
 #include "editor/map/mapcamera.h"
-#include "editor/session/editorstate.h"
 #include "editor/tiles/tileops.h"
 #include "editor/ui/scripteddialogs.h"
 
@@ -22,7 +22,7 @@ using namespace varno;
 namespace {
 
 struct Harness {
-    EditorState state;
+    AppState state;
     ScriptedDialogs dialogs;
     std::unique_ptr<FrmMap> win;
 
@@ -56,7 +56,7 @@ struct Harness {
 };
 
 // A fresh full redraw of a map window's buffer: grid, then every cell.
-QImage fullRedraw(const MapDoc& doc, const EditorState& state, QSize size) {
+QImage fullRedraw(const MapDoc& doc, const AppState& state, QSize size) {
     QImage img(size, QImage::Format_RGB32);
     MapView::drawgrid(img, doc, Qt::black, Qt::black);
     MapView view;
@@ -279,7 +279,7 @@ void TestFrmMapView::statusShowsPointerCell() {
 }
 
 void TestFrmMapView::tileSetChangeRedrawsEveryMap() {
-    EditorState state;
+    AppState state;
     state.appDir = varno::test::sampleGame();
     ScriptedDialogs dialogs;
     FrmMapEdit frame(state, dialogs);

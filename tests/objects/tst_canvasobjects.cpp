@@ -94,7 +94,7 @@ private slots:
         QFETCH(bool, byFrame);
         QFETCH(bool, hit);
         Canvas c;
-        c.state.setToolbarState(toolbar::PickupUsingFrame, byFrame ? 1 : 0);
+        c.objects.setPickupByFrame(byFrame);
         c.add(Fixed, 0, 0);
         // The name is drawn from 5 px right of the corner; at zoom 50 a
         // pixel is two hundredths.
@@ -197,7 +197,7 @@ private slots:
     // object's group, and "Group:" once that object is gone.
     void groupLineFollowsTheDocument() {
         Canvas c;
-        c.state.setToolbarState(toolbar::AlignToGrid, 0);
+        c.objects.setAlignToGrid(false);
         for (int i = 0; i < 3; ++i)
             c.add(Fixed, 1000 * i, 0, 50, 50, "gatepost");
         c.add(Fixed, 0, 2000);
@@ -282,7 +282,7 @@ private slots:
 
     void moveMarkedOrJumpWithShift() {
         Canvas c;
-        c.state.setToolbarState(toolbar::AlignToGrid, 0);
+        c.objects.setAlignToGrid(false);
         for (int i = 0; i < 3; ++i)
             c.add(Fixed, 1000 * i, 0, 50, 50, "g");
         c.add(Fixed, 0, 2000);
@@ -314,7 +314,7 @@ private slots:
 
     void resizeFollowsThePointer() {
         Canvas c;
-        c.state.setToolbarState(toolbar::AlignToGrid, 0);
+        c.objects.setAlignToGrid(false);
         c.add(Sizable, 100, 100, 100, 100);
         c.press(52, 52, 2);
         QCOMPARE(c.doc().OBJcontrol, MapDoc::kResizing);
@@ -333,7 +333,7 @@ private slots:
 
     void alignToGridLandsOnMultiplesOfTheStep() {
         Canvas c;
-        c.state.setToolbarState(toolbar::AlignToGrid, 1);
+        c.objects.setAlignToGrid(true);
         c.objects.setAlignText("25");
         c.add(Fixed, 0, 0);
         c.press(2, 2);

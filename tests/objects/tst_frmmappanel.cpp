@@ -1,6 +1,6 @@
 #include "app/map/frmmap.h"
+#include "app/shell/appstate.h"
 #include "app/ui/picturebox.h"
-#include "editor/session/editorstate.h"
 #include "editor/ui/scripteddialogs.h"
 
 #include <QApplication>
@@ -22,7 +22,7 @@ using namespace varno;
 namespace {
 
 struct Harness {
-    EditorState state;
+    AppState state;
     ScriptedDialogs dialogs;
     std::unique_ptr<FrmMap> win;
 

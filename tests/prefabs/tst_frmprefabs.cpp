@@ -1,7 +1,7 @@
 #include "app/map/frmmap.h"
 #include "app/prefabs/frmprefabs.h"
+#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
-#include "editor/session/editorstate.h"
 #include "editor/ui/scripteddialogs.h"
 #include "mapsetup.h"
 
@@ -64,7 +64,7 @@ class TestFrmPrefabs : public QObject {
     Q_OBJECT
 private slots:
     void makeInFactoryThenInsert() {
-        EditorState state;
+        AppState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
         frame.show();
@@ -117,7 +117,7 @@ private slots:
     }
 
     void groupButtonAndRefreshFollowingTheStore() {
-        EditorState state;
+        AppState state;
         ScriptedDialogs dialogs;
         FrmMap map(state, dialogs);
         fill(&map);
@@ -153,7 +153,7 @@ private slots:
     // its prefab.
     void mapListsFollowTheFactory() {
         QTemporaryDir dir;
-        EditorState state;
+        AppState state;
         state.appDir = dir.path();
         Entie gate;
         gate.name = "gate";
@@ -223,7 +223,7 @@ private slots:
 
     void factoryButtonsAndLists() {
         QTemporaryDir dir;
-        EditorState state;
+        AppState state;
         state.appDir = dir.path();
         state.entieLib.appendEntie();
         state.entieLib.entie(0).name = "gate";

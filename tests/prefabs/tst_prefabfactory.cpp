@@ -529,7 +529,6 @@ private slots:
     // a drag on one of a marked group still moves the whole group.
     void pickThenDragAfterInsertingAMadePrefab() {
         EditorState state;
-        state.setToolbarState(toolbar::AlignToGrid, 0);
         Entie coin;
         coin.name = "coin";
         coin.width = coin.height = 50;
@@ -539,6 +538,7 @@ private slots:
         state.entieLib.appendEntie(lamp);
         MapDocument document;
         CanvasObjects canvas(document, state);
+        canvas.setAlignToGrid(false);
         canvas.setFont(QFont());
         MapDoc& doc = varno::test::mapForSetUp(document);
         doc.zoom = 50; // a pixel is two hundredths

@@ -1,12 +1,12 @@
 #include "app/ino/frminos.h"
 #include "app/map/frmmap.h"
 #include "app/map/frmmapsettings.h"
+#include "app/shell/appstate.h"
 #include "app/shell/frmloading.h"
 #include "app/shell/frmmapedit.h"
 #include "app/shell/frmsplash.h"
 #include "app/tiles/frmtiles.h"
 #include "app/ui/picturebox.h"
-#include "editor/session/editorstate.h"
 #include "editor/ui/scripteddialogs.h"
 
 #include <QAction>
@@ -141,7 +141,7 @@ private slots:
             {"Help/Help on Help", "", "helpOnHelp"},
             {"Help/About...", "", "showAbout"},
         };
-        EditorState state;
+        AppState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
         QStringList expected;
@@ -164,7 +164,7 @@ private slots:
     // Entries chosen through the menu bar by their captions run their
     // commands.
     void menuEntriesRunTheirCommands() {
-        EditorState state;
+        AppState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
         frame.resize(800, 600);
@@ -221,7 +221,7 @@ private slots:
     }
 
     void editAndMapFollowMapWindows() {
-        EditorState state;
+        AppState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
         frame.show();
@@ -242,7 +242,7 @@ private slots:
     }
 
     void windowNumbersFollowTheCount() {
-        EditorState state;
+        AppState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
         frame.show();
@@ -260,7 +260,7 @@ private slots:
     }
 
     void newMapWindowStartsBlank() {
-        EditorState state;
+        AppState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
         FrmMap* map = frame.newMapWindow();
@@ -290,7 +290,7 @@ private slots:
     }
 
     void toolbarStartsAsDesigned() {
-        EditorState state;
+        AppState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
         const int expected[13] = {0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 1};
@@ -310,7 +310,7 @@ private slots:
     }
 
     void statusBarPanels() {
-        EditorState state;
+        AppState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
         QCOMPARE(frame.statusPanel(3)->text(), QString("Pos: 0 | 0"));
@@ -323,7 +323,7 @@ private slots:
     }
 
     void copyAndPasteNeedAMapWindow() {
-        EditorState state;
+        AppState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
         frame.show();
@@ -353,7 +353,7 @@ private slots:
     }
 
     void deleteObjectRemovesMarked() {
-        EditorState state;
+        AppState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
         FrmMap* map = frame.newMapWindow();
@@ -369,7 +369,7 @@ private slots:
     }
 
     void clearingTilesRedrawsEveryCell() {
-        EditorState state;
+        AppState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
         QImage red(8, 8, QImage::Format_RGB32), blue(8, 8, QImage::Format_RGB32);
@@ -395,7 +395,7 @@ private slots:
     }
 
     void helpAndAbout() {
-        EditorState state;
+        AppState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
         frame.show();
@@ -424,7 +424,7 @@ private slots:
     }
 
     void windowArrangements() {
-        EditorState state;
+        AppState state;
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
         frame.resize(800, 600);

@@ -4,13 +4,13 @@
 #include "app/entie/frmentieedit.h"
 #include "app/ino/frminos.h"
 #include "app/map/frmmap.h"
+#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
 #include "app/sprites/frmsprites.h"
 #include "app/tiles/frmtiles.h"
 #include "app/ui/picturebox.h"
 #include "core/io/paths.h"
 #include "editor/session/cataloguesaving.h"
-#include "editor/session/editorstate.h"
 #include "editor/ui/scripteddialogs.h"
 
 #include <QDirIterator>
@@ -39,7 +39,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
 // A copy of the sample game in a temporary folder, and an editor on it.
 struct Game {
     QTemporaryDir dir;
-    EditorState state;
+    AppState state;
     ScriptedDialogs dialogs;
     std::unique_ptr<FrmMapEdit> frame;
 

@@ -4,12 +4,12 @@
 // folder (XDG_DATA_HOME), never the real home.
 
 #include "app/map/frmmap.h"
+#include "app/shell/appstate.h"
 #include "app/shell/autosaver.h"
 #include "app/shell/frmmapedit.h"
 #include "core/io/paths.h"
 #include "core/map/mapdoc.h"
 #include "editor/map/mapopen.h"
-#include "editor/session/editorstate.h"
 #include "editor/session/recovery.h"
 #include "editor/ui/scripteddialogs.h"
 
@@ -55,7 +55,7 @@ uint8_t painted(int r, int c) {
 // autosave to copy it, says so on stdout and runs until it is killed.
 int runChild(int argc, char** argv) {
     QApplication app(argc, argv);
-    EditorState state;
+    AppState state;
     state.appDir = qEnvironmentVariable(kChildVar);
     ScriptedDialogs dialogs;
     FrmMapEdit frame(state, dialogs);
@@ -86,7 +86,7 @@ int runChild(int argc, char** argv) {
 // Writes to `copy` what the autosave writes for the game's village map
 // painted with painted(): a copy read back as a modified map.
 void writePaintedCopy(const QString& game, const QString& copy) {
-    EditorState state;
+    AppState state;
     state.appDir = game;
     ScriptedDialogs dialogs;
     MapDoc doc;
@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
         QCOMPARE(RecoverySession::orphans(recoveryRoot()).size(), 1);
 
-        EditorState state;
+        AppState state;
         state.appDir = game.path();
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
@@ -190,7 +190,7 @@ private slots:
     void savesAndACleanEndDropTheCopies() {
         QTemporaryDir game;
         copyGame(game.path());
-        EditorState state;
+        AppState state;
         state.appDir = game.path();
         ScriptedDialogs dialogs;
         FrmMapEdit frame(state, dialogs);
@@ -242,7 +242,7 @@ private slots:
             old.release();
         }
         for (int start = 0; start < 2; ++start) {
-            EditorState state;
+            AppState state;
             state.appDir = game.path();
             ScriptedDialogs dialogs;
             FrmMapEdit frame(state, dialogs);
@@ -272,7 +272,7 @@ private slots:
         writeBytes(QDir(dir).filePath("notes.txt"), "not a copy");
 
         for (int start = 0; start < 2; ++start) {
-            EditorState state;
+            AppState state;
             state.appDir = game.path();
             ScriptedDialogs dialogs;
             FrmMapEdit frame(state, dialogs);
@@ -319,7 +319,7 @@ private slots:
         writeBytes(QDir(dir).filePath("map4.map"), "\"nothing.gef\"\r\n");
 
         {
-            EditorState state;
+            AppState state;
             state.appDir = game.path();
             ScriptedDialogs dialogs;
             FrmMapEdit frame(state, dialogs);
@@ -339,7 +339,7 @@ private slots:
             frame.autoSaver()->finish();
         }
         for (int start = 0; start < 2; ++start) {
-            EditorState state;
+            AppState state;
             state.appDir = game.path();
             ScriptedDialogs dialogs;
             FrmMapEdit frame(state, dialogs);

@@ -1,8 +1,8 @@
 #include "spritefixture.h"
 
+#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
 #include "app/sprites/frmsprites.h"
-#include "editor/session/editorstate.h"
 #include "editor/ui/scripteddialogs.h"
 
 #include <QAction>
@@ -26,7 +26,7 @@ private slots:
 };
 
 void TestSpriteMenu::windowShowsAndHides() {
-    EditorState state;
+    AppState state;
     ScriptedDialogs dialogs;
     FrmMapEdit frame(state, dialogs);
     frame.show();
@@ -47,7 +47,7 @@ void TestSpriteMenu::windowShowsAndHides() {
 void TestSpriteMenu::addSaveAndOpen() {
     GameDir game;
     game.writeSheet("s.bmp", 2, 2);
-    EditorState state;
+    AppState state;
     state.appDir = game.appDir();
     ScriptedDialogs dialogs;
     FrmMapEdit frame(state, dialogs);
@@ -96,7 +96,7 @@ void TestSpriteMenu::addSaveAndOpen() {
 void TestSpriteMenu::cancelledDialogsDoNothing() {
     GameDir game;
     game.writeSet("standart.ssf", "kept");
-    EditorState state;
+    AppState state;
     state.appDir = game.appDir();
     state.spriteSet = "before.ssf";
     ScriptedDialogs dialogs;

@@ -1,6 +1,6 @@
+#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
 #include "app/tiles/frmtiles.h"
-#include "editor/session/editorstate.h"
 #include "editor/ui/scripteddialogs.h"
 
 #include "tilefixture.h"
@@ -20,7 +20,7 @@ private slots:
 
 void TestTilesMenu::commandsReachTheTileWindow() {
     TileFixture fx;
-    EditorState state;
+    AppState state;
     state.appDir = fx.appDir();
     // Tile 0 names a bitmap of the folder, so that the set can be saved.
     QVERIFY(fx.addBitmap("ground.bmp"));

@@ -1,8 +1,8 @@
 #include "app/map/frmmap.h"
+#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
 #include "app/tiles/frmtiles.h"
 #include "app/ui/picturebox.h"
-#include "editor/session/editorstate.h"
 #include "editor/ui/scripteddialogs.h"
 
 #include "tilefixture.h"
@@ -31,7 +31,7 @@ void TestTileWorkflow::paintWithTilesMadeInTheTileWindow() {
     QVERIFY(fx.addBitmap("grass.bmp", Qt::green));
     for (int v = 0; v < 3; ++v)
         QVERIFY(fx.addBitmap(QString("wall%1.bmp").arg(v), QColor(0, 0, 100 + v * 50)));
-    EditorState state;
+    AppState state;
     state.appDir = fx.appDir();
     ScriptedDialogs dialogs;
     FrmMapEdit frame(state, dialogs);

@@ -3,6 +3,7 @@
 #include "app/map/frmmap.h"
 #include "app/map/frmmapsettings.h"
 #include "app/prefabs/frmprefabs.h"
+#include "app/shell/appstate.h"
 #include "app/shell/frmloading.h"
 #include "app/shell/frmmapedit.h"
 #include "app/shell/frmsplash.h"
@@ -12,7 +13,6 @@
 #include "app/ui/picturebox.h"
 #include "app/ui/qtdialogs.h"
 #include "app/ui/textfit.h"
-#include "editor/session/editorstate.h"
 #include "editor/ui/scripteddialogs.h"
 
 #include <QLabel>
@@ -27,11 +27,11 @@
 
 using namespace varno;
 
-Q_DECLARE_METATYPE(std::function<QWidget*(EditorState&, Dialogs&)>)
+Q_DECLARE_METATYPE(std::function<QWidget*(AppState&, Dialogs&)>)
 
 namespace {
 
-using MakeWindow = std::function<QWidget*(EditorState&, Dialogs&)>;
+using MakeWindow = std::function<QWidget*(AppState&, Dialogs&)>;
 
 QString describe(const QList<ClippedText>& clipped) {
     QStringList lines;
@@ -50,7 +50,7 @@ const QString kLongPath =
 
 // A map window with a picked object whose ID, target and discription values
 // are longer than the creation panel's boxes and list.
-QWidget* mapWithLongValues(EditorState& s, Dialogs& d) {
+QWidget* mapWithLongValues(AppState& s, Dialogs& d) {
     EntieEnum sounds;
     sounds.name = "gate_sound";
     sounds.valueNames = {"heavy_iron_portcullis_closing_slowly"};
@@ -170,17 +170,17 @@ private slots:
 
     void everyWindowReadsWhole_data() {
         QTest::addColumn<MakeWindow>("make");
-        QTest::newRow("frmMapEdit") << MakeWindow(
-            [](EditorState& s, Dialogs& d) -> QWidget* { return new FrmMapEdit(s, d); });
+        QTest::newRow("frmMapEdit")
+            << MakeWindow([](AppState& s, Dialogs& d) -> QWidget* { return new FrmMapEdit(s, d); });
         QTest::newRow("frmTiles") << MakeWindow(
-            [](EditorState& s, Dialogs& d) -> QWidget* { return new FrmTiles(s.tiles(), d); });
+            [](AppState& s, Dialogs& d) -> QWidget* { return new FrmTiles(s.tiles(), d); });
         QTest::newRow("frmSprites") << MakeWindow(
-            [](EditorState& s, Dialogs& d) -> QWidget* { return new FrmSprites(s.sprites(), d); });
+            [](AppState& s, Dialogs& d) -> QWidget* { return new FrmSprites(s.sprites(), d); });
         QTest::newRow("FrmEntieEdit") << MakeWindow(
-            [](EditorState& s, Dialogs& d) -> QWidget* { return new FrmEntieEdit(s.enties(), d); });
+            [](AppState& s, Dialogs& d) -> QWidget* { return new FrmEntieEdit(s.enties(), d); });
         QTest::newRow("frmInos") << MakeWindow(
-            [](EditorState& s, Dialogs& d) -> QWidget* { return new FrmInos(s.inos(), d); });
-        QTest::newRow("frmPrefabs") << MakeWindow([](EditorState& s, Dialogs& d) -> QWidget* {
+            [](AppState& s, Dialogs& d) -> QWidget* { return new FrmInos(s.inos(), d); });
+        QTest::newRow("frmPrefabs") << MakeWindow([](AppState& s, Dialogs& d) -> QWidget* {
             MapObj obj;
             obj.group = QStringLiteral("west_patrol");
             obj.id = QStringLiteral("guard_north_gate");
@@ -189,7 +189,7 @@ private slots:
             return new FrmPrefabs(s.prefabs(), d);
         });
         QTest::newRow("frmPrefabs, long object lines")
-            << MakeWindow([](EditorState& s, Dialogs& d) -> QWidget* {
+            << MakeWindow([](AppState& s, Dialogs& d) -> QWidget* {
                    MapObj obj;
                    obj.group = QStringLiteral("north_castle_gate_guards");
                    obj.id = kLongId;
@@ -200,9 +200,9 @@ private slots:
                    return w;
                });
         QTest::newRow("frmMap") << MakeWindow(
-            [](EditorState& s, Dialogs& d) -> QWidget* { return new FrmMap(s, d); });
+            [](AppState& s, Dialogs& d) -> QWidget* { return new FrmMap(s, d); });
         QTest::newRow("frmMap, long values") << MakeWindow(mapWithLongValues);
-        QTest::newRow("recovery list") << MakeWindow([](EditorState&, Dialogs&) -> QWidget* {
+        QTest::newRow("recovery list") << MakeWindow([](AppState&, Dialogs&) -> QWidget* {
             QStringList lines;
             for (const QString& name : {QStringLiteral("courtyard"), QStringLiteral("keep")})
                 lines << QStringLiteral("Map %1 (%2)").arg(name, QString(kLongPath).repeated(3));
@@ -212,18 +212,18 @@ private slots:
                                          QStringLiteral("Recover work"), lines);
         });
         QTest::newRow("frmMapSettings") << MakeWindow(
-            [](EditorState& s, Dialogs& d) -> QWidget* { return new FrmMapSettings(s, d); });
+            [](AppState& s, Dialogs& d) -> QWidget* { return new FrmMapSettings(s, d); });
         QTest::newRow("GridOptions") << MakeWindow(
-            [](EditorState& s, Dialogs& d) -> QWidget* { return new GridOptions(s, d); });
+            [](AppState& s, Dialogs& d) -> QWidget* { return new GridOptions(s, d); });
         QTest::newRow("frmSplash")
-            << MakeWindow([](EditorState&, Dialogs&) -> QWidget* { return new FrmSplash; });
+            << MakeWindow([](AppState&, Dialogs&) -> QWidget* { return new FrmSplash; });
         QTest::newRow("frmLoading")
-            << MakeWindow([](EditorState&, Dialogs&) -> QWidget* { return new FrmLoading; });
+            << MakeWindow([](AppState&, Dialogs&) -> QWidget* { return new FrmLoading; });
     }
 
     void everyWindowReadsWhole() {
         QFETCH(MakeWindow, make);
-        EditorState state;
+        AppState state;
         state.appDir = varno::test::sampleGame();
         ScriptedDialogs dialogs;
         std::unique_ptr<QWidget> window(make(state, dialogs));

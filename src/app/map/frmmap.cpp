@@ -1,5 +1,6 @@
 #include "app/map/frmmap.h"
 
+#include "app/shell/appstate.h"
 #include "app/ui/framepace.h"
 #include "app/ui/picturebox.h"
 #include "app/ui/placement.h"
@@ -13,7 +14,6 @@
 #include "editor/objects/clipboard.h"
 #include "editor/objects/groups.h"
 #include "editor/prefabs/prefabfactory.h"
-#include "editor/session/editorstate.h"
 #include "editor/ui/dialogs.h"
 
 #include <QCloseEvent>
@@ -41,7 +41,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int
 
 } // namespace
 
-FrmMap::FrmMap(EditorState& state, Dialogs& dialogs, QWidget* parent)
+FrmMap::FrmMap(AppState& state, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), m_state(state), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("frmMap"));
     buildControls();
@@ -204,6 +204,7 @@ void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifie
     if (panPress(button, x, y)) return;
     const int b = int(button);
     // A press while another button holds an object does nothing more.
+    m_objects.setPickupByFrame(m_state.toolbarState(toolbar::PickupUsingFrame) == 1);
     if (!m_objects.press(b, shiftCode(modifiers), x, y)) return;
     showGroupLine();
     // Tile painting takes the cell under the press.
@@ -228,6 +229,7 @@ void FrmMap::canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifie
     const MoveOutcome outcome =
         movePaint(m_document, m_state.selTile, int(buttons), x, y, from, m_cad->size());
     if (outcome == MoveOutcome::OutsideGrid) return;
+    m_objects.setAlignToGrid(m_state.toolbarState(toolbar::AlignToGrid) == 1);
     if (!m_objects.move(int(buttons), shiftCode(modifiers), x, y)) return;
     drawObjects();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/appstate.h"
 #include "core/map/mapdoc.h"
 #include "core/map/mapview.h"
 #include "editor/map/mapdocument.h"
@@ -21,7 +22,6 @@ class QTimer;
 namespace varno {
 
 class Dialogs;
-class EditorState;
 class PictureBox;
 struct PrefabChange;
 
@@ -34,7 +34,7 @@ public:
     // The tag that marks a map window among the main frame's children.
     static constexpr const char* kTag = "321";
 
-    FrmMap(EditorState& state, Dialogs& dialogs, QWidget* parent = nullptr);
+    FrmMap(AppState& state, Dialogs& dialogs, QWidget* parent = nullptr);
     ~FrmMap() override;
 
     QString tag() const { return QString::fromLatin1(kTag); }
@@ -171,7 +171,7 @@ private:
     // "Pos: column | row" of the cell under the pointer in the status bar.
     void showPointerCell(int x, int y);
 
-    EditorState& m_state;
+    AppState& m_state;
     Dialogs& m_dialogs;
     MapDocument m_document;
     MapView m_view;

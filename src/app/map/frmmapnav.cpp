@@ -4,10 +4,10 @@
 
 #include "app/map/frmmap.h"
 
+#include "app/shell/appstate.h"
 #include "app/ui/picturebox.h"
 #include "editor/map/mapcamera.h"
 #include "editor/map/tilepaint.h"
-#include "editor/session/editorstate.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,5 @@
 #include "app/shell/autosaver.h"
+#include "app/shell/appstate.h"
 
 #include "app/map/frmmap.h"
 #include "app/shell/frmmapedit.h"

@@ -5,6 +5,7 @@
 #include "app/map/frmmap.h"
 #include "app/map/frmmapsettings.h"
 #include "app/prefabs/frmprefabs.h"
+#include "app/shell/appstate.h"
 #include "app/shell/autosaver.h"
 #include "app/shell/frmsplash.h"
 #include "app/shell/gridoptions.h"
@@ -15,7 +16,6 @@
 #include "core/draw/colors.h"
 #include "editor/session/cataloguesaving.h"
 #include "editor/session/commands.h"
-#include "editor/session/editorstate.h"
 #include "editor/ui/dialogs.h"
 
 #include <QApplication>
@@ -33,7 +33,7 @@
 
 namespace varno {
 
-FrmMapEdit::FrmMapEdit(EditorState& state, Dialogs& dialogs, QWidget* parent)
+FrmMapEdit::FrmMapEdit(AppState& state, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), m_state(state), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("FrmMapEdit"));
     setWindowTitle(QStringLiteral("Varno Map Editor v0.1"));

@@ -17,7 +17,7 @@ namespace varno {
 
 class AutoSaver;
 class Dialogs;
-class EditorState;
+class AppState;
 class FrmMap;
 class FrmSplash;
 class FrmTiles;
@@ -32,10 +32,10 @@ class FrmPrefabs;
 class FrmMapEdit : public QMainWindow {
     Q_OBJECT
 public:
-    FrmMapEdit(EditorState& state, Dialogs& dialogs, QWidget* parent = nullptr);
+    FrmMapEdit(AppState& state, Dialogs& dialogs, QWidget* parent = nullptr);
     ~FrmMapEdit() override;
 
-    EditorState& state() { return m_state; }
+    AppState& state() { return m_state; }
     Dialogs& dialogs() { return m_dialogs; }
     QMdiArea* mdiArea() const { return m_mdi; }
 
@@ -146,7 +146,7 @@ private:
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption, Command command,
                         const QKeySequence& shortcut = QKeySequence());
 
-    EditorState& m_state;
+    AppState& m_state;
     Dialogs& m_dialogs;
     QMdiArea* m_mdi = nullptr;
     QToolBar* m_TBfiles = nullptr;

@@ -1,7 +1,7 @@
 #include "app/shell/gridoptions.h"
 
+#include "app/shell/appstate.h"
 #include "core/draw/colors.h"
-#include "editor/session/editorstate.h"
 #include "editor/ui/dialogs.h"
 
 #include <QDialogButtonBox>
@@ -11,7 +11,7 @@
 
 namespace varno {
 
-GridOptions::GridOptions(EditorState& state, Dialogs& dialogs, QWidget* parent)
+GridOptions::GridOptions(AppState& state, Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_state(state), m_dialogs(dialogs), m_grid(state.gridcolor),
       m_back(state.gridbackcolor) {
     setObjectName(QStringLiteral("frmGridOptions"));

@@ -7,14 +7,14 @@ class QLabel;
 namespace varno {
 
 class Dialogs;
-class EditorState;
+class AppState;
 
 // View > Grid options: sets the grid colour and the map background colour
 // through the colour dialog. OK stores both, Cancel neither.
 class GridOptions : public QDialog {
     Q_OBJECT
 public:
-    GridOptions(EditorState& state, Dialogs& dialogs, QWidget* parent = nullptr);
+    GridOptions(AppState& state, Dialogs& dialogs, QWidget* parent = nullptr);
 
     void chooseGridColor();
     void chooseBackColor();
@@ -23,7 +23,7 @@ public:
 private:
     void showSwatches();
 
-    EditorState& m_state;
+    AppState& m_state;
     Dialogs& m_dialogs;
     int32_t m_grid;
     int32_t m_back;

@@ -1,8 +1,8 @@
+#include "app/shell/appstate.h"
 #include "app/shell/frmloading.h"
 #include "app/shell/frmmapedit.h"
 #include "app/ui/qtdialogs.h"
 #include "core/io/paths.h"
-#include "editor/session/editorstate.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varno Map Editor"));
 
-    varno::EditorState state;
+    varno::AppState state;
     state.appDir = varno::resolveAppDir();
     varno::QtDialogs dialogs;
     std::unique_ptr<varno::FrmMapEdit> frame;

@@ -47,9 +47,8 @@ bool CanvasObjects::press(int button, int shift, double x, double y) {
     view.OBJadd = button == 1 && shift == 2;
     if (map.dragging) return false;
 
-    const bool byFrame = m_state.toolbarState(toolbar::PickupUsingFrame) == 1;
     const SelectOutcome picked =
-        selectObject(map, view, m_state.entieLib, byFrame, m_font, loadSelected);
+        selectObject(map, view, m_state.entieLib, m_pickupByFrame, m_font, loadSelected);
     if (!picked.groupLine.isEmpty()) setGroupLine(picked.groupLine);
 
     if (map.OBJcontrol == MapDoc::kMoving && button == 2) {
@@ -71,7 +70,7 @@ bool CanvasObjects::move(int buttons, int shift, double x, double y) {
     const MapDoc& map = m_doc.map();
     MapViewState& view = m_doc.viewState();
     double X = x, Y = y;
-    if (map.OBJcontrol != MapDoc::kNoObject && m_state.toolbarState(toolbar::AlignToGrid) == 1) {
+    if (map.OBJcontrol != MapDoc::kNoObject && m_alignToGrid) {
         const Conv<int32_t> step = to32(m_alignText);
         if (!step.ok() || step.value == 0) return false;
         const auto rx = roundHalfEven(X), ry = roundHalfEven(Y);

@@ -29,6 +29,10 @@ public:
     void setFont(const QFont& font) { m_font = font; }
     // The text of the alignment step box.
     void setAlignText(const QString& text) { m_alignText = text; }
+    // Whether a press picks an object by its own rectangle rather than by
+    // its label, and whether moves keep to the alignment step.
+    void setPickupByFrame(bool byFrame) { m_pickupByFrame = byFrame; }
+    void setAlignToGrid(bool align) { m_alignToGrid = align; }
 
     // Called when a pick selected an object, to load it into the panel.
     std::function<void()> loadSelected;
@@ -77,6 +81,8 @@ private:
     const EditorState& m_state;
     QFont m_font;
     QString m_alignText = QStringLiteral("25");
+    bool m_pickupByFrame = false;
+    bool m_alignToGrid = true;
     // The line the window shows, and whether it changed since it was read.
     QString m_groupLine = QStringLiteral("Group:");
     bool m_groupLineFresh = false;

@@ -1,8 +1,8 @@
-#include "editor/session/editorstate.h"
+#include "app/shell/appstate.h"
 
 namespace varno {
 
-EditorState::EditorState() {
+AppState::AppState() {
     for (int b : {toolbar::DrawEntieName, toolbar::DrawObjectsFrame, toolbar::FillObjectsRect,
                   toolbar::AlignToGrid})
         m_toolbar[b] = 1;
@@ -10,7 +10,7 @@ EditorState::EditorState() {
     m_status[4] = QStringLiteral("Cam.Pos: 0 | 0");
 }
 
-OverlayToggles overlayToggles(const EditorState& state) {
+OverlayToggles overlayToggles(const AppState& state) {
     OverlayToggles t;
     t.drawName = state.toolbarState(toolbar::DrawEntieName) == 1;
     t.drawFrame = state.toolbarState(toolbar::DrawObjectsFrame) == 1;
@@ -20,12 +20,12 @@ OverlayToggles overlayToggles(const EditorState& state) {
     return t;
 }
 
-int EditorState::toolbarState(int button) const {
+int AppState::toolbarState(int button) const {
     if (button < 1 || button > toolbar::Count) return 0;
     return m_toolbar[button];
 }
 
-void EditorState::setToolbarState(int button, int down) {
+void AppState::setToolbarState(int button, int down) {
     if (button < 1 || button > toolbar::Count) return;
     const int value = down ? 1 : 0;
     if (m_toolbar[button] == value) return;
@@ -33,12 +33,12 @@ void EditorState::setToolbarState(int button, int down) {
     if (toolbarChanged) toolbarChanged(button, value);
 }
 
-QString EditorState::statusText(int panel) const {
+QString AppState::statusText(int panel) const {
     if (panel < 1 || panel >= int(m_status.size())) return QString();
     return m_status[panel];
 }
 
-void EditorState::setStatusText(int panel, const QString& text) {
+void AppState::setStatusText(int panel, const QString& text) {
     if (panel < 1 || panel >= int(m_status.size())) return;
     m_status[panel] = text;
     if (statusChanged) statusChanged(panel, text);
