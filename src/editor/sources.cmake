@@ -10,6 +10,8 @@ target_sources(varno_editor PRIVATE
   src/editor/map/mapcamera.cpp
   src/editor/map/mapcamera.h
   src/editor/map/mapdocument.cpp
+  src/editor/map/mapdocuments.cpp
+  src/editor/map/mapdocuments.h
   src/editor/map/mapopen.cpp
   src/editor/map/mapopen.h
   src/editor/map/mapdocument.h

@@ -132,7 +132,8 @@ Opened openBytes(MapFixture& fx, const EditorState& state, const QByteArray& byt
                  MsgResult answer) {
     const QString path = fx.mapPath("t.map");
     MapFixture::writeFile(path, bytes);
-    EditorState st = state;
+    EditorState st;
+    static_cast<Workspace&>(st) = state;
     st.appDir = fx.tmp.path();
     ScriptedDialogs dialogs;
     for (int i = 0; i < 40; ++i)

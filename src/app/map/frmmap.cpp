@@ -477,7 +477,7 @@ void FrmMap::InsertPrefab() {
 // Map file -------------------------------------------------------------------
 
 bool FrmMap::openmap(const QString& path) {
-    const QString before = m_caption;
+    const QString before = caption();
     // Reading is no edit: the history starts at what was read.
     const OpenMapResult result = m_document.replaceMap(
         [&](MapDoc& map) { return varno::openmap(map, m_state, m_dialogs, path); });
@@ -557,17 +557,17 @@ void FrmMap::deleteMarkedObjects() {
 // Caption and closing ---------------------------------------------------------
 
 void FrmMap::setCaption(const QString& caption) {
-    m_caption = caption;
+    m_document.setCaption(caption);
     showCaption();
 }
 
 void FrmMap::showCaption() {
-    setWindowTitle(m_document.isModified() ? m_caption + QLatin1Char('*') : m_caption);
+    setWindowTitle(m_document.isModified() ? caption() + QLatin1Char('*') : caption());
 }
 
 bool FrmMap::maybeSave() {
     if (!m_document.isModified()) return true;
-    const MsgResult answer = m_dialogs.message(QStringLiteral("Save changes to %1?").arg(m_caption),
+    const MsgResult answer = m_dialogs.message(QStringLiteral("Save changes to %1?").arg(caption()),
                                                QStringLiteral("Varno Map Editor"),
                                                MsgIcon::Question, MsgButtons::YesNoCancel);
     if (answer == MsgResult::No) return true;

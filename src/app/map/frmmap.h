@@ -49,7 +49,7 @@ public:
 
     // The caption without the modified mark; the window shows it followed
     // by "*" while the map is modified.
-    QString caption() const { return m_caption; }
+    QString caption() const { return m_document.caption(); }
     void setCaption(const QString& caption);
 
     // Asks "Save changes to <caption>?" when the map is modified: Yes saves
@@ -173,12 +173,13 @@ private:
 
     AppState& m_state;
     Dialogs& m_dialogs;
-    MapDocument m_document;
+    // The window's document, open while the window lives.
+    MapDocuments::Lease m_lease{m_state.documents};
+    MapDocument& m_document = m_lease.document();
     MapView m_view;
     CanvasObjects m_objects{m_document, m_state};
     // The creation panel's state and rules.
     ObjectPanel m_panel{m_document, m_state, m_dialogs};
-    QString m_caption;
     bool m_closeConfirmed = false;
 
     PictureBox* m_cad = nullptr;

@@ -57,7 +57,7 @@ void AutoSaver::start() {
     saveCopies(true);
 }
 
-int AutoSaver::idOf(const FrmMap* map) {
+int AutoSaver::idOf(const MapDocument* map) {
     auto it = m_ids.find(map);
     if (it == m_ids.end()) it = m_ids.insert(map, m_nextId++);
     return it.value();
@@ -105,14 +105,14 @@ void AutoSaver::saveCopies(bool write) {
               QString::fromLatin1(sub::prefabFile)},
              [&](const QString& p) { return writePrefabs(st.prefabLib, st.entieLib, p); });
 
-    QHash<const FrmMap*, int> alive;
-    for (FrmMap* map : m_frame.mapWindows()) {
+    QHash<const MapDocument*, int> alive;
+    for (const MapDocument* map : st.documents.all()) {
         const int id = idOf(map);
         alive.insert(map, id);
-        if (!map->document().isModified()) continue;
-        keep({QStringLiteral("map"), QStringLiteral("map%1.map").arg(id), map->doc().filePath,
+        if (!map->isModified()) continue;
+        keep({QStringLiteral("map"), QStringLiteral("map%1.map").arg(id), map->map().filePath,
               map->caption()},
-             [&](const QString& p) { return savemap(map->doc(), st, p); });
+             [&](const QString& p) { return savemap(map->map(), st, p); });
     }
     m_ids = alive;
     if (entries != before) m_session.writeIndex(entries);

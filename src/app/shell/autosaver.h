@@ -9,6 +9,7 @@
 namespace varno {
 
 class FrmMap;
+class MapDocument;
 class FrmMapEdit;
 
 // Keeps the work of a running editor safe from a crash: every interval
@@ -37,12 +38,12 @@ private:
     void recoverFolder(const QString& dir);
     // Reopens one document from its copy; false when the copy did not read.
     bool recover(const RecoverySession& old, const RecoveryEntry& entry);
-    int idOf(const FrmMap* map);
+    int idOf(const MapDocument* map);
 
     FrmMapEdit& m_frame;
     QTimer m_timer;
     RecoverySession m_session;
-    QHash<const FrmMap*, int> m_ids;
+    QHash<const MapDocument*, int> m_ids;
     int m_nextId = 1;
     bool m_started = false;
 };

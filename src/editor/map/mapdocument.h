@@ -38,6 +38,11 @@ public:
     MapViewState& viewState() { return m_doc; }
     QUndoStack& undoStack() { return m_undo; }
 
+    // The map's caption as its window shows it (name and file), without
+    // the modified mark.
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption) { m_caption = caption; }
+
     // True while the map differs from what was last opened or saved.
     bool isModified() const { return m_forcedModified || !m_undo.isClean(); }
     // The map now equals its file (after a save): the mark goes.
@@ -116,6 +121,7 @@ private:
     ModifyObjectsCommand* m_drag = nullptr;
     bool m_forcedModified = false;
     bool m_lastModified = false;
+    QString m_caption;
 };
 
 } // namespace varno

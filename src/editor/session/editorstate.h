@@ -4,6 +4,7 @@
 #include "core/sprites/spriteset.h"
 #include "core/tiles/tileset.h"
 #include "core/workspace.h"
+#include "editor/map/mapdocuments.h"
 #include "editor/prefabs/prefabfactory.h"
 #include "editor/sprites/spritecommands.h"
 #include "editor/tiles/tileops.h"
@@ -15,13 +16,16 @@
 
 namespace varno {
 
-// The editor-wide state: the workspace's catalogues with the tile and the
-// sprite chosen in their windows. One object, made at start and handed to
+// The editor-wide state: the workspace's catalogues, the open map documents
+// and the tile and the sprite chosen in their windows. One object, made at start and handed to
 // every window and command.
 class EditorState : public Workspace {
 public:
     int16_t selTile = 0;
     int16_t selSprite = 0;
+
+    // The open map documents.
+    MapDocuments documents;
 
     // Each catalogue as its windows and loaders see it: the set with its file
     // name (and chosen entry), bound to the members above.
