@@ -2,7 +2,8 @@
 # writer, and the drawing of cells and objects. No widgets and no dialogs.
 #
 # varno_text needs QtCore alone, so that varno-tool's text commands start
-# without loading QtGui.
+# without loading QtGui. The fast kernels (kernels/) need only the standard
+# library and live there too, since the map's values are read with one.
 target_sources(varno_text PRIVATE
   src/core/io/status.cpp
   src/core/io/status.h
@@ -27,6 +28,14 @@ target_sources(varno_text PRIVATE
   src/core/map/mapdoc.h
   src/core/map/mapvalues.cpp
   src/core/map/mapvalues.h
+  src/core/kernels/simd.cpp
+  src/core/kernels/simd.h
+  src/core/kernels/plaincells.cpp
+  src/core/kernels/plaincells.h
+  src/core/kernels/zoom2row.cpp
+  src/core/kernels/zoom2row.h
+  src/core/kernels/labelpixels.cpp
+  src/core/kernels/labelpixels.h
 )
 target_sources(varno_core PRIVATE
   src/core/draw/colors.cpp

@@ -8,4 +8,5 @@ varno_add_test_program(tests_map SOURCES
   map/tst_mapcamera.cpp
   map/tst_mapdocument.cpp
   map/tst_unsaved.cpp
+  map/tst_kernels.cpp
   map/mapfixture.h)

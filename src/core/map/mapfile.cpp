@@ -20,50 +20,9 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace varno {
 
 namespace {
-
-#if defined(__SSE2__)
-// Transposes 16 x 16 bytes: to[row * toStride + j] = from[j * stride + row]
-// for rows and j from 0 to 15, byte pairs, then pairs of pairs and so on
-// interleaved.
-void transpose16(const uint8_t* from, size_t stride, uint8_t* to, size_t toStride) {
-    __m128i a[16], b[16];
-    for (int j = 0; j < 16; ++j)
-        a[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + j * stride));
-    // b[2i]: rows 0 to 7 of columns 2i and 2i + 1, byte by byte; b[2i + 1]:
-    // rows 8 to 15.
-    for (int i = 0; i < 8; ++i) {
-        b[2 * i] = _mm_unpacklo_epi8(a[2 * i], a[2 * i + 1]);
-        b[2 * i + 1] = _mm_unpackhi_epi8(a[2 * i], a[2 * i + 1]);
-    }
-    // a[4q + g]: rows 4g to 4g + 3 of columns 4q to 4q + 3.
-    for (int q = 0; q < 4; ++q) {
-        a[4 * q] = _mm_unpacklo_epi16(b[4 * q], b[4 * q + 2]);
-        a[4 * q + 1] = _mm_unpackhi_epi16(b[4 * q], b[4 * q + 2]);
-        a[4 * q + 2] = _mm_unpacklo_epi16(b[4 * q + 1], b[4 * q + 3]);
-        a[4 * q + 3] = _mm_unpackhi_epi16(b[4 * q + 1], b[4 * q + 3]);
-    }
-    // b[8h + 2g + s]: rows 4g + 2s and 4g + 2s + 1 of columns 8h to 8h + 7.
-    for (int h = 0; h < 2; ++h)
-        for (int g = 0; g < 4; ++g) {
-            b[8 * h + 2 * g] = _mm_unpacklo_epi32(a[8 * h + g], a[8 * h + 4 + g]);
-            b[8 * h + 2 * g + 1] = _mm_unpackhi_epi32(a[8 * h + g], a[8 * h + 4 + g]);
-        }
-    for (int k = 0; k < 8; ++k) {
-        const int row = 2 * k;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + size_t(row) * toStride),
-                         _mm_unpacklo_epi64(b[k], b[8 + k]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + size_t(row + 1) * toStride),
-                         _mm_unpackhi_epi64(b[k], b[8 + k]));
-    }
-}
-#endif
 
 // The fewest values an object block takes: group, entie, state, x, y.
 constexpr qint64 kMinObjectValues = 5;
@@ -381,24 +340,7 @@ bool MapReader::readCells(MapValues& r) {
     // its first `lastRows` cells.
     auto store = [&](int first, int count, int lastRows) {
         const uint8_t* const from = strips.data();
-        int row = 0;
-#if defined(__SSE2__)
-        // Whole columns go 16 x 16 cells at a time, the rest one by one.
-        if (lastRows == rows) {
-            const int blocks = count / 16 * 16;
-            for (; row + 16 <= rows; row += 16) {
-                for (int j = 0; j < blocks; j += 16)
-                    transpose16(from + size_t(j) * rows + row, size_t(rows),
-                                grid.rowCells(row) + first + j, size_t(grid.columns()));
-                for (int r = row; r < row + 16; ++r) {
-                    uint8_t* const to = grid.rowCells(r) + first;
-                    for (int j = blocks; j < count; ++j)
-                        to[j] = from[size_t(j) * rows + r];
-                }
-            }
-        }
-#endif
-        for (; row < rows; ++row) {
+        for (int row = 0; row < rows; ++row) {
             const int n = row < lastRows ? count : count - 1;
             uint8_t* const to = grid.rowCells(row) + first;
             for (int j = 0; j < n; ++j)

@@ -1,15 +1,11 @@
 #include "core/map/mapvalues.h"
 
 #include "core/io/cp1252.h"
+#include "core/kernels/plaincells.h"
 
 #include <QLatin1StringView>
 #include <algorithm>
 #include <bit>
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace varno {
 
@@ -47,130 +43,10 @@ bool MapValues::fastString(QString& out) {
     return true;
 }
 
-namespace {
-
-constexpr quint64 kZeros = 0x3030303030303030ull, kLow7 = 0x7F7F7F7F7F7F7F7Full,
-                  kTen = 0x7676767676767676ull, kHigh = 0x8080808080808080ull;
-
-// The number that the first `count` (one to three) bytes of `digits` make,
-// each byte a digit's value (0 to 9) in memory order; for any other count
-// a number of no meaning.
-inline unsigned cellValue(quint64 digits, unsigned count) {
-    // The digits moved to bytes 0 to 2 as hundreds, tens and units.
-    const quint64 w = digits << ((24 - 8 * count) & 63);
-    return unsigned(w & 0xFF) * 100 + unsigned((w >> 8) & 0xFF) * 10 + unsigned((w >> 16) & 0xFF);
-}
-
-// The cell that starts with the eight bytes `bytes` (in memory order): how
-// many digits it starts with (8 when all are) and the number the first
-// three of them make (see cellValue). No branch on the number of digits.
-struct CellDigits {
-    unsigned digits;
-    unsigned value;
-};
-inline CellDigits cellDigits(quint64 bytes) {
-    // Each byte minus '0' (as a xor: digits become 0 to 9); a byte is not a
-    // digit when that is 10 or more, which sets its high bit here with no
-    // carry into the next byte.
-    const quint64 v = bytes ^ kZeros;
-    const quint64 notDigit = (((v & kLow7) + kTen) | v) & kHigh;
-    const unsigned digits = unsigned(std::countr_zero(notDigit)) >> 3;
-    return {digits, cellValue(v, digits)};
-}
-
-inline quint64 load8(const char* p) {
-    quint64 bytes;
-    std::memcpy(&bytes, p, 8);
-    return bytes;
-}
-
-} // namespace
-
 qsizetype MapValues::readPlainCells(uint8_t* out, qsizetype count) {
     if (!m_fast) return 0;
     const char* p = m_data + m_pos;
-    const char* const end = m_data + m_size;
-    // Each cell is looked at through the eight bytes from its start, and a
-    // cell and its line end take at most five bytes ("255\r\n"): the first
-    // n cells can be read without a bound check.
-    const qsizetype n = std::clamp<qsizetype>((end - p - 3) / 5, 0, count);
-    qsizetype k = 0;
-    // A first cell that is not plain reads none, as the loops below would,
-    // without their wide reads: a file of such cells costs what the generic
-    // reading costs.
-    if (n > 0) {
-        const CellDigits first = cellDigits(load8(p));
-        const char* q = p + first.digits;
-        if (first.digits - 1 > 2 || first.value > 255 ||
-            !(q[0] == '\n' || (q[0] == '\r' && q[1] == '\n')))
-            return 0;
-    }
-#if defined(__SSE2__)
-    // Nine cells at a time from the next 48 bytes, which hold at least nine
-    // plain cells. The line feeds, returns and digits of the 48 bytes are
-    // found at once; each cell is then taken from between two line feeds,
-    // so where a cell starts does not wait for the digits of the one before
-    // it, and the nine are checked together: every byte up to the ninth line
-    // feed a digit, a return or a line feed; every return followed by a
-    // line feed; every cell starting with a digit and holding at most three.
-    // Nine cells that are not all plain are left to the loop below, which
-    // stops exactly where the plain cells end. A cell starts at most 57
-    // bytes on and is read through eight bytes: 72 bytes are always there.
-    constexpr int kChunks = 3, kBytes = 16 * kChunks, kStep = kBytes / 5;
-    const __m128i lineFeed = _mm_set1_epi8('\n'), cReturn = _mm_set1_epi8('\r'),
-                  zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
-    while (k + kStep <= n && end - p >= 64 + 8) {
-        // Bit i stands for byte i.
-        quint64 feeds = 0, returns = 0, digits = 0;
-#pragma GCC unroll 3
-        for (int c = 0; c < kChunks; ++c) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * c));
-            const __m128i d = _mm_sub_epi8(x, zero);
-            auto bits = [c](__m128i m) {
-                return quint64(unsigned(_mm_movemask_epi8(m))) << (16 * c);
-            };
-            feeds |= bits(_mm_cmpeq_epi8(x, lineFeed));
-            returns |= bits(_mm_cmpeq_epi8(x, cReturn));
-            digits |= bits(_mm_cmpeq_epi8(_mm_min_epu8(d, nine), d));
-        }
-        // Past the 48 bytes, line feeds that fail the checks below.
-        quint64 ends = feeds | (0xFFFFull << kBytes);
-        unsigned start = 0, values = 0;
-        // Unrolled, the nine cells are decoded side by side.
-#pragma GCC unroll 9
-        for (int i = 0; i < kStep; ++i) {
-            // `ends` is never 0 here: it has 16 bits past the 48 bytes.
-            const unsigned feed = unsigned(__builtin_ctzll(ends));
-            ends &= ends - 1;
-            const unsigned count = feed - start - unsigned(((returns << 1) >> feed) & 1);
-            const unsigned value = cellValue(load8(p + start) ^ kZeros, count);
-            values |= value;
-            out[k + i] = uint8_t(value);
-            start = feed + 1;
-        }
-        const quint64 cells = (quint64(1) << start) - 1;
-        const quint64 wrong = ~(feeds | returns | digits) | (returns & ~(feeds >> 1)) |
-                              (((feeds << 1) | 1) & ~digits) |
-                              (digits & (digits >> 1) & (digits >> 2) & (digits >> 3));
-        if ((wrong & cells) != 0 || values > 255) break;
-        p += start;
-        k += kStep;
-    }
-#endif
-    for (; k < n; ++k) {
-        const CellDigits cell = cellDigits(load8(p));
-        if (cell.digits - 1 > 2) break; // none, or more than three
-        const char* q = p + cell.digits;
-        if (q[0] == '\r' && q[1] == '\n')
-            q += 2;
-        else if (q[0] == '\n')
-            q += 1;
-        else
-            break;
-        if (cell.value > 255) break;
-        out[k] = uint8_t(cell.value);
-        p = q;
-    }
+    const qsizetype k = varno::readPlainCells(p, m_data + m_size, out, count);
     if (k > 0) {
         m_pos = p - m_data;
         m_line += int(k);

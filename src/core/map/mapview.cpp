@@ -1,15 +1,10 @@
 #include "core/map/mapview.h"
 
 #include "core/io/textconv.h"
+#include "core/kernels/zoom2row.h"
 
 #include <QPainter>
 #include <algorithm>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include <immintrin.h>
-#endif
 #include <bit>
 #include <cstring>
 
@@ -21,157 +16,6 @@ bool fastFormat(const QImage& image) {
     return image.format() == QImage::Format_RGB32 ||
            image.format() == QImage::Format_ARGB32_Premultiplied;
 }
-
-// The cells of every tile value at zoom 2: a cell's top row of two pixels
-// and its bottom row. A tile not resolved yet holds 0 in both; a resolved
-// one never does, since its pixels are opaque.
-struct Zoom2Tiles {
-    quint64 top[256];
-    quint64 bottom[256];
-};
-
-// Copies the cells whose bits are set in `changed`, the cell of bit b being
-// column j + b / BitsPerCell. Returns the column of the first tile not
-// resolved yet, -1 when all were copied.
-template <int BitsPerCell, typename Bits>
-inline int copyChangedCells(Bits changed, int j, quint32* top, quint32* bottom, const uint8_t* cur,
-                            const Zoom2Tiles& tiles) {
-    while (changed) {
-        const int k = j + std::countr_zero(changed) / BitsPerCell;
-        changed &= changed - 1;
-        const quint64 t = tiles.top[cur[k]];
-        if (!t) return k;
-        std::memcpy(top + 2 * k, &t, 8);
-        std::memcpy(bottom + 2 * k, &tiles.bottom[cur[k]], 8);
-    }
-    return -1;
-}
-
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define VARNO_ZOOM2_AVX2 1
-
-// The rows of the four cells of tiles c[0] to c[3], side by side.
-__attribute__((target("avx2"))) inline void zoom2Rows(const uint8_t* c, const Zoom2Tiles& tiles,
-                                                      __m256i& top, __m256i& bottom) {
-    const uint8_t c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3];
-    top = _mm256_setr_epi64x(qint64(tiles.top[c0]), qint64(tiles.top[c1]), qint64(tiles.top[c2]),
-                             qint64(tiles.top[c3]));
-    bottom = _mm256_setr_epi64x(qint64(tiles.bottom[c0]), qint64(tiles.bottom[c1]),
-                                qint64(tiles.bottom[c2]), qint64(tiles.bottom[c3]));
-}
-
-// Four cells at once: their rows are put together in two 32-byte values.
-// After a step only the changed cells are written, through masked stores.
-// Returns where it stopped: at a tile not resolved yet (a group of four
-// that holds one is not written at all; a few changed cells copied one by
-// one stop at it), or before the last few columns. The plain loop takes
-// over from there.
-__attribute__((target("avx2,popcnt"))) int copyZoom2Avx2(quint32* top, quint32* bottom,
-                                                         const uint8_t* cur, const uint8_t* before,
-                                                         int j, int end, const Zoom2Tiles& tiles) {
-    const __m256i zero = _mm256_setzero_si256();
-    if (!before) {
-        for (; j + 4 <= end; j += 4) {
-            __m256i t, b;
-            zoom2Rows(cur + j, tiles, t, b);
-            const __m256i unresolved = _mm256_cmpeq_epi64(t, zero);
-            if (!_mm256_testz_si256(unresolved, unresolved)) return j;
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(top + 2 * j), t);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(bottom + 2 * j), b);
-        }
-        return j;
-    }
-    for (; j + 16 <= end; j += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + j));
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + j));
-        // 0xFF in each byte whose cell changed.
-        __m128i changed = _mm_xor_si128(_mm_cmpeq_epi8(a, p), _mm_set1_epi32(-1));
-        unsigned bits = unsigned(_mm_movemask_epi8(changed));
-        if (!bits) continue;
-        // A few changed cells (the edge of a patch) are copied one by one.
-        if (std::popcount(bits) <= 4) {
-            const int unresolved = copyChangedCells<1>(bits, j, top, bottom, cur, tiles);
-            if (unresolved >= 0) return unresolved;
-            continue;
-        }
-        for (int q = j; q < j + 16; q += 4, bits >>= 4, changed = _mm_srli_si128(changed, 4)) {
-            if (!(bits & 15)) continue;
-            // Each changed cell's byte widened to a mask of its 8 bytes.
-            const __m256i mask = _mm256_cvtepi8_epi64(changed);
-            __m256i t, b;
-            zoom2Rows(cur + q, tiles, t, b);
-            const __m256i unresolved = _mm256_and_si256(_mm256_cmpeq_epi64(t, zero), mask);
-            if (!_mm256_testz_si256(unresolved, unresolved)) return q;
-            _mm256_maskstore_epi64(reinterpret_cast<long long*>(top + 2 * q), mask, t);
-            _mm256_maskstore_epi64(reinterpret_cast<long long*>(bottom + 2 * q), mask, b);
-        }
-    }
-    return j;
-}
-#endif
-
-// Draws view columns from..end-1 of one row at zoom 2 into the rows `top`
-// and `bottom`, skipping a column whose tile equals `before`'s (when given).
-// Stops at the first tile not resolved yet and returns its column; returns
-// `end` when done. Where the processor has AVX2, the wide loop above goes
-// first and this one finishes the row.
-int copyZoom2(quint32* top, quint32* bottom, const uint8_t* cur, const uint8_t* before, int from,
-              int end, const Zoom2Tiles& tiles) {
-    const quint64* tops = tiles.top;
-    const quint64* bottoms = tiles.bottom;
-    int j = from;
-#ifdef VARNO_ZOOM2_AVX2
-    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-    if (avx2) j = copyZoom2Avx2(top, bottom, cur, before, j, end, tiles);
-#endif
-    if (!before) {
-        for (; j < end; ++j) {
-            const quint64 t = tops[cur[j]];
-            if (!t) return j;
-            std::memcpy(top + 2 * j, &t, 8);
-            std::memcpy(bottom + 2 * j, &bottoms[cur[j]], 8);
-        }
-        return end;
-    }
-    // Eight cells are compared at once; the changed ones are found from the
-    // bytes that differ, so that neither a patch of one tile nor a busy area
-    // costs a jump per cell.
-    constexpr quint64 low7 = 0x7F7F7F7F7F7F7F7Full, highs = 0x8080808080808080ull;
-#ifdef __SSE2__
-    for (; j + 16 <= end; j += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + j));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + j));
-        // Bit k: cell j + k changed.
-        const unsigned changed = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) & 0xFFFFu;
-        const int unresolved = copyChangedCells<1>(changed, j, top, bottom, cur, tiles);
-        if (unresolved >= 0) return unresolved;
-    }
-#endif
-    for (; j + 8 <= end; j += 8) {
-        quint64 a, b;
-        std::memcpy(&a, cur + j, 8);
-        std::memcpy(&b, before + j, 8);
-        const quint64 diff = a ^ b;
-        // The high bit of each byte that differs (cell k is byte k: the
-        // bytes are read in memory order on a little-endian machine).
-        const quint64 changed = (((diff & low7) + low7) | diff) & highs;
-        const int unresolved = copyChangedCells<8>(changed, j, top, bottom, cur, tiles);
-        if (unresolved >= 0) return unresolved;
-    }
-    for (; j < end; ++j) {
-        const uint8_t c = cur[j];
-        if (before[j] == c) continue;
-        const quint64 t = tops[c];
-        if (!t) return j;
-        std::memcpy(top + 2 * j, &t, 8);
-        std::memcpy(bottom + 2 * j, &bottoms[c], 8);
-    }
-    return end;
-}
-
-} // namespace
-
-namespace {
 
 // Where grid lines go: either straight into a 32-bit buffer, or with
 // QPainter for other formats and see-through colours. A line covers both of
