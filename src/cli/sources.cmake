@@ -5,6 +5,8 @@
 add_library(varno_tooltext STATIC
   src/cli/toolargs.h src/cli/toolargs.cpp
   src/cli/toolfile.h src/cli/toolfile.cpp
+  src/cli/jsonin.h src/cli/jsonin.cpp
+  src/cli/toolbuild.cpp
   src/cli/texttool.h src/cli/texttool.cpp)
 target_link_libraries(varno_tooltext PUBLIC varno_text)
 

@@ -22,6 +22,10 @@ public:
     Status save(const QString& outPath) const override {
         return saveTextKind(*this, m_entieLib, m_inoLib, m_prefabLib, outPath);
     }
+    bool build(const JsonIn& json, const QString& appDir, const QString& entieSetPath) override {
+        return buildTextKind(*this, json, appDir, entieSetPath,
+                             {m_entieLib, m_inoLib, m_prefabLib});
+    }
 
 private:
     EntieSet m_entieLib;

@@ -14,6 +14,9 @@ const char* const kToolUsage =
     "                           what a file names that its sets lack\n"
     "  dump FILE                print the file's content as JSON\n"
     "  resave FILE OUT          read FILE and write it again to OUT\n"
+    "  build FILE.json OUT      write OUT, of the kind its name tells, from JSON laid out as\n"
+    "                           dump prints it; JSON that does not fit is refused with its\n"
+    "                           path (exit 2) and nothing is written\n"
     "  render MAP OUT.png [--zoom N]\n"
     "                           draw the whole map, tiles and objects, to a PNG (zoom 2..100, "
     "default 16)\n"
@@ -150,6 +153,8 @@ bool toolNeedsPictures(const QStringList& args) {
         read = opt.rest.mid(1);
     else if (command == QLatin1String("resave") && opt.rest.size() == 3)
         read = opt.rest.mid(1, 1);
+    else if (command == QLatin1String("build") && opt.rest.size() == 3)
+        read = opt.rest.mid(2, 1); // the kind written is the output's
     for (const QString& path : read)
         if (kindHasPictures(opt.kindOf(path))) return true;
     return false;

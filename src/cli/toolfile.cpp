@@ -1,5 +1,6 @@
 #include "cli/toolfile.h"
 
+#include "cli/jsonin.h"
 #include "core/entie/entieset.h"
 #include "core/ino/inoset.h"
 #include "core/io/paths.h"
@@ -8,6 +9,7 @@
 #include "core/prefabs/prefabstore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 
 namespace varno {
@@ -22,6 +24,22 @@ QString findEntieSet(const QString& appDir) {
 
 } // namespace
 
+bool loadPrefabEntieSet(ToolFile& file, const QString& appDir, const QString& entieSetPath,
+                        EntieSet& entieLib) {
+    const QString entiePath = entieSetPath.isEmpty() ? findEntieSet(appDir) : entieSetPath;
+    if (entiePath.isEmpty()) {
+        file.problems << Status::failure(
+            ErrorKind::FileNotFound, file.path, 0,
+            QStringLiteral("the prefab store needs its entie set: give --entie-set FILE"));
+        return false;
+    }
+    if (Status s = readEntieSet(entiePath, entieLib); !s) {
+        file.problems << s;
+        return false;
+    }
+    return true;
+}
+
 void loadTextKind(ToolFile& file, const QString& appDir, const QString& entieSetPath,
                   const TextSets& sets) {
     auto note = [&](const Status& s) {
@@ -35,17 +53,7 @@ void loadTextKind(ToolFile& file, const QString& appDir, const QString& entieSet
         note(readInoSet(sets.inoLib, file.path));
         break;
     case FileKind::Prefabs: {
-        const QString entiePath = entieSetPath.isEmpty() ? findEntieSet(appDir) : entieSetPath;
-        if (entiePath.isEmpty()) {
-            note(Status::failure(
-                ErrorKind::FileNotFound, file.path, 0,
-                QStringLiteral("the prefab store needs its entie set: give --entie-set FILE")));
-            return;
-        }
-        if (Status s = readEntieSet(entiePath, sets.entieLib); !s) {
-            note(s);
-            return;
-        }
+        if (!loadPrefabEntieSet(file, appDir, entieSetPath, sets.entieLib)) return;
         const PrefabReadResult res = readPrefabs(file.path, sets.entieLib, sets.prefabLib);
         note(res.fatal);
         for (const Status& s : res.skipped)
@@ -251,16 +259,22 @@ int runToolProgram(const ToolProgram& program, const QStringList& args, QTextStr
             }
         }
     } keep{last, program.processEnds};
-    auto load = [&](const QString& path) -> ToolFile& {
+    // A new file of the kind `path` tells, and its game folder.
+    auto open = [&](const QString& path, QString& appDir) -> ToolFile& {
         last.reset();
         last = program.newFile();
         last->path = path;
         last->kind = opt.kindOf(path);
-        QString appDir = opt.appDir;
+        appDir = opt.appDir;
         if (appDir.isEmpty()) appDir = qEnvironmentVariable("VARNO_APPDIR");
         if (appDir.isEmpty()) appDir = guessAppDir(path, last->kind);
-        last->load(appDir, opt.entieSet);
         return *last;
+    };
+    auto load = [&](const QString& path) -> ToolFile& {
+        QString appDir;
+        ToolFile& file = open(path, appDir);
+        file.load(appDir, opt.entieSet);
+        return file;
     };
 
     if (command == QLatin1String("check")) {
@@ -285,6 +299,39 @@ int runToolProgram(const ToolProgram& program, const QStringList& args, QTextStr
         const ToolFile& file = load(opt.rest[0]);
         if (reportProblems(file, err)) return 1;
         const Status st = file.save(opt.rest[1]);
+        if (!st) {
+            err << problemLine(st) << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (command == QLatin1String("build")) {
+        if (opt.rest.size() != 2) return usage("build takes a JSON file and an output file");
+        const QString& jsonPath = opt.rest[0];
+        QFile in(jsonPath);
+        if (!in.open(QIODevice::ReadOnly)) {
+            err << jsonPath << ": cannot read: " << in.errorString() << "\n";
+            return 1;
+        }
+        QJsonParseError parse;
+        const QJsonDocument doc = QJsonDocument::fromJson(in.readAll(), &parse);
+        if (parse.error != QJsonParseError::NoError) {
+            err << jsonPath << ": not JSON (at byte " << parse.offset
+                << "): " << parse.errorString() << "\n";
+            return 2;
+        }
+        // The kind and game folder are the output's, as for a file read.
+        QString appDir;
+        ToolFile& file = open(opt.rest[1], appDir);
+        JsonFault fault;
+        const JsonIn json(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()),
+                          QString(), fault);
+        if (!file.build(json, appDir, opt.entieSet) && fault.isSet()) {
+            err << jsonPath << ": " << fault.describe() << "\n";
+            return 2;
+        }
+        if (reportProblems(file, err)) return 1;
+        const Status st = file.save(file.path);
         if (!st) {
             err << problemLine(st) << "\n";
             return 1;

@@ -15,6 +15,7 @@
 namespace varno {
 
 class EntieSet;
+class JsonIn;
 class InoSet;
 class PrefabStore;
 struct MapObj;
@@ -40,6 +41,11 @@ public:
     virtual QJsonObject dump() const = 0;
     // Writes what the file holds with the writer of its kind.
     virtual Status save(const QString& outPath) const = 0;
+    // Takes the file's content (kind and path set) from `json`, laid out as
+    // dump() writes it, with the sets it needs from `appDir` as load() reads
+    // them. False when the JSON does not fit, with its fault recorded;
+    // problems collects the sets that did not read.
+    virtual bool build(const JsonIn& json, const QString& appDir, const QString& entieSetPath) = 0;
 };
 
 // The catalogues without pictures, as a program of the tool holds them.
@@ -59,6 +65,18 @@ QJsonObject dumpTextKind(FileKind kind, const EntieSet& entieLib, const InoSet& 
                          const PrefabStore& prefabLib);
 Status saveTextKind(const ToolFile& file, const EntieSet& entieLib, const InoSet& inoLib,
                     const PrefabStore& prefabLib, const QString& outPath);
+
+// Building the kinds without pictures from JSON (see ToolFile::build); a
+// kind this program does not write adds its problem, as loadTextKind does.
+bool buildTextKind(ToolFile& file, const JsonIn& json, const QString& appDir,
+                   const QString& entieSetPath, const TextSets& sets);
+// Reads the entie set a prefab store needs: `entieSetPath`, else the game
+// folder's only one. False with the problem added when there is none.
+bool loadPrefabEntieSet(ToolFile& file, const QString& appDir, const QString& entieSetPath,
+                        EntieSet& entieLib);
+// A placed object from its JSON (objectJson's layout): its values one for
+// each discription of its entie in `set`. False with the fault recorded.
+bool objectFromJson(const JsonIn& in, const EntieSet& set, MapObj& o);
 
 // A placed object as JSON, for the dumps of maps and prefab stores.
 QJsonObject objectJson(const MapObj& o);

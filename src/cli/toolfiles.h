@@ -21,6 +21,7 @@ public:
     void checkNames() override;
     QJsonObject dump() const override;
     Status save(const QString& outPath) const override;
+    bool build(const JsonIn& json, const QString& appDir, const QString& entieSetPath) override;
 };
 
 // Reads `file` (its kind set) with the editor's reader; problems collects

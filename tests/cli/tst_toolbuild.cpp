@@ -1,0 +1,220 @@
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "testpaths.h"
+#include "varnotest.h"
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+// varno-tool as a process: the text kinds are built by the program on
+// QtCore alone, the others by the one it starts.
+Run tool(const QStringList& args) {
+    QProcess p;
+    p.start(varno::test::buildProgram("VARNO_TOOL", "varno-tool"), args);
+    Run run;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return run;
+    run.status = p.exitCode();
+    run.out = p.readAllStandardOutput();
+    run.err = QString::fromUtf8(p.readAllStandardError());
+    return run;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+const QString kSample = varno::test::sampleGame();
+
+// Sets the value at `steps` (field names and array indices) in `root`; an
+// undefined value removes the field.
+QJsonValue edited(const QJsonValue& root, QStringList steps, const QJsonValue& value) {
+    if (steps.isEmpty()) return value;
+    const QString step = steps.takeFirst();
+    if (root.isArray()) {
+        QJsonArray a = root.toArray();
+        const int i = step.toInt();
+        a[i] = edited(a[i], steps, value);
+        return a;
+    }
+    QJsonObject o = root.toObject();
+    if (steps.isEmpty() && value.isUndefined())
+        o.remove(step);
+    else
+        o[step] = edited(o.value(step), steps, value);
+    return o;
+}
+
+} // namespace
+
+class TestToolBuild : public QObject {
+    Q_OBJECT
+private slots:
+    // Every file of the sample game comes back byte for byte from its dump.
+    void buildOfDumpGivesTheFileBack() {
+        QTemporaryDir dir;
+        QDirIterator it(kSample, QDir::Files, QDirIterator::Subdirectories);
+        int files = 0;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith(".bmp")) continue;
+            ++files;
+            const Run dump = tool({"dump", path});
+            QVERIFY2(dump.status == 0, qPrintable(path + dump.err));
+            const QString json = dir.filePath(it.fileName() + ".json");
+            QVERIFY(writeFile(json, dump.out));
+            const QString out = dir.filePath(it.fileName());
+            const Run build = tool({"--appdir", kSample, "build", json, out});
+            QVERIFY2(build.status == 0, qPrintable(path + build.err));
+            QVERIFY2(bytesOf(out) == bytesOf(path), qPrintable(path));
+        }
+        // Two maps, the four sets and the prefab store.
+        QCOMPARE(files, 7);
+    }
+
+    // A change made in the JSON is in the file built from it.
+    void aChangeComesThrough() {
+        QTemporaryDir dir;
+        const Run dump = tool({"dump", kSample + "/maps/village.map"});
+        QCOMPARE(dump.status, 0);
+        QJsonValue map = QJsonDocument::fromJson(dump.out).object();
+        map = edited(map, {"mapName"}, "Hamlet");
+        map = edited(map, {"tileMap", "2", "3"}, 7);
+        const QString json = dir.filePath("v.json");
+        QVERIFY(writeFile(json, QJsonDocument(map.toObject()).toJson()));
+        const QString out = dir.filePath("v.map");
+        QCOMPARE(tool({"--appdir", kSample, "build", json, out}).status, 0);
+        const Run again = tool({"--appdir", kSample, "dump", out});
+        QCOMPARE(again.status, 0);
+        QCOMPARE(QJsonDocument::fromJson(again.out).object(), map.toObject());
+    }
+
+    void refused_data() {
+        QTest::addColumn<QString>("file"); // of the sample game, dumped
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QJsonValue>("value"); // undefined: the field removed
+        QTest::addColumn<QString>("fault");
+        const QString map = "maps/village.map";
+        const QJsonValue none(QJsonValue::Undefined);
+        QTest::newRow("missing field")
+            << map << "m.map" << QStringList{"mapName"} << none << "mapName: missing";
+        QTest::newRow("missing object field") << map << "m.map" << QStringList{"objs", "2", "group"}
+                                              << none << "objs[2].group: missing";
+        QTest::newRow("extra field") << map << "m.map" << QStringList{"objs", "2", "colour"}
+                                     << QJsonValue(1) << "objs[2].colour: not a field here";
+        QTest::newRow("wrong type") << map << "m.map" << QStringList{"mapW"} << QJsonValue("29")
+                                    << "mapW: expected a number from 0 to 32767";
+        QTest::newRow("fraction") << map << "m.map" << QStringList{"objs", "0", "y"}
+                                  << QJsonValue(1.5)
+                                  << "objs[0].y: expected a number from -32768 to 32767";
+        QTest::newRow("number out of range")
+            << map << "m.map" << QStringList{"objs", "3", "x"} << QJsonValue(40000)
+            << "objs[3].x: expected a number from -32768 to 32767";
+        QTest::newRow("cell out of range")
+            << map << "m.map" << QStringList{"tileMap", "1", "2"} << QJsonValue(256)
+            << "tileMap[1][2]: expected a number from 0 to 255";
+        QTest::newRow("cells fewer than the width")
+            << map << "m.map" << QStringList{"mapW"} << QJsonValue(30)
+            << "tileMap[0]: expected 31 cells (mapW + 1), found 30";
+        QTest::newRow("rows fewer than the height")
+            << map << "m.map" << QStringList{"maph"} << QJsonValue(20)
+            << "tileMap: expected 21 rows of cells (maph + 1), found 20";
+        QTest::newRow("object count") << map << "m.map" << QStringList{"objCount"} << QJsonValue(3)
+                                      << "objCount: expected a number from 14";
+        QTest::newRow("double quote")
+            << map << "m.map" << QStringList{"mapName"} << QJsonValue("a \"b\"")
+            << "mapName: expected a text the file can hold (a double quote";
+        QTest::newRow("outside the code page")
+            << map << "m.map" << QStringList{"objs", "1", "values", "0"}
+            << QJsonValue(QString::fromUtf8("\u0394"))
+            << "objs[1].values[0]: expected a text the file can hold";
+        QTest::newRow("entie the set lacks")
+            << map << "m.map" << QStringList{"objs", "4", "entie"} << QJsonValue(8)
+            << "objs[4].entie: expected an entie of the set (0 to 7)";
+        QTest::newRow("values not one for each discription")
+            << map << "m.map" << QStringList{"objs", "1", "values"} << QJsonValue(QJsonArray{"a"})
+            << "objs[1].values: expected 2 values, one for each discription of entie 1 (\"door\"), "
+               "found 1";
+        QTest::newRow("not an object") << map << "m.map" << QStringList{"objs", "0"}
+                                       << QJsonValue(0) << "objs[0]: expected an object";
+        QTest::newRow("entie set: names and enums")
+            << "gameenties/standart.gef"
+            << "e.gef" << QStringList{"enties", "1", "discrEnums"} << QJsonValue(QJsonArray{0})
+            << "enties[1].discrEnums: expected 2 enums, one for each discription, found 1";
+        QTest::newRow("entie set: last index")
+            << "gameenties/standart.gef"
+            << "e.gef" << QStringList{"lastEntie"} << QJsonValue(3)
+            << "lastEntie: expected a number from 7 to 7";
+        QTest::newRow("ino set: values of an ino")
+            << "gameinos/standart.ino"
+            << "i.ino" << QStringList{"inos", "0", "0", "values"} << QJsonValue(QJsonArray{})
+            << "inos[0][0].values: expected";
+        QTest::newRow("prefab without objects")
+            << "prefabs.dat"
+            << "prefabs.dat" << QStringList{"prefabs", "0", "objs"} << QJsonValue(QJsonArray{})
+            << "prefabs[0].objs: expected at least one object";
+        QTest::newRow("tile set: byte out of range")
+            << "graph/tilesets/standart.tsf"
+            << "t.tsf" << QStringList{"tiles", "1", "walkable"} << QJsonValue(-1)
+            << "tiles[1].walkable: expected a number from 0 to 255";
+        QTest::newRow("sprite set: wrong type")
+            << "graph/spritesets/standart.ssf"
+            << "s.ssf" << QStringList{"spriteGroups", "0"} << QJsonValue(true)
+            << "spriteGroups[0]: expected a text";
+    }
+
+    // JSON that does not fit is refused with the path of its first fault,
+    // exit status 2, and nothing is written.
+    void refused() {
+        QFETCH(QString, file);
+        QFETCH(QString, out);
+        QFETCH(QStringList, steps);
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, fault);
+        QTemporaryDir dir;
+        const Run dump = tool({"dump", kSample + "/" + file});
+        QCOMPARE(dump.status, 0);
+        const QJsonValue json = edited(QJsonDocument::fromJson(dump.out).object(), steps, value);
+        const QString jsonPath = dir.filePath("in.json");
+        QVERIFY(writeFile(jsonPath, QJsonDocument(json.toObject()).toJson()));
+        const QString outPath = dir.filePath(out);
+        const Run run = tool({"--appdir", kSample, "build", jsonPath, outPath});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.startsWith(jsonPath + ": " + fault), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(outPath));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"in.json"});
+    }
+
+    void notJsonIsRefused() {
+        QTemporaryDir dir;
+        const QString jsonPath = dir.filePath("in.json");
+        QVERIFY(writeFile(jsonPath, "{\"mapName\": "));
+        const QString outPath = dir.filePath("m.map");
+        const Run run = tool({"--appdir", kSample, "build", jsonPath, outPath});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.startsWith(jsonPath + ": not JSON"), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(outPath));
+    }
+};
+
+VARNO_TEST_MAIN(TestToolBuild, QCoreApplication)
+#include "tst_toolbuild.moc"
