@@ -90,6 +90,49 @@ private slots:
         QCOMPARE(files, 7);
     }
 
+    void buildOfDumpIsResave_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("bareLineFeeds"); // written with LF line ends
+        const QString data = varno::test::testData();
+        QTest::newRow("entie set fixture") << data + "/entie/simple.gef"
+                                           << "a.gef" << false;
+        QTest::newRow("entie set with one discription") << data + "/entie/onediscription.gef"
+                                                        << "a.gef" << false;
+        QTest::newRow("map with LF line ends") << kSample + "/maps/village.map"
+                                               << "v.map" << true;
+        QTest::newRow("prefab store with LF line ends") << kSample + "/prefabs.dat"
+                                                        << "prefabs.dat" << true;
+        QTest::newRow("tile set with LF line ends") << kSample + "/graph/tilesets/standart.tsf"
+                                                    << "t.tsf" << true;
+    }
+
+    // A file that reads but is not laid out as the writer lays it out comes
+    // back from its dump as resave writes it.
+    void buildOfDumpIsResave() {
+        QFETCH(QString, source);
+        QFETCH(QString, name);
+        QFETCH(bool, bareLineFeeds);
+        QTemporaryDir dir;
+        QByteArray bytes = bytesOf(source);
+        if (bareLineFeeds) bytes.replace("\r\n", "\n");
+        QVERIFY(!bytes.isEmpty());
+        const QString file = dir.filePath("in/" + name);
+        QVERIFY(QDir().mkpath(dir.filePath("in")));
+        QVERIFY(writeFile(file, bytes));
+        const QString resaved = dir.filePath(name);
+        const Run resave = tool({"--appdir", kSample, "resave", file, resaved});
+        QVERIFY2(resave.status == 0, qPrintable(resave.err));
+        const Run dump = tool({"--appdir", kSample, "dump", file});
+        QCOMPARE(dump.status, 0);
+        QVERIFY(writeFile(dir.filePath("in.json"), dump.out));
+        QVERIFY(QDir().mkpath(dir.filePath("out")));
+        const QString built = dir.filePath("out/" + name);
+        const Run build = tool({"--appdir", kSample, "build", dir.filePath("in.json"), built});
+        QVERIFY2(build.status == 0, qPrintable(build.err));
+        QCOMPARE(bytesOf(built), bytesOf(resaved));
+    }
+
     // A change made in the JSON is in the file built from it.
     void aChangeComesThrough() {
         QTemporaryDir dir;

@@ -134,6 +134,11 @@ private slots:
         QTest::newRow("dump of two files") << QStringList{"dump", "a.map", "b.map"} << false;
         QTest::newRow("render") << QStringList{"render", "a.map", "a.png"} << true;
         QTest::newRow("make-sample") << QStringList{"make-sample", "dir"} << true;
+        QTest::newRow("build an entie set") << QStringList{"build", "a.json", "b.gef"} << false;
+        QTest::newRow("build a prefab store")
+            << QStringList{"build", "a.json", "prefabs.dat"} << false;
+        QTest::newRow("build a map") << QStringList{"build", "a.json", "b.map"} << true;
+        QTest::newRow("build a sprite set") << QStringList{"build", "a.json", "b.ssf"} << true;
         QTest::newRow("an unknown command") << QStringList{"frobnicate", "a.map"} << false;
     }
 
