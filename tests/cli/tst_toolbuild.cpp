@@ -105,6 +105,12 @@ private slots:
                                                         << "prefabs.dat" << true;
         QTest::newRow("tile set with LF line ends") << kSample + "/graph/tilesets/standart.tsf"
                                                     << "t.tsf" << true;
+        // An entie named with bytes the code page leaves undefined and its
+        // highest ones, a file of its own (the bytes after "inline:").
+        QTest::newRow("entie named with every kind of byte")
+            << QString::fromLatin1("inline:0\r\n\"a\x81\x8d\x90\x9d b\x80\xff\"\r\n1\r\n1\r\n0\r\n"
+                                   "0\r\n0\r\n0\r\n0\r\n-11\r\n-1\r\n")
+            << "o.gef" << false;
     }
 
     // A file that reads but is not laid out as the writer lays it out comes
@@ -114,7 +120,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, bareLineFeeds);
         QTemporaryDir dir;
-        QByteArray bytes = bytesOf(source);
+        QByteArray bytes =
+            source.startsWith("inline:") ? source.mid(7).toLatin1() : bytesOf(source);
         if (bareLineFeeds) bytes.replace("\r\n", "\n");
         QVERIFY(!bytes.isEmpty());
         const QString file = dir.filePath("in/" + name);
@@ -131,6 +138,22 @@ private slots:
         const Run build = tool({"--appdir", kSample, "build", dir.filePath("in.json"), built});
         QVERIFY2(build.status == 0, qPrintable(build.err));
         QCOMPARE(bytesOf(built), bytesOf(resaved));
+    }
+
+    // A map whose entie set is not in the game folder is a problem with a
+    // file, not with the JSON: exit status 1, nothing written.
+    void mapWithoutItsEntieSet() {
+        QTemporaryDir dir;
+        const Run dump = tool({"dump", kSample + "/maps/village.map"});
+        QCOMPARE(dump.status, 0);
+        const QJsonValue map =
+            edited(QJsonDocument::fromJson(dump.out).object(), {"entiesSet"}, "missing.gef");
+        QVERIFY(writeFile(dir.filePath("v.json"), QJsonDocument(map.toObject()).toJson()));
+        const QString out = dir.filePath("v.map");
+        const Run run = tool({"--appdir", kSample, "build", dir.filePath("v.json"), out});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains("missing.gef"), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(out));
     }
 
     // A change made in the JSON is in the file built from it.
