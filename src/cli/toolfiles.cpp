@@ -135,11 +135,14 @@ bool mapFromJson(LoadedFile& f, const JsonIn& in) {
     qint64 w = 0, h = 0;
     if (!(in.field("mapW").integer(0, 32767, w) && in.field("maph").integer(0, 32767, h)))
         return false;
-    d.resize(int16_t(w), int16_t(h));
-    // The cells row by row, as dump prints them.
+    // The cells row by row, as dump prints them; the rows are counted before
+    // the grid is made, so that a size alone never sizes it.
     const JsonIn rows = in.field("tileMap");
-    const int columnCount = d.tileMap.columns(), rowCount = d.tileMap.rows();
+    const int columnCount = int(w) + 1, rowCount = int(h) + 1;
     if (!rows.arrayOf(rowCount, QStringLiteral("rows of cells (maph + 1)"))) return false;
+    if (rowCount > 0 && !rows.at(0).arrayOf(columnCount, QStringLiteral("cells (mapW + 1)")))
+        return false;
+    d.resize(int16_t(w), int16_t(h));
     for (int r = 0; r < rowCount; ++r) {
         const JsonIn row = rows.at(r);
         if (!row.arrayOf(columnCount, QStringLiteral("cells (mapW + 1)"))) return false;

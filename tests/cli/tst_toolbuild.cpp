@@ -204,6 +204,9 @@ private slots:
         QTest::newRow("rows fewer than the height")
             << map << "m.map" << QStringList{"maph"} << QJsonValue(20)
             << "tileMap: expected 21 rows of cells (maph + 1), found 20";
+        QTest::newRow("largest size, few cells")
+            << map << "m.map" << QStringList{"maph"} << QJsonValue(32767)
+            << "tileMap: expected 32768 rows of cells (maph + 1), found 20";
         QTest::newRow("object count") << map << "m.map" << QStringList{"objCount"} << QJsonValue(3)
                                       << "objCount: expected a number from 14";
         QTest::newRow("double quote")
