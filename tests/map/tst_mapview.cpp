@@ -118,6 +118,8 @@ private slots:
     void gridLinesAndRedBorders();
     void gridDrawnDirectlyEqualsPainted_data();
     void gridDrawnDirectlyEqualsPainted();
+    void gridOverOpaqueTiles_data();
+    void gridOverOpaqueTiles();
     void cellsWithoutPictureShowPlaceholder();
     void cameraMovesMatchFullRedraw();
     void redrawMatchesGridAndAllCells_data();
@@ -271,6 +273,54 @@ void TestMapView::gridDrawnDirectlyEqualsPainted() {
     MapView::drawgrid(direct, doc, kGrid, kBack);
     MapView::drawgrid(painted, doc, kGrid, kBack);
     QCOMPARE(direct, painted.convertToFormat(QImage::Format_RGB32));
+}
+
+void TestMapView::gridOverOpaqueTiles_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<int>("camx");
+    QTest::addColumn<int>("camy");
+    QTest::newRow("map larger than the view") << 60 << 50 << 10 << 0 << 0;
+    QTest::newRow("camera moved") << 60 << 50 << 10 << 7 << 3;
+    QTest::newRow("zoom 2") << 300 << 300 << 2 << 11 << 5;
+    QTest::newRow("map smaller than the view") << 9 << 4 << 16 << 0 << 0;
+    QTest::newRow("camera on the last cells") << 40 << 40 << 25 << 30 << 35;
+}
+
+// Grid lines over tiles take the first row and column of pixels of every
+// cell of the map; the rest of each cell keeps its tile, and the red edges
+// and what lies beyond the map stay as drawn.
+void TestMapView::gridOverOpaqueTiles() {
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(int, zoom);
+    QFETCH(int, camx);
+    QFETCH(int, camy);
+    MapDoc doc = mapOf(columns, rows, zoom);
+    doc.camx = int16_t(camx);
+    doc.camy = int16_t(camy);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            doc.tileMap.set(r, c, 1);
+    QImage solid(4, 4, QImage::Format_RGB32);
+    solid.fill(QColor(20, 160, 40));
+    const std::vector<QImage> pics{QImage(), solid};
+    const QImage tiles = reference(doc, pics);
+    const QColor line(250, 200, 0);
+    QImage over = tiles;
+    MapView::drawGridOver(over, doc, line);
+
+    const int w = (columns - camx) * zoom, h = (rows - camy) * zoom;
+    for (int y = 0; y < over.height(); ++y) {
+        for (int x = 0; x < over.width(); ++x) {
+            const bool inMap = x < w && y < h;
+            const bool onLine = inMap && (x % zoom == 0 || y % zoom == 0);
+            const QRgb want = onLine ? line.rgb() : tiles.pixel(x, y);
+            if (over.pixel(x, y) != want)
+                QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+        }
+    }
 }
 
 void TestMapView::cellsWithoutPictureShowPlaceholder() {

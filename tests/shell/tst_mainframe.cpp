@@ -113,6 +113,7 @@ private slots:
             {"Edit/Delete/Object", "", "deleteObjects"},
             {"View", "", nullptr},
             {"View/Grid options", "", "showGridOptions"},
+            {"View/Show grid", "Ctrl+G", "toggleGrid"},
             {"Map", "", nullptr},
             {"Map/Settings", "", "showMapSettings"},
             {"Tiles", "", nullptr},
@@ -392,6 +393,40 @@ private slots:
         QCOMPARE(doc.tileMap.at(1, 1), uint8_t(0));
         QCOMPARE(map->backBuffer()->image().pixelColor(60, 60), QColor(Qt::red));
         QCOMPARE(map->canvas()->image().pixelColor(60, 60), QColor(Qt::red));
+    }
+
+    // View > Show grid draws the grid colour over every cell's first row
+    // and column of pixels of every map window, and takes it away again.
+    void showGridDrawsLinesOverTiles() {
+        AppState state;
+        ScriptedDialogs dialogs;
+        FrmMapEdit frame(state, dialogs);
+        QImage blue(8, 8, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        state.tileLib.tilePics = {blue, blue};
+        state.gridcolor = 0x0000FF; // red, stored as 0x00BBGGRR
+        FrmMap* first = frame.newMapWindow();
+        FrmMap* second = frame.newMapWindow();
+        for (FrmMap* map : {first, second})
+            map->redrawAll();
+        QCOMPARE(first->canvas()->image().pixelColor(50, 60), QColor(Qt::blue));
+
+        QAction* toggle = frame.commandAction("toggleGrid");
+        QVERIFY(toggle && toggle->isCheckable());
+        toggle->trigger();
+        QVERIFY(toggle->isChecked());
+        for (FrmMap* map : {first, second}) {
+            const QImage shown = map->canvas()->image();
+            QCOMPARE(shown.pixelColor(50, 60), QColor(Qt::red));  // a column's first pixels
+            QCOMPARE(shown.pixelColor(60, 100), QColor(Qt::red)); // a row's first pixels
+            QCOMPARE(shown.pixelColor(60, 60), QColor(Qt::blue)); // inside a cell
+        }
+        // The back buffer keeps the tiles alone.
+        QCOMPARE(first->backBuffer()->image().pixelColor(50, 60), QColor(Qt::blue));
+
+        frame.toggleGrid();
+        QVERIFY(!toggle->isChecked());
+        QCOMPARE(first->canvas()->image().pixelColor(50, 60), QColor(Qt::blue));
     }
 
     void helpAndAbout() {

@@ -169,6 +169,7 @@ void FrmMap::redrawAll() {
 
 void FrmMap::drawObjects() {
     QImage canvas = m_back->image().copy();
+    if (m_state.showGrid) MapView::drawGridOver(canvas, doc(), colorFromStored(m_state.gridcolor));
     m_objects.drawOverlay(canvas, m_state.entieLib, overlayToggles(m_state), m_cad->font());
     if (m_objects.bandVisible()) drawBand(canvas, m_objects.band());
     m_cad->setImage(canvas);

@@ -30,6 +30,8 @@ public:
     int32_t mapcount = 0;
     int32_t gridcolor = 0;
     int32_t gridbackcolor = 0;
+    // View > Show grid: grid lines drawn over the tiles.
+    bool showGrid = false;
 
     // Toolbar toggles, read and set by button number 1..12.
     int toolbarState(int button) const;

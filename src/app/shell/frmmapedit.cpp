@@ -162,6 +162,9 @@ void FrmMapEdit::buildMenus() {
     QMenu* view = top(2, QStringLiteral("View"));
     addCommand(view, "showGridOptions", QStringLiteral("Grid options"),
                &FrmMapEdit::showGridOptions);
+    QAction* grid = addCommand(view, "toggleGrid", QStringLiteral("Show grid"),
+                               &FrmMapEdit::toggleGrid, QKeySequence(Qt::CTRL | Qt::Key_G));
+    grid->setCheckable(true);
 
     QMenu* map = top(3, QStringLiteral("Map"));
     addCommand(map, "showMapSettings", QStringLiteral("Settings"), &FrmMapEdit::showMapSettings);
@@ -521,6 +524,17 @@ void FrmMapEdit::showGridOptions() {
     if (options.exec() != QDialog::Accepted) return;
     for (FrmMap* map : mapWindows())
         map->redrawAll();
+}
+
+void FrmMapEdit::toggleGrid() {
+    setGridShown(!m_state.showGrid);
+}
+
+void FrmMapEdit::setGridShown(bool shown) {
+    m_state.showGrid = shown;
+    if (QAction* action = commandAction(QStringLiteral("toggleGrid"))) action->setChecked(shown);
+    for (FrmMap* map : mapWindows())
+        map->drawObjects();
 }
 
 void FrmMapEdit::showMapSettings() {

@@ -107,6 +107,9 @@ public:
     void deleteObjects();
     // View and Map.
     void showGridOptions();
+    // View > Show grid (Ctrl+G): grid lines over the tiles, on or off.
+    void toggleGrid();
+    void setGridShown(bool shown);
     void showMapSettings();
     // Tiles.
     void showTileWindow();

@@ -65,6 +65,27 @@ private:
 
 } // namespace
 
+void MapView::drawGridOver(QImage& canvas, const MapDoc& doc, const QColor& color) {
+    const qint64 zoom = doc.zoom;
+    if (zoom <= 0 || canvas.isNull()) return;
+    const qint64 ox = -qint64(doc.camx) * zoom, oy = -qint64(doc.camy) * zoom;
+    // The map's right and bottom edges; the lines stop a pixel short of
+    // them, where the red edge lines are.
+    const qint64 w = ox + (qint64(doc.mapW) + 1) * zoom;
+    const qint64 h = oy + (qint64(doc.maph) + 1) * zoom;
+    if (w <= 0 || h <= 0) return;
+    GridLines lines(canvas, color);
+    const int left = int(std::max<qint64>(ox, 0)), top = int(std::max<qint64>(oy, 0));
+    const int right = int(std::min<qint64>(w - 1, canvas.width() - 1));
+    const int bottom = int(std::min<qint64>(h - 1, canvas.height() - 1));
+    const qint64 firstY = oy < 0 ? oy + (-oy + zoom - 1) / zoom * zoom : oy;
+    for (qint64 y = firstY; y < std::min<qint64>(h, canvas.height()); y += zoom)
+        lines.horizontal(left, right, int(y));
+    const qint64 firstX = ox < 0 ? ox + (-ox + zoom - 1) / zoom * zoom : ox;
+    for (qint64 x = firstX; x < std::min<qint64>(w, canvas.width()); x += zoom)
+        lines.vertical(int(x), top, bottom);
+}
+
 void MapView::drawgrid(QImage& back, const MapDoc& doc, const QColor& gridColor,
                        const QColor& backColor) {
     back.fill(backColor);

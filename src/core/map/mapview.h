@@ -22,6 +22,11 @@ public:
     // each direction is red.
     static void drawgrid(QImage& back, const MapDoc& doc, const QColor& gridColor,
                          const QColor& backColor);
+    // Draws one-pixel grid lines in `color` over the map's cells in
+    // `canvas` (a view drawn at the doc's camera and zoom): the first row
+    // and column of pixels of every cell, so that the grid shows over
+    // opaque tiles. The map's red edge and what lies beyond it stay.
+    static void drawGridOver(QImage& canvas, const MapDoc& doc, const QColor& color);
 
     // The colours of the grid and the background, used for the placeholder
     // of a tile without a picture and beyond the map's last column and row.
