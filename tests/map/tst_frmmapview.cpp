@@ -74,6 +74,7 @@ class TestFrmMapView : public QObject {
 private slots:
     void pressPaintsCellUnderPointerAndTakesFocus();
     void dragPaintsCellsUnderMoves();
+    void brushPreviewOutlinesCellUnderPointer();
     void arrowKeysMoveCameraAndStatus();
     void zoomAndAlignmentBoxes();
     void refreshShowsObjectCount();
@@ -125,6 +126,32 @@ void TestFrmMapView::dragPaintsCellsUnderMoves() {
     QCOMPARE(h.shown({170, 120}), QColor(Qt::blue));
     QCOMPARE(doc.lastX, 160.0);
     QCOMPARE(doc.lastY, 110.0);
+}
+
+// While tiles are painted, the cell under the pointer is outlined (white,
+// black inside); the outline follows the pointer, goes when the pointer
+// leaves the canvas, and is not drawn while an object is held.
+void TestFrmMapView::brushPreviewOutlinesCellUnderPointer() {
+    Harness h;
+    const QColor edge = h.shown({75, 50}), inner = h.shown({75, 51});
+    h.move({60, 60}, Qt::NoButton); // cell (1, 1): pixels 50 to 99
+    QCOMPARE(h.shown({75, 50}), QColor(Qt::white));
+    QCOMPARE(h.shown({99, 75}), QColor(Qt::white));
+    QCOMPARE(h.shown({75, 51}), QColor(Qt::black));
+    QCOMPARE(h.shown({75, 75}), h.win->backBuffer()->image().pixelColor(75, 75));
+
+    h.move({160, 60}, Qt::NoButton); // cell (3, 1)
+    QCOMPARE(h.shown({75, 50}), edge);
+    QCOMPARE(h.shown({175, 50}), QColor(Qt::white));
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(h.cad(), &leave);
+    QCOMPARE(h.shown({175, 50}), h.win->backBuffer()->image().pixelColor(175, 50));
+
+    h.win->view().OBJcontrol = MapDoc::kMoving;
+    h.move({60, 60}, Qt::NoButton);
+    QCOMPARE(h.shown({75, 50}), edge);
+    QCOMPARE(h.shown({75, 51}), inner);
 }
 
 void TestFrmMapView::arrowKeysMoveCameraAndStatus() {

@@ -7,6 +7,7 @@
 #include "app/ui/textfit.h"
 #include "core/draw/colors.h"
 #include "core/objects/overlay.h"
+#include "editor/map/mapcamera.h"
 #include "editor/map/mapopen.h"
 #include "editor/map/mapsettings.h"
 #include "editor/map/tilepaint.h"
@@ -172,6 +173,20 @@ void FrmMap::drawObjects() {
     if (m_state.showGrid) MapView::drawGridOver(canvas, doc(), colorFromStored(m_state.gridcolor));
     m_objects.drawOverlay(canvas, m_state.entieLib, overlayToggles(m_state), m_cad->font());
     if (m_objects.bandVisible()) drawBand(canvas, m_objects.band());
+    if (const QPoint cell = previewCell(); cell.x() >= 0) {
+        // The brush's cell: a white outline with a black one inside it, seen
+        // on light and dark tiles alike.
+        const int zoom = doc().zoom;
+        const QRect box((cell.x() - doc().camx) * zoom, (cell.y() - doc().camy) * zoom, zoom, zoom);
+        QPainter p(&canvas);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(255, 255, 255), 0));
+        p.drawRect(box.adjusted(0, 0, -1, -1));
+        if (zoom >= 4) {
+            p.setPen(QPen(QColor(0, 0, 0), 0));
+            p.drawRect(box.adjusted(1, 1, -2, -2));
+        }
+    }
     m_cad->setImage(canvas);
 }
 
@@ -182,6 +197,11 @@ void FrmMap::wireMapView() {
     connect(m_cad, &PictureBox::moved, this, &FrmMap::canvasMoved);
     connect(m_cad, &PictureBox::released, this, &FrmMap::canvasReleased);
     connect(m_cad, &PictureBox::keyPressed, this, &FrmMap::canvasKey);
+    connect(m_cad, &PictureBox::pointerLeft, this, [this] {
+        const bool shown = previewCell().x() >= 0;
+        m_pointerAt.reset();
+        if (shown) drawObjects();
+    });
     connect(m_txtzoom, &QLineEdit::textChanged, this, &FrmMap::zoomChanged);
     connect(m_txtAlign, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_objects.setAlignText(text);
@@ -223,16 +243,32 @@ void FrmMap::cellsChanged(const QRect& cells) {
     drawObjects();
 }
 
+QPoint FrmMap::previewCell() const {
+    if (!m_pointerAt || doc().OBJcontrol != MapDoc::kNoObject) return {-1, -1};
+    if (!QRect(QPoint(0, 0), canvasSize()).contains(*m_pointerAt)) return {-1, -1};
+    const QPoint cell = cellUnder(doc(), QPointF(*m_pointerAt));
+    if (cell.x() < 0 || cell.y() < 0 || cell.x() > doc().mapW || cell.y() > doc().maph)
+        return {-1, -1};
+    return cell;
+}
+
 void FrmMap::canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y) {
+    const QPoint previewBefore = previewCell();
+    m_pointerAt = QPoint(x, y);
+    if (!pointerMoved(buttons, modifiers, x, y) && previewCell() != previewBefore) drawObjects();
+}
+
+bool FrmMap::pointerMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y) {
     showPointerCell(x, y);
-    if (panMove(buttons, x, y)) return;
+    if (panMove(buttons, x, y)) return false;
     const QPointF from = std::exchange(m_strokeFrom, QPointF(x, y));
     const MoveOutcome outcome =
         movePaint(m_document, m_state.selTile, int(buttons), x, y, from, m_cad->size());
-    if (outcome == MoveOutcome::OutsideGrid) return;
+    if (outcome == MoveOutcome::OutsideGrid) return false;
     m_objects.setAlignToGrid(m_state.toolbarState(toolbar::AlignToGrid) == 1);
-    if (!m_objects.move(int(buttons), shiftCode(modifiers), x, y)) return;
+    if (!m_objects.move(int(buttons), shiftCode(modifiers), x, y)) return false;
     drawObjects();
+    return true;
 }
 
 void FrmMap::canvasReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -127,12 +128,17 @@ private:
     void wireMapView();
     void canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     void canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
+    // The move's own work; true when it redrew the canvas.
+    bool pointerMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
     void canvasReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     void canvasKey(int key, Qt::KeyboardModifiers modifiers);
     // The modifier keys as a sum: 1 Shift, 2 Ctrl, 4 Alt.
     static int shiftCode(Qt::KeyboardModifiers modifiers);
     void showGroupLine();
     static void drawBand(QImage& canvas, const QRect& band);
+    // The map cell under the pointer while tile painting would paint it,
+    // or (-1, -1); outlined on the canvas as the brush's preview.
+    QPoint previewCell() const;
     // The creation panel: loads the picked object, refreshes the boxes for
     // the chosen object type, and resets the boxes for a new object.
     void loadSelectedObject();
@@ -225,6 +231,8 @@ private:
     int m_zoomRest = 0;
     QPoint m_shownCamera{-1, -1};
     QPoint m_shownCell{-1, -1};
+    // Where the pointer is on the canvas; none once it left.
+    std::optional<QPoint> m_pointerAt;
 };
 
 } // namespace varno

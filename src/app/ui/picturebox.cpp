@@ -57,6 +57,11 @@ void PictureBox::mousePressEvent(QMouseEvent* event) {
     emit pressed(event->button(), event->modifiers(), p.x(), p.y());
 }
 
+void PictureBox::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    emit pointerLeft();
+}
+
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     emit moved(event->buttons(), event->modifiers(), p.x(), p.y());

@@ -28,6 +28,8 @@ public:
     bool isMarked() const { return m_marked; }
 
 signals:
+    // The pointer left the box.
+    void pointerLeft();
     void pressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     void moved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
     void released(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
@@ -44,6 +46,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     QImage m_image;
