@@ -173,11 +173,12 @@ void FrmMap::drawObjects() {
     if (m_state.showGrid) MapView::drawGridOver(canvas, doc(), colorFromStored(m_state.gridcolor));
     m_objects.drawOverlay(canvas, m_state.entieLib, overlayToggles(m_state), m_cad->font());
     if (m_objects.bandVisible()) drawBand(canvas, m_objects.band());
-    if (const QPoint cell = previewCell(); cell.x() >= 0) {
+    if (const std::optional<QPoint> cell = previewCell()) {
         // The brush's cell: a white outline with a black one inside it, seen
         // on light and dark tiles alike.
         const int zoom = doc().zoom;
-        const QRect box((cell.x() - doc().camx) * zoom, (cell.y() - doc().camy) * zoom, zoom, zoom);
+        const QRect box((cell->x() - doc().camx) * zoom, (cell->y() - doc().camy) * zoom, zoom,
+                        zoom);
         QPainter p(&canvas);
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(QColor(255, 255, 255), 0));
@@ -198,7 +199,7 @@ void FrmMap::wireMapView() {
     connect(m_cad, &PictureBox::released, this, &FrmMap::canvasReleased);
     connect(m_cad, &PictureBox::keyPressed, this, &FrmMap::canvasKey);
     connect(m_cad, &PictureBox::pointerLeft, this, [this] {
-        const bool shown = previewCell().x() >= 0;
+        const bool shown = previewCell().has_value();
         m_pointerAt.reset();
         if (shown) drawObjects();
     });
@@ -243,17 +244,13 @@ void FrmMap::cellsChanged(const QRect& cells) {
     drawObjects();
 }
 
-QPoint FrmMap::previewCell() const {
-    if (!m_pointerAt || doc().OBJcontrol != MapDoc::kNoObject) return {-1, -1};
-    if (!QRect(QPoint(0, 0), canvasSize()).contains(*m_pointerAt)) return {-1, -1};
-    const QPoint cell = cellUnder(doc(), QPointF(*m_pointerAt));
-    if (cell.x() < 0 || cell.y() < 0 || cell.x() > doc().mapW || cell.y() > doc().maph)
-        return {-1, -1};
-    return cell;
+std::optional<QPoint> FrmMap::previewCell() const {
+    if (!m_pointerAt || doc().OBJcontrol != MapDoc::kNoObject) return std::nullopt;
+    return mapCellAt(doc(), *m_pointerAt, canvasSize());
 }
 
 void FrmMap::canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y) {
-    const QPoint previewBefore = previewCell();
+    const std::optional<QPoint> previewBefore = previewCell();
     m_pointerAt = QPoint(x, y);
     if (!pointerMoved(buttons, modifiers, x, y) && previewCell() != previewBefore) drawObjects();
 }

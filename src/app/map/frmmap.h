@@ -136,9 +136,9 @@ private:
     static int shiftCode(Qt::KeyboardModifiers modifiers);
     void showGroupLine();
     static void drawBand(QImage& canvas, const QRect& band);
-    // The map cell under the pointer while tile painting would paint it,
-    // or (-1, -1); outlined on the canvas as the brush's preview.
-    QPoint previewCell() const;
+    // The map cell under the pointer while tile painting would paint it;
+    // outlined on the canvas as the brush's preview.
+    std::optional<QPoint> previewCell() const;
     // The creation panel: loads the picked object, refreshes the boxes for
     // the chosen object type, and resets the boxes for a new object.
     void loadSelectedObject();

@@ -183,12 +183,10 @@ bool FrmMap::panRelease(Qt::MouseButton button) {
 }
 
 void FrmMap::showPointerCell(int x, int y) {
-    if (!QRect(QPoint(0, 0), canvasSize()).contains(x, y)) return;
-    const QPoint cell = cellUnder(doc(), QPointF(x, y));
-    if (cell.x() < 0 || cell.y() < 0 || cell.x() > doc().mapW || cell.y() > doc().maph) return;
-    if (cell == m_shownCell) return;
-    m_shownCell = cell;
-    m_state.setStatusText(3, positionText(cell));
+    const std::optional<QPoint> cell = mapCellAt(doc(), QPoint(x, y), canvasSize());
+    if (!cell || *cell == m_shownCell) return;
+    m_shownCell = *cell;
+    m_state.setStatusText(3, positionText(*cell));
 }
 
 } // namespace varno

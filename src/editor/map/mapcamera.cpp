@@ -2,6 +2,7 @@
 
 #include "core/io/textconv.h"
 
+#include <QRect>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -79,6 +80,14 @@ QPoint panTarget(const MapDoc& doc, QPoint cameraAtPress, QPoint pressAt, QPoint
 QPoint cellUnder(const MapDoc& doc, QPointF at) {
     const double zoom = doc.zoom > 0 ? doc.zoom : 1;
     return {int(std::floor(at.x() / zoom)) + doc.camx, int(std::floor(at.y() / zoom)) + doc.camy};
+}
+
+std::optional<QPoint> mapCellAt(const MapDoc& doc, QPoint at, QSize canvas) {
+    if (!QRect(QPoint(0, 0), canvas).contains(at)) return std::nullopt;
+    const QPoint cell = cellUnder(doc, QPointF(at));
+    if (cell.x() < 0 || cell.y() < 0 || cell.x() > doc.mapW || cell.y() > doc.maph)
+        return std::nullopt;
+    return cell;
 }
 
 QString positionText(QPoint cell) {

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace varno {
@@ -64,6 +65,10 @@ QPoint panTarget(const MapDoc& doc, QPoint cameraAtPress, QPoint pressAt, QPoint
 // The cell under canvas point (x, y): column Int(x / zoom) + camx, row
 // Int(y / zoom) + camy.
 QPoint cellUnder(const MapDoc& doc, QPointF at);
+
+// The map's cell under canvas point `at` of a canvas of the given size; none
+// when the point lies off the canvas or the cell off the map.
+std::optional<QPoint> mapCellAt(const MapDoc& doc, QPoint at, QSize canvas);
 
 // "Pos: column | row", the status bar's readout of the cell under the pointer.
 QString positionText(QPoint cell);

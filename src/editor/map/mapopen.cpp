@@ -23,9 +23,10 @@ public:
 
 protected:
     void setFailed(MapSet kind, const Status& status) override {
-        const char* text = kind == MapSet::Tile ? kTileSetReadFailed : kSpriteSetReadError;
-        m_dialogs.message(QString::fromLatin1(text) + u'\n' + status.describe(),
-                          QStringLiteral("Error apeared!"), MsgIcon::Critical);
+        if (kind == MapSet::Tile)
+            tellTileSetReadFailed(m_dialogs, status);
+        else
+            tellSpriteSetReadFailed(m_dialogs, status);
     }
 
 private:

@@ -7,12 +7,16 @@
 
 namespace varno {
 
+void tellSpriteSetReadFailed(Dialogs& dialogs, const Status& status) {
+    dialogs.message(QString::fromLatin1(kSpriteSetReadError) + u'\n' + status.describe(),
+                    QStringLiteral("Error apeared!"), MsgIcon::Critical);
+}
+
 bool openSpriteSet(SpriteCatalogue cat, Dialogs& dialogs, const QString& path) {
     const Status st =
         replaceSpriteSet(cat.spriteLib, cat.spriteSet, path, dataPath(cat.appDir, sub::sprites));
     if (!st) {
-        dialogs.message(QString::fromLatin1(kSpriteSetReadError) + u'\n' + st.describe(),
-                        QStringLiteral("Error apeared!"), MsgIcon::Critical);
+        tellSpriteSetReadFailed(dialogs, st);
         return false;
     }
     return true;

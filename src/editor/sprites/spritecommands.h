@@ -6,6 +6,7 @@
 namespace varno {
 
 class Dialogs;
+struct Status;
 class SpriteLibrary;
 struct SpriteRec;
 
@@ -24,6 +25,9 @@ struct SpriteCatalogue {
 
 inline constexpr const char* kSpriteSetReadError =
     "You maybe havn't got needed sprites or spriteset file or there are error in spriteset!";
+
+// Tells the user that a sprite set could not be read, and why.
+void tellSpriteSetReadFailed(Dialogs& dialogs, const Status& status);
 
 // Replaces the sprite set by the file at path, loading the sheets from the
 // game's sprite sheet folder, and sets cat.spriteSet to the file name part

@@ -6,12 +6,16 @@
 
 namespace varno {
 
+void tellTileSetReadFailed(Dialogs& dialogs, const Status& status) {
+    dialogs.message(QString::fromLatin1(kTileSetReadFailed) + u'\n' + status.describe(),
+                    QStringLiteral("Error apeared!"), MsgIcon::Critical);
+}
+
 Status openTileSet(TileCatalogue cat, Dialogs& dialogs, const QString& path) {
     const Status st =
         replaceTileSet(cat.tileLib, cat.tileSet, path, dataPath(cat.appDir, sub::tiles));
     if (!st) {
-        dialogs.message(QString::fromLatin1(kTileSetReadFailed) + u'\n' + st.describe(),
-                        QStringLiteral("Error apeared!"), MsgIcon::Critical);
+        tellTileSetReadFailed(dialogs, st);
         return st;
     }
     if (cat.tileSetChanged) cat.tileSetChanged();

@@ -28,6 +28,9 @@ struct TileCatalogue {
 inline constexpr const char* kTileSetReadFailed =
     "You maybe havn't got needed tiles or tileset file or there are error in tileset!";
 
+// Tells the user that a tile set could not be read, and why.
+void tellTileSetReadFailed(Dialogs& dialogs, const Status& status);
+
 // Replaces the loaded tile set by the .tsf file at `path` (bitmaps from the
 // game's tile folder), names it in `tileSet` and calls tileSetChanged. A failure shows the read
 // failure message with the file and line, and changes nothing: the loaded
