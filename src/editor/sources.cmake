@@ -7,6 +7,12 @@ target_sources(varno_editor PRIVATE
   src/editor/entie/entieedit.h
   src/editor/ino/inoeditor.cpp
   src/editor/ino/inoeditor.h
+  src/editor/map/canvastiles.cpp
+  src/editor/map/canvastiles.h
+  src/editor/map/cellchanges.cpp
+  src/editor/map/cellchanges.h
+  src/editor/map/cellfill.cpp
+  src/editor/map/cellfill.h
   src/editor/map/mapcamera.cpp
   src/editor/map/mapcamera.h
   src/editor/map/mapdocument.cpp

@@ -7,6 +7,8 @@ varno_add_test_program(tests_map SOURCES
   map/tst_mapreading.cpp
   map/tst_mapcamera.cpp
   map/tst_mapdocument.cpp
+  map/tst_painttools.cpp
+  map/tst_frmmaptools.cpp
   map/tst_unsaved.cpp
   map/tst_kernels.cpp
   map/mapfixture.h)

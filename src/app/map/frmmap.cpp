@@ -173,22 +173,51 @@ void FrmMap::drawObjects() {
     if (m_state.showGrid) MapView::drawGridOver(canvas, doc(), colorFromStored(m_state.gridcolor));
     m_objects.drawOverlay(canvas, m_state.entieLib, overlayToggles(m_state), m_cad->font());
     if (m_objects.bandVisible()) drawBand(canvas, m_objects.band());
-    if (const std::optional<QPoint> cell = previewCell()) {
-        // The brush's cell: a white outline with a black one inside it, seen
-        // on light and dark tiles alike.
-        const int zoom = doc().zoom;
-        const QRect box((cell->x() - doc().camx) * zoom, (cell->y() - doc().camy) * zoom, zoom,
-                        zoom);
-        QPainter p(&canvas);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QColor(255, 255, 255), 0));
-        p.drawRect(box.adjusted(0, 0, -1, -1));
-        if (zoom >= 4) {
-            p.setPen(QPen(QColor(0, 0, 0), 0));
-            p.drawRect(box.adjusted(1, 1, -2, -2));
-        }
-    }
+    drawPreview(canvas, preview());
     m_cad->setImage(canvas);
+}
+
+void FrmMap::drawPreview(QImage& canvas, const CellPreview& preview) const {
+    if (preview.kind == CellPreview::None) return;
+    const int zoom = doc().zoom;
+    const QRect box((preview.cells.left() - doc().camx) * zoom,
+                    (preview.cells.top() - doc().camy) * zoom, preview.cells.width() * zoom,
+                    preview.cells.height() * zoom);
+    QPainter p(&canvas);
+    p.setBrush(Qt::NoBrush);
+    if (preview.kind == CellPreview::Stamp) {
+        // The stamp's tiles where a press would put them, faded, over the map.
+        const Stamp& stamp = m_state.paintTools.stamp;
+        const std::vector<QImage>& pics = m_state.tileLib.tilePics;
+        p.setOpacity(0.6);
+        for (int r = 0; r < stamp.rows; ++r)
+            for (int c = 0; c < stamp.columns; ++c) {
+                const int row = preview.cells.top() + r, col = preview.cells.left() + c;
+                if (!doc().tileMap.contains(row, col)) continue;
+                const uint8_t tile = stamp.at(r, c);
+                const QRect cell(box.left() + c * zoom, box.top() + r * zoom, zoom, zoom);
+                if (tile < pics.size() && !pics[tile].isNull())
+                    p.drawImage(cell, pics[tile]);
+                else
+                    p.fillRect(cell, Qt::black);
+            }
+        p.setOpacity(1);
+    }
+    if (preview.kind == CellPreview::Shape) p.fillRect(box, QColor(255, 255, 255, 70));
+    // A white outline with a black one inside it, seen on light and dark
+    // tiles alike; the cell selection's is dashed.
+    QPen outer(QColor(255, 255, 255), 0);
+    QPen inner(QColor(0, 0, 0), 0);
+    if (preview.kind == CellPreview::Selection) {
+        inner.setStyle(Qt::DashLine);
+        outer.setWidth(0);
+    }
+    p.setPen(outer);
+    p.drawRect(box.adjusted(0, 0, -1, -1));
+    if (zoom >= 4) {
+        p.setPen(inner);
+        p.drawRect(box.adjusted(1, 1, -2, -2));
+    }
 }
 
 void FrmMap::wireMapView() {
@@ -199,9 +228,9 @@ void FrmMap::wireMapView() {
     connect(m_cad, &PictureBox::released, this, &FrmMap::canvasReleased);
     connect(m_cad, &PictureBox::keyPressed, this, &FrmMap::canvasKey);
     connect(m_cad, &PictureBox::pointerLeft, this, [this] {
-        const bool shown = previewCell().has_value();
+        const CellPreview before = preview();
         m_pointerAt.reset();
-        if (shown) drawObjects();
+        if (preview().kind != before.kind || preview().cells != before.cells) drawObjects();
     });
     connect(m_txtzoom, &QLineEdit::textChanged, this, &FrmMap::zoomChanged);
     connect(m_txtAlign, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -225,13 +254,22 @@ void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifie
     m_cad->setFocus(Qt::MouseFocusReason);
     if (panPress(button, x, y)) return;
     const int b = int(button);
+    if (button == Qt::LeftButton && (modifiers & Qt::AltModifier)) {
+        // Alt + press takes the cell's tile as the selected tile; no object
+        // is picked and nothing is painted.
+        if (const std::optional<int> tile = tileUnder(doc(), x, y)) {
+            m_state.selTile = int16_t(*tile);
+            if (m_state.tilePicked) m_state.tilePicked(*tile);
+        }
+        return;
+    }
     // A press while another button holds an object does nothing more.
     m_objects.setPickupByFrame(m_state.toolbarState(toolbar::PickupUsingFrame) == 1);
     if (!m_objects.press(b, shiftCode(modifiers), x, y)) return;
     showGroupLine();
-    // Tile painting takes the cell under the press.
+    // The tile tool acts where the press hit no object.
     m_strokeFrom = QPointF(x, y);
-    pressPaint(m_document, m_state.selTile, b, x, y);
+    m_tiles.press(b, x, y, m_state.selTile);
     drawObjects();
     if (doc().OBJselected == -1) {
         m_PBsprite->clear(m_PBsprite->palette().color(QPalette::Window));
@@ -244,24 +282,28 @@ void FrmMap::cellsChanged(const QRect& cells) {
     drawObjects();
 }
 
-std::optional<QPoint> FrmMap::previewCell() const {
-    if (!m_pointerAt || doc().OBJcontrol != MapDoc::kNoObject) return std::nullopt;
-    return mapCellAt(doc(), *m_pointerAt, canvasSize());
+CellPreview FrmMap::preview() const {
+    return m_tiles.preview(m_pointerAt, canvasSize());
 }
 
 void FrmMap::canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y) {
-    const std::optional<QPoint> previewBefore = previewCell();
+    const CellPreview before = preview();
     m_pointerAt = QPoint(x, y);
-    if (!pointerMoved(buttons, modifiers, x, y) && previewCell() != previewBefore) drawObjects();
+    if (pointerMoved(buttons, modifiers, x, y)) return;
+    const CellPreview after = preview();
+    if (after.kind != before.kind || after.cells != before.cells) drawObjects();
 }
 
 bool FrmMap::pointerMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y) {
     showPointerCell(x, y);
     if (panMove(buttons, x, y)) return false;
     const QPointF from = std::exchange(m_strokeFrom, QPointF(x, y));
-    const MoveOutcome outcome =
-        movePaint(m_document, m_state.selTile, int(buttons), x, y, from, m_cad->size());
-    if (outcome == MoveOutcome::OutsideGrid) return false;
+    const CanvasTiles::Moved moved =
+        m_tiles.move(int(buttons), x, y, from, m_cad->size(), m_state.selTile);
+    if (moved.outcome == MoveOutcome::OutsideGrid) {
+        if (moved.redraw) drawObjects();
+        return moved.redraw;
+    }
     m_objects.setAlignToGrid(m_state.toolbarState(toolbar::AlignToGrid) == 1);
     if (!m_objects.move(int(buttons), shiftCode(modifiers), x, y)) return false;
     drawObjects();
@@ -271,7 +313,9 @@ bool FrmMap::pointerMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifi
 void FrmMap::canvasReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
     // The middle button only pans.
     if (button == Qt::MiddleButton) return;
-    // Press to release is one step: the stroke or the drag ends here.
+    // Press to release is one step: the stroke or the drag ends here, a
+    // shape fill fills.
+    m_tiles.release(int(button), m_state.selTile);
     m_document.endStroke();
     m_objects.release(int(button), shiftCode(modifiers), x, y);
     showGroupLine();
@@ -279,9 +323,20 @@ void FrmMap::canvasReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifi
     drawObjects();
 }
 
-void FrmMap::canvasKey(int key, Qt::KeyboardModifiers) {
+void FrmMap::canvasKey(int key, Qt::KeyboardModifiers modifiers) {
     if (key == Qt::Key_Delete) {
         deleteMarkedObjects();
+        return;
+    }
+    if (key == Qt::Key_Escape) {
+        if (m_tiles.escape()) drawObjects();
+        return;
+    }
+    if (const std::optional<PaintTool> tool = paintToolForKey(key);
+        tool && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
+        // The shell lets every map window know; this one lets go of a
+        // handled object.
+        m_state.paintTools.choose(*tool);
         return;
     }
     if (stepCamera(doc(), view(), key, m_cad->size())) {
@@ -561,6 +616,30 @@ bool FrmMap::savemap(const QString& path) {
 }
 
 // Object clipboard ---------------------------------------------------------
+
+void FrmMap::copyTileMap() {
+    if (!m_tiles.copySelection()) copy_obj();
+    drawObjects();
+}
+
+bool FrmMap::deleteSelectedCells() {
+    return m_tiles.deleteSelection();
+}
+
+void FrmMap::paintToolChosen() {
+    m_tiles.toolChanged();
+    drawObjects();
+}
+
+void FrmMap::letGoOfObject() {
+    if (doc().OBJcontrol == MapDoc::kNoObject) return;
+    // As a right press on empty canvas: marks cleared, back to painting.
+    m_objects.letGo();
+    showGroupLine();
+    m_PBsprite->clear(m_PBsprite->palette().color(QPalette::Window));
+    refreshObjectType();
+    drawObjects();
+}
 
 void FrmMap::copy_obj() {
     varno::copy_obj(doc(), view());

@@ -3,6 +3,7 @@
 #include "app/shell/appstate.h"
 #include "core/map/mapdoc.h"
 #include "core/map/mapview.h"
+#include "editor/map/canvastiles.h"
 #include "editor/map/mapdocument.h"
 #include "editor/objects/canvasobjects.h"
 #include "editor/objects/objectpanel.h"
@@ -97,6 +98,21 @@ public:
     // and returns false, the old file left as it was.
     bool savemap(const QString& path);
 
+    // Edit > Copy > "Tile map": with a cell selection its cells become the
+    // brush's stamp; without one, copy_obj.
+    void copyTileMap();
+    // Edit > Delete > "Tile & spec. maps": the selected cells go back to
+    // tile 0 as one step. False without a cell selection.
+    bool deleteSelectedCells();
+    // The tile tool changed (on the toolbar or with a key): a drag in
+    // progress ends.
+    void paintToolChosen();
+    // A tool was chosen while this window is active: a handled object
+    // (OBJcontrol 123 or 234) is let go, back to tile painting.
+    void letGoOfObject();
+    // The tile tools' state of this canvas.
+    CanvasTiles& tiles() { return m_tiles; }
+
     // The window's object clipboard and deletion.
     void copy_obj();
     void paste_obj();
@@ -136,9 +152,10 @@ private:
     static int shiftCode(Qt::KeyboardModifiers modifiers);
     void showGroupLine();
     static void drawBand(QImage& canvas, const QRect& band);
-    // The map cell under the pointer while tile painting would paint it;
-    // outlined on the canvas as the brush's preview.
-    std::optional<QPoint> previewCell() const;
+    // What the tile tools outline for the pointer's place: the brush's cell
+    // or stamp, a shape being dragged, the cell selection.
+    CellPreview preview() const;
+    void drawPreview(QImage& canvas, const CellPreview& preview) const;
     // The creation panel: loads the picked object, refreshes the boxes for
     // the chosen object type, and resets the boxes for a new object.
     void loadSelectedObject();
@@ -184,6 +201,7 @@ private:
     MapDocument& m_document = m_lease.document();
     MapView m_view;
     CanvasObjects m_objects{m_document, m_state};
+    CanvasTiles m_tiles{m_document, m_state.paintTools};
     // The creation panel's state and rules.
     ObjectPanel m_panel{m_document, m_state, m_dialogs};
     bool m_closeConfirmed = false;

@@ -14,10 +14,12 @@
 #include "app/tiles/frmtiles.h"
 #include "app/ui/picturebox.h"
 #include "core/draw/colors.h"
+#include "editor/map/canvastiles.h"
 #include "editor/session/cataloguesaving.h"
 #include "editor/session/commands.h"
 #include "editor/ui/dialogs.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -50,6 +52,7 @@ FrmMapEdit::FrmMapEdit(AppState& state, Dialogs& dialogs, QWidget* parent)
 
     buildMenus();
     buildToolbar();
+    buildToolsToolbar();
     buildStatusBar();
 
     m_state.toolbarChanged = [this](int button, int down) {
@@ -72,6 +75,8 @@ FrmMapEdit::FrmMapEdit(AppState& state, Dialogs& dialogs, QWidget* parent)
         for (FrmMap* map : mapWindows())
             map->redrawAll();
     };
+    m_state.paintTools.changed = [this] { paintToolsChanged(); };
+    m_state.tilePicked = [this](int tile) { frmTiles()->chooseTile(tile); };
     // Idle until startAutosave(): windows made in tests write nothing.
     m_autoSaver = new AutoSaver(*this);
 }
@@ -84,6 +89,8 @@ FrmMapEdit::~FrmMapEdit() {
     m_state.tileSetChanged = nullptr;
     m_state.prefabMade = nullptr;
     m_state.prefabsChanged = nullptr;
+    m_state.paintTools.changed = nullptr;
+    m_state.tilePicked = nullptr;
     // Map windows and the workspace going away with the frame must not call
     // back into it: closing sub-windows activates others on the way.
     for (FrmMap* map : mapWindows())
@@ -144,7 +151,8 @@ void FrmMapEdit::buildMenus() {
     QMenu* copy = edit->addMenu(QStringLiteral("Copy"));
     copy->setObjectName(QStringLiteral("e1"));
     copy->menuAction()->setObjectName(QStringLiteral("e1"));
-    addCommand(copy, "copyTileMap", QStringLiteral("Tile map"), &FrmMapEdit::copyObjects);
+    addCommand(copy, "copyTileMap", QStringLiteral("Tile map"), &FrmMapEdit::copyTileMap,
+               key("Ctrl+Shift+C"));
     addCommand(copy, "copySpecMap", QStringLiteral("Spec. map"), &FrmMapEdit::copyObjects);
     addCommand(copy, "copyTileAndSpecMaps", QStringLiteral("Tile & spec. maps"),
                &FrmMapEdit::copyObjects);
@@ -276,6 +284,46 @@ void FrmMapEdit::buildToolbar() {
     }
 }
 
+void FrmMapEdit::buildToolsToolbar() {
+    m_TBtools = addToolBar(QStringLiteral("Tools"));
+    m_TBtools->setObjectName(QStringLiteral("TBtools"));
+    m_TBtools->setMovable(false);
+    m_TBtools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* group = new QActionGroup(m_TBtools);
+    group->setExclusive(true);
+    const std::pair<PaintTool, const char*> tools[] = {
+        {PaintTool::Brush, "toolBrush"},
+        {PaintTool::ShapeFill, "toolShapeFill"},
+        {PaintTool::BucketFill, "toolBucketFill"},
+        {PaintTool::SelectCells, "toolSelectCells"},
+    };
+    const char* keys[] = {"B", "P", "F", "R"};
+    int k = 0;
+    for (const auto& [tool, name] : tools) {
+        QAction* action = m_TBtools->addAction(paintToolName(tool));
+        action->setObjectName(QLatin1String(name));
+        action->setToolTip(
+            QStringLiteral("%1 (%2)").arg(paintToolName(tool), QLatin1String(keys[k++])));
+        action->setCheckable(true);
+        action->setChecked(m_state.paintTools.tool == tool);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, tool = tool] { m_state.paintTools.choose(tool); });
+        m_toolActions << action;
+    }
+}
+
+void FrmMapEdit::paintToolsChanged() {
+    const PaintTools& tools = m_state.paintTools;
+    for (int i = 0; i < m_toolActions.size(); ++i)
+        m_toolActions[i]->setChecked(int(tools.tool) == i);
+    if (m_toolStatus) m_toolStatus->setText(paintToolText(tools));
+    // Choosing a tool lets go of the object handled in the active map.
+    if (FrmMap* map = activeMapWindow()) map->letGoOfObject();
+    for (FrmMap* map : mapWindows())
+        map->paintToolChosen();
+}
+
 QAction* FrmMapEdit::toolbarButton(int number) const {
     if (number < 1 || number > m_toolbarButtons.size()) return nullptr;
     return m_toolbarButtons[number - 1];
@@ -296,6 +344,12 @@ void FrmMapEdit::buildStatusBar() {
         bar->addWidget(label, panel == 4 ? 1 : 0);
         m_statusPanels << label;
     }
+    // The tile tool, beside the numbered panels.
+    m_toolStatus = new QLabel(paintToolText(m_state.paintTools), bar);
+    m_toolStatus->setObjectName(QStringLiteral("statTool"));
+    m_toolStatus->setFrameShape(QFrame::Panel);
+    m_toolStatus->setFrameShadow(QFrame::Sunken);
+    bar->addPermanentWidget(m_toolStatus);
     updateClock();
     m_clock = new QTimer(this);
     m_clock->setInterval(1000);
@@ -495,6 +549,11 @@ void FrmMapEdit::cutObjects() {
     map->deleteMarkedObjects();
 }
 
+void FrmMapEdit::copyTileMap() {
+    // With a cell selection its cells become the brush's stamp.
+    if (FrmMap* map = activeMapWindow()) map->copyTileMap();
+}
+
 void FrmMapEdit::copyObjects() {
     // Every Copy entry copies the marked objects.
     if (FrmMap* map = activeMapWindow()) map->copy_obj();
@@ -505,9 +564,12 @@ void FrmMapEdit::pasteObjects() {
 }
 
 void FrmMapEdit::deleteTileMap() {
-    // Every cell back to tile 0, after a question.
+    // Every cell back to tile 0, after a question, when no cells are
+    // selected.
     FrmMap* map = activeMapWindow();
     if (!map) return;
+    // With a cell selection only those cells go back to tile 0.
+    if (map->deleteSelectedCells()) return;
     if (m_dialogs.message(QStringLiteral("Clear every cell of this map to tile 0?"),
                           QStringLiteral("Delete tile map"), MsgIcon::Question,
                           MsgButtons::YesNo) != MsgResult::Yes)

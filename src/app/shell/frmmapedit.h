@@ -102,6 +102,9 @@ public:
     // Edit; every entry of the Copy submenu runs copyObjects.
     void cutObjects();
     void copyObjects();
+    // Edit > Copy > "Tile map" (Ctrl+Shift+C): the selected cells become the
+    // brush's stamp; without a cell selection, the marked objects are copied.
+    void copyTileMap();
     void pasteObjects();
     void deleteTileMap();
     void deleteObjects();
@@ -139,6 +142,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildToolsToolbar();
+    // The tool or the stamp changed: the buttons, the status bar and the
+    // map windows follow.
+    void paintToolsChanged();
     void buildMenus();
     void buildToolbar();
     void buildStatusBar();
@@ -153,6 +160,11 @@ private:
     Dialogs& m_dialogs;
     QMdiArea* m_mdi = nullptr;
     QToolBar* m_TBfiles = nullptr;
+    // The "Tools" toolbar: one checked button for the tile tool, in the
+    // order of PaintTool.
+    QToolBar* m_TBtools = nullptr;
+    QList<QAction*> m_toolActions;
+    QLabel* m_toolStatus = nullptr;
     QList<QAction*> m_toolbarButtons;
     QList<QLabel*> m_statusPanels;
     QTimer* m_clock = nullptr;

@@ -297,6 +297,29 @@ void FrmTiles::selectTile(int box) {
     markChosenTile();
 }
 
+void FrmTiles::chooseTile(int t) {
+    const TileLibrary& lib = m_cat.tileLib;
+    if (t < 0 || t > lib.highestTile()) {
+        m_cat.selTile = int16_t(t);
+        markChosenTile();
+        return;
+    }
+    const int group = lib.tiles[size_t(t)].group;
+    if (group >= 0 && group < m_LstGroup->count() && selectedGroup() != group) {
+        m_LstGroup->setCurrentRow(group);
+        m_LstGroup->item(group)->setSelected(true);
+        showGroup();
+    }
+    for (int k = 0; k < boxCount(); ++k) {
+        if (!m_PBtile[size_t(k)]->isHidden() && boxTile(k) == t) {
+            selectTile(k);
+            return;
+        }
+    }
+    m_cat.selTile = int16_t(t);
+    markChosenTile();
+}
+
 void FrmTiles::giveBitmap(int box) {
     FileDialogSetup setup;
     setup.filter = QStringLiteral("All Files (*.*)|*.*|Bitmap files (*.bmp)|*.bmp");

@@ -50,6 +50,10 @@ public:
     void showGroup();
     // Selects the tile shown in box k: options, caption and selTile.
     void selectTile(int box);
+    // Chooses tile t as a click on its box does, first showing its group
+    // when another group is shown; a tile outside the set only becomes
+    // selTile.
+    void chooseTile(int t);
     // Gives the tile in box k a bitmap (one file or a numbered series).
     void giveBitmap(int box);
 

@@ -53,6 +53,8 @@ public:
     uint8_t* rowCells(int row) { return m_cells.data() + size_t(row) * m_columns; }
     // The cell at index row x columns + col.
     void setAt(int32_t index, uint8_t tile) { m_cells[size_t(index)] = tile; }
+    // The cells from index row x columns + col on, row after row.
+    uint8_t* cellsAt(int32_t index) { return m_cells.data() + size_t(index); }
     const std::vector<uint8_t>& cells() const { return m_cells; }
     bool operator==(const TileGrid&) const = default;
 

@@ -1,8 +1,8 @@
 #include "editor/map/mapdocument.h"
 
 #include <QUndoCommand>
-#include <QVarLengthArray>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace varno {
@@ -46,22 +46,19 @@ bool sameButMark(MapObj a, const MapObj& b) {
 } // namespace
 
 // Changed cells, each with its tile before and after. A paint stroke grows
-// while it is the open stroke; clearing the tiles is one as well.
+// while it is the open stroke; a fill, a stamp or clearing the tiles is one
+// edit of many cells.
 class PaintStrokeCommand : public QUndoCommand {
 public:
-    struct Cell {
-        int32_t index;
-        uint8_t before;
-        uint8_t after;
-    };
-
     PaintStrokeCommand(MapDocument& doc, const QString& text) : m_doc(doc) { setText(text); }
 
     // Records a cell and stores its new tile (the step is already on the stack).
     void add(int32_t index, uint8_t before, uint8_t after) {
-        m_cells.append({index, before, after});
+        m_cells.add(index, before, after);
         m_doc.m_doc.tileMap.setAt(index, after);
     }
+    CellChanges& cells() { return m_cells; }
+    const CellChanges& cells() const { return m_cells; }
     bool isEmpty() const { return m_cells.isEmpty(); }
 
     void redo() override {
@@ -70,37 +67,20 @@ public:
             m_skipRedo = false;
             return;
         }
-        for (const Cell& c : m_cells)
-            m_doc.m_doc.tileMap.setAt(c.index, c.after);
-        emit m_doc.cellsChanged(bounds());
+        m_cells.applyAfter(m_doc.m_doc.tileMap);
+        emit m_doc.cellsChanged(m_cells.bounds(m_doc.m_doc.tileMap.columns()));
     }
     void undo() override {
-        for (auto it = m_cells.crbegin(); it != m_cells.crend(); ++it)
-            m_doc.m_doc.tileMap.setAt(it->index, it->before);
-        emit m_doc.cellsChanged(bounds());
+        m_cells.applyBefore(m_doc.m_doc.tileMap);
+        emit m_doc.cellsChanged(m_cells.bounds(m_doc.m_doc.tileMap.columns()));
     }
 
     // Marks that the cells are stored already, so the push's redo skips them.
     void setApplied() { m_skipRedo = true; }
 
 private:
-    QRect bounds() const {
-        const int columns = std::max(1, m_doc.m_doc.tileMap.columns());
-        int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-        for (const Cell& c : m_cells) {
-            const int row = c.index / columns, col = c.index % columns;
-            left = std::min(left, col);
-            right = std::max(right, col);
-            top = std::min(top, row);
-            bottom = std::max(bottom, row);
-        }
-        if (left > right) return {};
-        return QRect(QPoint(left, top), QPoint(right, bottom));
-    }
-
     MapDocument& m_doc;
-    // One cell a stroke is the common case: kept without a heap block.
-    QVarLengthArray<Cell, 1> m_cells;
+    CellChanges m_cells;
     bool m_skipRedo = false;
 };
 
@@ -323,14 +303,14 @@ void MapDocument::push(QUndoCommand* command) {
     m_undo.push(command);
 }
 
-bool MapDocument::paintCell(int row, int col, uint8_t tile) {
+bool MapDocument::paintCell(int row, int col, uint8_t tile, const QString& text) {
     TileGrid& grid = m_doc.tileMap;
     if (!grid.contains(row, col) || grid.at(row, col) == tile) return false;
     const int32_t index = int32_t(row) * grid.columns() + col;
     if (m_stroke) {
         m_stroke->add(index, grid.at(row, col), tile);
     } else {
-        auto* stroke = new PaintStrokeCommand(*this, QStringLiteral("paint tiles"));
+        auto* stroke = new PaintStrokeCommand(*this, text);
         stroke->add(index, grid.at(row, col), tile);
         stroke->setApplied();
         push(stroke);
@@ -365,20 +345,70 @@ void MapDocument::endDrag() {
 }
 
 void MapDocument::clearTiles() {
+    editCells(QStringLiteral("clear tiles"), [](CellWriter& cells) {
+        for (int row = 0; row < cells.rows(); ++row)
+            for (int col = 0; col < cells.columns(); ++col)
+                cells.set(row, col, 0);
+    });
+}
+
+bool MapDocument::editCells(const QString& text, const std::function<void(CellWriter&)>& edit) {
     endStroke();
     endDrag();
-    TileGrid& grid = m_doc.tileMap;
-    auto* clear = new PaintStrokeCommand(*this, QStringLiteral("clear tiles"));
-    const std::vector<uint8_t>& cells = grid.cells();
-    for (size_t i = 0; i < cells.size(); ++i)
-        if (cells[i] != 0) clear->add(int32_t(i), cells[i], 0);
-    if (clear->isEmpty()) {
-        delete clear;
-        return;
+    auto* command = new PaintStrokeCommand(*this, text);
+    CellWriter writer(m_doc.tileMap, command->cells());
+    edit(writer);
+    if (command->isEmpty()) {
+        delete command;
+        return false;
     }
-    clear->setApplied();
-    push(clear);
-    emit cellsChanged(QRect(0, 0, grid.columns(), grid.rows()));
+    command->cells().shrink();
+    command->setApplied();
+    push(command);
+    emit cellsChanged(command->cells().bounds(m_doc.tileMap.columns()));
+    return true;
+}
+
+std::size_t MapDocument::historyBytes(int step) const {
+    const auto* command = dynamic_cast<const PaintStrokeCommand*>(m_undo.command(step));
+    return command ? command->cells().bytes() : 0;
+}
+
+// CellWriter -----------------------------------------------------------------
+
+bool CellWriter::set(int row, int col, uint8_t tile) {
+    if (!m_grid.contains(row, col)) return false;
+    const int32_t index = int32_t(row) * m_grid.columns() + col;
+    uint8_t& cell = m_grid.cellsAt(index)[0];
+    if (cell == tile) return false;
+    m_changes.add(index, cell, tile);
+    cell = tile;
+    return true;
+}
+
+int CellWriter::setSpan(int row, int first, int last, uint8_t tile) {
+    if (row < 0 || row >= m_grid.rows()) return 0;
+    first = std::max(first, 0);
+    last = std::min(last, m_grid.columns() - 1);
+    int changed = 0;
+    uint8_t* cells = m_grid.rowCells(row);
+    const int32_t rowStart = int32_t(row) * m_grid.columns();
+    // Runs of cells that differ from the tile are recorded whole.
+    for (int col = first; col <= last;) {
+        if (cells[col] == tile) {
+            ++col;
+            continue;
+        }
+        int end = col;
+        while (end + 1 <= last && cells[end + 1] != tile)
+            ++end;
+        const int count = end - col + 1;
+        m_changes.addSpan(rowStart + col, cells + col, count, tile);
+        std::memset(cells + col, tile, std::size_t(count));
+        changed += count;
+        col = end + 1;
+    }
+    return changed;
 }
 
 MapSettingsResult MapDocument::applySettings(const MapSettingsTexts& texts) {

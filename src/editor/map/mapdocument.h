@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/map/mapdoc.h"
+#include "editor/map/cellchanges.h"
 #include "editor/map/mapsettings.h"
 
 #include <QObject>
 #include <QRect>
 #include <QString>
 #include <QUndoStack>
+#include <cstddef>
+#include <functional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -15,6 +18,27 @@ namespace varno {
 
 class PaintStrokeCommand;
 class ModifyObjectsCommand;
+
+// Writes cells of a map as part of one edit (MapDocument::editCells): every
+// cell it changes is recorded with its old tile. Cells outside the map are
+// never written.
+class CellWriter {
+public:
+    CellWriter(TileGrid& grid, CellChanges& changes) : m_grid(grid), m_changes(changes) {}
+    int columns() const { return m_grid.columns(); }
+    int rows() const { return m_grid.rows(); }
+    bool contains(int row, int col) const { return m_grid.contains(row, col); }
+    uint8_t at(int row, int col) const { return m_grid.at(row, col); }
+    // Sets one cell; false when it lies outside the map or holds the tile.
+    bool set(int row, int col, uint8_t tile);
+    // Sets the cells of `row` from column `first` to `last` (clipped to the
+    // map); returns how many changed.
+    int setSpan(int row, int first, int last, uint8_t tile);
+
+private:
+    TileGrid& m_grid;
+    CellChanges& m_changes;
+};
 class SettingsCommand;
 class AppendObjectsCommand;
 class RemoveObjectsCommand;
@@ -65,13 +89,20 @@ public:
     void contentReplaced(bool modified = false);
 
     // Tile painting. Paints `tile` into a cell of the map as part of the
-    // open stroke; the first changed cell opens a stroke, which is one undo
-    // step until endStroke() or any other step. False when the cell lies
-    // outside the map or already holds the tile.
-    bool paintCell(int row, int col, uint8_t tile);
+    // open stroke; the first changed cell opens a stroke named `text`, which
+    // is one undo step until endStroke() or any other step. False when the
+    // cell lies outside the map or already holds the tile.
+    bool paintCell(int row, int col, uint8_t tile,
+                   const QString& text = QStringLiteral("paint tiles"));
     void endStroke();
     // Every cell back to tile 0, as one step (nothing when all are 0).
     void clearTiles();
+    // One step named `text` made of the cells `edit` changes through the
+    // writer; nothing is pushed when it changes none. True when it did.
+    bool editCells(const QString& text, const std::function<void(CellWriter&)>& edit);
+    // The bytes the cell record of history step `step` holds (0 for a step
+    // of another kind).
+    std::size_t historyBytes(int step) const;
 
     // Applies the map settings dialog's texts as one step; nothing is
     // pushed when they change nothing.

@@ -150,6 +150,14 @@ void CanvasObjects::release(int button, int, double x, double y) {
     m_doc.endDrag();
 }
 
+void CanvasObjects::letGo() {
+    const MapDoc& map = m_doc.map();
+    MapViewState& view = m_doc.viewState();
+    clearMarks(map, view);
+    view.OBJselected = -1;
+    view.OBJcontrol = MapDoc::kNoObject;
+}
+
 void CanvasObjects::deleteMarked() {
     const MapDoc& map = m_doc.map();
     MapViewState& view = m_doc.viewState();

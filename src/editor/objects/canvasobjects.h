@@ -51,6 +51,10 @@ public:
     // Release: the band marks by corners (right button), the drag ends.
     void release(int button, int shift, double x, double y);
 
+    // Back to tile painting as a right press on empty canvas brings it: the
+    // marks cleared, no object selected, OBJcontrol 0.
+    void letGo();
+
     // Delete key: every marked object goes, as one step.
     void deleteMarked();
 

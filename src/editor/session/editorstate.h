@@ -4,6 +4,7 @@
 #include "core/sprites/spriteset.h"
 #include "core/tiles/tileset.h"
 #include "core/workspace.h"
+#include "editor/map/canvastiles.h"
 #include "editor/map/mapdocuments.h"
 #include "editor/prefabs/prefabfactory.h"
 #include "editor/sprites/spritecommands.h"
@@ -23,6 +24,11 @@ class EditorState : public Workspace {
 public:
     int16_t selTile = 0;
     int16_t selSprite = 0;
+    // The tile tool of the map canvases and the brush's stamp.
+    PaintTools paintTools;
+    // Called after a tile was picked from a map (Alt + press): selTile holds
+    // it, and the tile window shows it as chosen.
+    std::function<void(int tile)> tilePicked;
 
     // The open map documents.
     MapDocuments documents;

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "editor/map/cellfill.h"
+#include "editor/map/mapdocument.h"
+#include "editor/map/tilepaint.h"
+
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace varno {
+
+// The tile tools of the map canvas, chosen editor-wide on the "Tools"
+// toolbar or with their keys on a canvas.
+enum class PaintTool { Brush, ShapeFill, BucketFill, SelectCells };
+
+// "Brush", "Shape fill", "Bucket fill", "Select cells".
+QString paintToolName(PaintTool tool);
+// The tool of a key on the canvas (B, P, F, R), if any.
+std::optional<PaintTool> paintToolForKey(int key);
+
+// The editor-wide choice: the tool and the brush's stamp (empty: the brush
+// paints the selected tile).
+struct PaintTools {
+    PaintTool tool = PaintTool::Brush;
+    Stamp stamp;
+    // Called after the tool or the stamp changed.
+    std::function<void()> changed;
+
+    void choose(PaintTool next) {
+        tool = next;
+        if (changed) changed();
+    }
+};
+
+// "Tool: Brush", and for a brush with a stamp "Tool: Brush, stamp 3 x 2".
+QString paintToolText(const PaintTools& tools);
+
+// What the canvas outlines over the objects: the cells a press would paint,
+// the rectangle of a shape fill being dragged, or the cell selection.
+struct CellPreview {
+    enum Kind { None, Brush, Stamp, Shape, Selection };
+    Kind kind = None;
+    // In map cells (x = column, y = row); may reach past the map's edges.
+    QRect cells;
+};
+
+// The tile half of one map canvas's pointer and key handling, beside the
+// object half (CanvasObjects). A tool acts only with the left button while no
+// object is handled (OBJcontrol 0); each change of cells is one undo step of
+// the document named after its tool. Canvas points are in canvas pixels.
+class CanvasTiles {
+public:
+    CanvasTiles(MapDocument& document, PaintTools& tools);
+
+    // A press that went past the object half; `selTile` is the tile to paint.
+    // True when the canvas is to be redrawn.
+    bool press(int button, double x, double y, int selTile);
+    // The tile part of a pointer move (movePaint): records the pointer;
+    // the brush paints the stroke from `from` to (x, y), or with a stamp
+    // stamps at each new cell; a shape or selection drag follows the pointer
+    // (also past the map's edges). `redraw` when a drag's rectangle changed.
+    struct Moved {
+        MoveOutcome outcome = MoveOutcome::NotPainted;
+        bool redraw = false;
+    };
+    Moved move(int buttons, double x, double y, QPointF from, QSize canvas, int selTile);
+    // A release: a shape fill fills its rectangle, a selection drag ends.
+    // True when the canvas is to be redrawn.
+    bool release(int button, int selTile);
+    // Escape: cancels a shape drag, drops the cell selection, or brings the
+    // brush back to one tile. True when it did something.
+    bool escape();
+    // The tool changed: a drag in progress and the cell selection end.
+    void toolChanged();
+
+    // The selected cells, clipped to the map, if there is a selection.
+    std::optional<QRect> selection() const;
+    // Copies the selected cells into the brush's stamp and chooses the
+    // brush. False without a selection.
+    bool copySelection();
+    // Sets the selected cells to tile 0 as one step. False without a
+    // selection.
+    bool deleteSelection();
+
+    // The outline to draw for a pointer at canvas point `pointer` (none when
+    // the pointer is off the canvas).
+    CellPreview preview(std::optional<QPoint> pointer, QSize canvas) const;
+
+private:
+    QPoint cellUnder(double x, double y) const;
+
+    MapDocument& m_document;
+    PaintTools& m_tools;
+    // A shape fill or a cell selection being dragged, corner to corner.
+    bool m_dragging = false;
+    QPoint m_anchor;
+    QPoint m_corner;
+    // The last cell the stamp was placed at in this stroke.
+    std::optional<QPoint> m_stampedAt;
+    std::optional<QRect> m_selection;
+};
+
+// The tile under canvas point (x, y), if the cell lies in the map: what an
+// Alt press picks.
+std::optional<int> tileUnder(const MapDoc& doc, double x, double y);
+
+} // namespace varno

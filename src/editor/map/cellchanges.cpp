@@ -1,0 +1,77 @@
+#include "editor/map/cellchanges.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace varno {
+
+void CellChanges::add(int32_t index, uint8_t before, uint8_t after) {
+    if (!m_runs.isEmpty() && m_runs.back().start + m_runs.back().length == index)
+        ++m_runs.back().length;
+    else
+        m_runs.push_back({index, 1});
+    m_before.push_back(before);
+    m_after.push_back(after);
+}
+
+void CellChanges::addSpan(int32_t index, const uint8_t* before, int32_t count, uint8_t after) {
+    if (count <= 0) return;
+    if (!m_runs.isEmpty() && m_runs.back().start + m_runs.back().length == index)
+        m_runs.back().length += count;
+    else
+        m_runs.push_back({index, count});
+    m_before.append(before, count);
+    m_after.insert(m_after.end(), count, after);
+}
+
+std::size_t CellChanges::bytes() const {
+    return std::size_t(m_runs.capacity()) * sizeof(Run) + std::size_t(m_before.capacity()) +
+           std::size_t(m_after.capacity());
+}
+
+void CellChanges::shrink() {
+    m_runs.squeeze();
+    m_before.squeeze();
+    m_after.squeeze();
+}
+
+void CellChanges::applyAfter(TileGrid& grid) const {
+    std::size_t offset = 0;
+    for (const Run& run : m_runs) {
+        std::memcpy(grid.cellsAt(run.start), m_after.data() + offset, std::size_t(run.length));
+        offset += std::size_t(run.length);
+    }
+}
+
+void CellChanges::applyBefore(TileGrid& grid) const {
+    // Backwards, so that a cell recorded twice ends with its first tile.
+    std::size_t offset = std::size_t(m_before.size());
+    for (auto it = m_runs.crbegin(); it != m_runs.crend(); ++it) {
+        offset -= std::size_t(it->length);
+        std::memcpy(grid.cellsAt(it->start), m_before.data() + offset, std::size_t(it->length));
+    }
+}
+
+QRect CellChanges::bounds(int columns) const {
+    columns = std::max(1, columns);
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (const Run& run : m_runs) {
+        const int firstRow = run.start / columns, firstCol = run.start % columns;
+        const int last = run.start + run.length - 1;
+        const int lastRow = last / columns, lastCol = last % columns;
+        top = std::min(top, firstRow);
+        bottom = std::max(bottom, lastRow);
+        if (firstRow != lastRow) {
+            left = 0;
+            right = columns - 1;
+        } else {
+            left = std::min(left, firstCol);
+            right = std::max(right, lastCol);
+        }
+    }
+    if (left > right) return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace varno

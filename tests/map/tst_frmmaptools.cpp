@@ -1,0 +1,204 @@
+#include "app/map/frmmap.h"
+#include "app/shell/appstate.h"
+#include "app/shell/frmmapedit.h"
+#include "app/tiles/frmtiles.h"
+#include "app/ui/picturebox.h"
+#include "editor/ui/scripteddialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "mapsetup.h"
+#include "testpaths.h"
+#include "varnotest.h"
+
+using namespace varno;
+
+namespace {
+
+// The main frame on a copy-free sample game with village.map open.
+struct Frame {
+    AppState state;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<FrmMapEdit> frame;
+    FrmMap* map = nullptr;
+
+    Frame() {
+        state.appDir = test::sampleGame();
+        frame = std::make_unique<FrmMapEdit>(state, dialogs);
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        map = frame->newMapWindow();
+        QVERIFY(map->openmap(state.appDir + "/maps/village.map"));
+        map->canvas()->setFocus();
+    }
+    PictureBox* cad() const { return map->canvas(); }
+    const MapDoc& doc() const { return map->doc(); }
+    QAction* action(const char* name) const { return frame->findChild<QAction*>(name); }
+    QString toolStatus() const { return frame->findChild<QLabel*>("statTool")->text(); }
+    // The canvas point in the middle of cell (row, col).
+    QPoint cellPoint(int row, int col) const {
+        return {(col - doc().camx) * doc().zoom + doc().zoom / 2,
+                (row - doc().camy) * doc().zoom + doc().zoom / 2};
+    }
+    // A point inside the label of object i (its top-left corner, a little in).
+    QPoint labelPoint(int i) const {
+        const MapObj& o = doc().objs[i];
+        return {int(o.x / 100.0 * doc().zoom) - doc().camx * doc().zoom + 3,
+                int(o.y / 100.0 * doc().zoom) - doc().camy * doc().zoom + 3};
+    }
+    void move(QPoint p, Qt::MouseButtons buttons = Qt::NoButton) const {
+        QMouseEvent e(QEvent::MouseMove, p, cad()->mapToGlobal(p), Qt::NoButton, buttons, {});
+        QApplication::sendEvent(cad(), &e);
+    }
+    void click(QPoint p, Qt::KeyboardModifiers modifiers = {}) const {
+        move(p);
+        QTest::mousePress(cad(), Qt::LeftButton, modifiers, p);
+        QTest::mouseRelease(cad(), Qt::LeftButton, modifiers, p);
+    }
+    void drag(QPoint from, QPoint to) const {
+        move(from);
+        QTest::mousePress(cad(), Qt::LeftButton, {}, from);
+        move(to, Qt::LeftButton);
+        QTest::mouseRelease(cad(), Qt::LeftButton, {}, to);
+    }
+};
+
+} // namespace
+
+class TestFrmMapTools : public QObject {
+    Q_OBJECT
+private slots:
+    void keysAndToolbarChooseTheTool();
+    void choosingAToolLetsGoOfTheObject();
+    void altPressPicksTheTileWithoutPainting();
+    void toolPressOnALabelPicksTheObject();
+    void copyAndDeleteTheCellSelection();
+};
+
+void TestFrmMapTools::keysAndToolbarChooseTheTool() {
+    Frame f;
+    QVERIFY(f.action("toolBrush")->isChecked());
+    QCOMPARE(f.toolStatus(), QString("Tool: Brush"));
+    const std::pair<Qt::Key, const char*> keys[] = {{Qt::Key_F, "toolBucketFill"},
+                                                    {Qt::Key_P, "toolShapeFill"},
+                                                    {Qt::Key_R, "toolSelectCells"},
+                                                    {Qt::Key_B, "toolBrush"}};
+    for (const auto& [key, name] : keys) {
+        QTest::keyClick(f.cad(), key);
+        QVERIFY2(f.action(name)->isChecked(), name);
+        QCOMPARE(f.toolStatus(), "Tool: " + f.action(name)->text());
+    }
+    f.action("toolBucketFill")->trigger();
+    QCOMPARE(f.state.paintTools.tool, PaintTool::BucketFill);
+    QCOMPARE(f.toolStatus(), QString("Tool: Bucket fill"));
+    // With Ctrl the letter is no tool key.
+    QTest::keyClick(f.cad(), Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(f.state.paintTools.tool, PaintTool::BucketFill);
+    QCOMPARE(f.map->document().undoStack().count(), 0);
+}
+
+void TestFrmMapTools::choosingAToolLetsGoOfTheObject() {
+    Frame f;
+    QVERIFY(f.doc().objCount() > 0);
+    f.click(f.labelPoint(0));
+    QCOMPARE(f.doc().OBJcontrol, MapDoc::kMoving);
+    QCOMPARE(f.doc().OBJselected, int16_t(0));
+    QTest::keyClick(f.cad(), Qt::Key_P);
+    QCOMPARE(f.state.paintTools.tool, PaintTool::ShapeFill);
+    QCOMPARE(f.doc().OBJcontrol, MapDoc::kNoObject);
+    QCOMPARE(f.doc().OBJselected, int16_t(-1));
+    for (int i = 0; i < f.doc().objCount(); ++i)
+        QVERIFY(!f.doc().objs[i].marked);
+}
+
+void TestFrmMapTools::altPressPicksTheTileWithoutPainting() {
+    Frame f;
+    const TileLibrary& lib = f.state.tileLib;
+    FrmTiles* tiles = f.frame->frmTiles();
+    // A cell whose tile lies in a group other than the first.
+    int row = -1, col = -1;
+    const int shownRows = f.map->canvasSize().height() / f.doc().zoom;
+    const int shownCols = f.map->canvasSize().width() / f.doc().zoom;
+    for (int r = 0; r < shownRows && r <= f.doc().maph && row < 0; ++r)
+        for (int c = 0; c < shownCols && c <= f.doc().mapW && row < 0; ++c) {
+            const int t = f.doc().tileMap.at(r, c);
+            if (t <= lib.highestTile() && lib.tiles[size_t(t)].group > 0) row = r, col = c;
+        }
+    QVERIFY(row >= 0);
+    const int tile = f.doc().tileMap.at(row, col);
+    f.state.selTile = 0;
+    f.click(f.cellPoint(row, col), Qt::AltModifier);
+    QCOMPARE(f.state.selTile, int16_t(tile));
+    QCOMPARE(f.map->document().undoStack().count(), 0);
+    // The tile window shows the tile's group and the tile as chosen.
+    auto* groups = tiles->findChild<QListWidget*>("LstGroup");
+    QCOMPARE(groups->selectedItems().value(0), groups->item(lib.tiles[size_t(tile)].group));
+    QVERIFY(tiles->findChild<QLabel*>("lblName")->text().startsWith(QString("[%1] | ").arg(tile)));
+
+    // Over an object's label the tile under it is picked; no object is.
+    const QPoint label = f.labelPoint(0);
+    const int16_t under = f.doc().tileMap.at(label.y() / f.doc().zoom + f.doc().camy,
+                                             label.x() / f.doc().zoom + f.doc().camx);
+    f.click(label, Qt::AltModifier);
+    QCOMPARE(f.state.selTile, under);
+    QCOMPARE(f.doc().OBJcontrol, MapDoc::kNoObject);
+    QCOMPARE(f.doc().OBJselected, int16_t(-1));
+}
+
+void TestFrmMapTools::toolPressOnALabelPicksTheObject() {
+    Frame f;
+    for (const char* tool : {"toolBucketFill", "toolShapeFill", "toolSelectCells"}) {
+        f.action(tool)->trigger();
+        f.click(f.labelPoint(0));
+        QCOMPARE(f.doc().OBJcontrol, MapDoc::kMoving);
+        QCOMPARE(f.doc().OBJselected, int16_t(0));
+        QCOMPARE(f.map->document().undoStack().count(), 0);
+        QVERIFY(!f.map->tiles().selection());
+    }
+}
+
+void TestFrmMapTools::copyAndDeleteTheCellSelection() {
+    Frame f;
+    // Away from the objects: the top-left cells.
+    MapDoc& map = test::mapForSetUp(f.map->document());
+    for (int i = 0; i < map.objCount(); ++i)
+        map.objs[i].x = map.objs[i].y = 2000;
+    f.action("toolSelectCells")->trigger();
+    f.drag(f.cellPoint(0, 0), f.cellPoint(1, 2));
+    QCOMPARE(f.map->tiles().selection(), QRect(0, 0, 3, 2));
+    std::vector<uint8_t> cells;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            cells.push_back(f.doc().tileMap.at(r, c));
+    f.action("copyTileMap")->trigger();
+    QCOMPARE(f.state.paintTools.stamp, (Stamp{3, 2, cells}));
+    QVERIFY(f.action("toolBrush")->isChecked());
+    QCOMPARE(f.toolStatus(), QString("Tool: Brush, stamp 3 x 2"));
+    QVERIFY(f.doc().objClipboard.empty());
+
+    // A second selection, deleted: its cells go to 0 as one step, unasked.
+    f.action("toolSelectCells")->trigger();
+    f.drag(f.cellPoint(3, 3), f.cellPoint(4, 4));
+    map.tileMap.set(3, 3, 5);
+    f.action("deleteTileMap")->trigger();
+    QVERIFY(f.dialogs.messages.isEmpty());
+    for (int r = 3; r <= 4; ++r)
+        for (int c = 3; c <= 4; ++c)
+            QCOMPARE(f.doc().tileMap.at(r, c), uint8_t(0));
+    QCOMPARE(f.map->document().undoStack().undoText(), QString("delete cells"));
+
+    // Without a selection "Tile map" copies the marked objects.
+    f.action("toolBrush")->trigger();
+    map.objs[0].x = map.objs[0].y = 100;
+    f.click(f.labelPoint(0));
+    f.action("copyTileMap")->trigger();
+    QCOMPARE(f.doc().objClipboard.size(), size_t(1));
+}
+
+VARNO_TEST_MAIN(TestFrmMapTools, QApplication)
+#include "tst_frmmaptools.moc"
