@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, when missing.
 set -e
-PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth ccache clang-format"
+PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth ccache clang-format git"
 missing=""
 for p in $PACKAGES; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

@@ -1,5 +1,6 @@
 #include "cli/tool.h"
 
+#include "cli/mapcompare.h"
 #include "cli/maprender.h"
 #include "cli/samplegame.h"
 #include "cli/toolfiles.h"
@@ -10,6 +11,7 @@
 namespace varno {
 
 int runTool(const QStringList& args, QTextStream& out, QTextStream& err, bool processEnds) {
+    if (const int status = runMapCompare(args, out, err, processEnds); status >= 0) return status;
     ToolProgram program;
     program.processEnds = processEnds;
     program.newFile = [] { return std::make_unique<LoadedFile>(); };

@@ -21,6 +21,13 @@ const char* const kToolUsage =
     "                           draw the whole map, tiles and objects, to a PNG (zoom 2..100, "
     "default 16)\n"
     "  make-sample DIR          write the sample game into DIR\n"
+    "  diff A.map B.map [PATH]  what changed from A to B: header, cells as rectangles, objects\n"
+    "                           added, removed and changed; exit 0 equal, 1 different, 2 error\n"
+    "  merge BASE OURS THEIRS OUT [PATH]\n"
+    "                           three-way merge of maps into OUT (a git merge driver: %O %A %B\n"
+    "                           %A %P); exit 0 clean, 1 conflicts (OUT holds ours for them,\n"
+    "                           listed in PATH's or OUT's .conflicts.json), 2 error. PATH is the\n"
+    "                           map's own path (git's %P), for its game folder\n"
     "The game folder is --appdir, else VARNO_APPDIR, else the folder above the file's own\n"
     "sub-folder (maps/, gameenties/, ...). A prefab store reads the entie set given with\n"
     "--entie-set, else the only one in the game folder. --kind map|gef|tsf|ssf|ino|prefabs\n"
@@ -144,6 +151,7 @@ bool toolNeedsPictures(const QStringList& args) {
     if (!quietOptions(args, opt) || opt.rest.isEmpty()) return false;
     const QString& command = opt.rest.first();
     if (command == QLatin1String("render") || command == QLatin1String("make-sample")) return true;
+    if (command == QLatin1String("diff") || command == QLatin1String("merge")) return true; // maps
     // The files a command reads, when its arguments are right (else it
     // stops with its usage before reading anything).
     QStringList read;

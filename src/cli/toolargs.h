@@ -45,8 +45,8 @@ int readToolOptions(const QStringList& args, ToolOptions& opt, QTextStream& out,
 bool toolNeedsGui(const QStringList& args);
 
 // True when `args` name a command that reads or writes pictures: render,
-// make-sample, and check, dump, resave or build of a map, tile set or sprite
-// set.
+// make-sample, diff and merge (of maps), and check, dump, resave or build of
+// a map, tile set or sprite set.
 // Every other command line (help, usage errors, the entie and ino sets and
 // the prefab store) needs QtCore alone.
 bool toolNeedsPictures(const QStringList& args);

@@ -26,6 +26,12 @@ target_sources(varno_text PRIVATE
   src/core/prefabs/prefabstore.h
   src/core/map/mapdoc.cpp
   src/core/map/mapdoc.h
+  src/core/map/mapconflicts.cpp
+  src/core/map/mapconflicts.h
+  src/core/map/mapmatch.cpp
+  src/core/map/mapmatch.h
+  src/core/map/mapmerge.cpp
+  src/core/map/mapmerge.h
   src/core/map/mapvalues.cpp
   src/core/map/mapvalues.h
   src/core/kernels/simd.cpp

@@ -2,7 +2,8 @@ varno_add_test_program(tests_cli SOURCES
   cli/tst_tool.cpp
   cli/tst_render_canvas.cpp
   cli/tst_toolstart.cpp
-  cli/tst_toolbuild.cpp)
+  cli/tst_toolbuild.cpp
+  cli/tst_toolmerge.cpp)
 target_link_libraries(tests_cli PRIVATE varno_cli)
 # The tests run both programs of the tool as processes.
 add_dependencies(tests_cli varno-tool varno-tool-pictures)

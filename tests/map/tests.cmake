@@ -11,4 +11,5 @@ varno_add_test_program(tests_map SOURCES
   map/tst_frmmaptools.cpp
   map/tst_unsaved.cpp
   map/tst_kernels.cpp
+  map/tst_mapmerge.cpp
   map/mapfixture.h)
