@@ -42,6 +42,11 @@ target_sources(varno_text PRIVATE
   src/core/kernels/zoom2row.h
   src/core/kernels/labelpixels.cpp
   src/core/kernels/labelpixels.h
+  src/core/tmx/tiledmap.cpp
+  src/core/tmx/tiledmap.h
+  src/core/tmx/tiledformats.h
+  src/core/tmx/tmxformat.cpp
+  src/core/tmx/tmjformat.cpp
 )
 target_sources(varno_core PRIVATE
   src/core/draw/colors.cpp
