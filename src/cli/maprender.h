@@ -22,11 +22,13 @@ struct MapLook {
     OverlayToggles toggles;
     QColor grid{0, 0, 0};
     QColor gridBack{0, 0, 0};
+    // False: the grid and the tiles alone, no objects.
+    bool objects = true;
 };
 
-// Draws the whole map at `zoom` pixels a cell: grid, tiles and objects,
-// with the same code as the map canvas. Fails when the picture would be
-// larger than kMaxRenderPixels.
+// Draws the whole map at `zoom` pixels a cell: grid, tiles and objects
+// (unless look.objects is false), with the same code as the map canvas.
+// Fails when the picture would be larger than kMaxRenderPixels.
 Status renderMap(const MapDoc& doc, const Workspace& sets, int zoom, const QFont& font, QImage& out,
                  const MapLook& look = {});
 

@@ -4,6 +4,7 @@
 #include "cli/maprender.h"
 #include "cli/samplegame.h"
 #include "cli/toolfiles.h"
+#include "cli/tooltiled.h"
 #include "core/io/imageload.h"
 
 #include <QGuiApplication>
@@ -12,13 +13,16 @@ namespace varno {
 
 int runTool(const QStringList& args, QTextStream& out, QTextStream& err, bool processEnds) {
     if (const int status = runMapCompare(args, out, err, processEnds); status >= 0) return status;
+    if (const int status = runTiledCommand(args, out, err); status >= 0) return status;
     ToolProgram program;
     program.processEnds = processEnds;
     program.newFile = [] { return std::make_unique<LoadedFile>(); };
-    program.render = [](const ToolFile& file, int zoom, const QString& outPath) {
+    program.render = [](const ToolFile& file, int zoom, bool objects, const QString& outPath) {
         const auto& map = static_cast<const LoadedFile&>(file);
         QImage image;
-        Status st = renderMap(map.doc, map.state, zoom, QGuiApplication::font(), image);
+        MapLook look;
+        look.objects = objects;
+        Status st = renderMap(map.doc, map.state, zoom, QGuiApplication::font(), image, look);
         if (st) st = writeImageAtomically(image, outPath, "PNG");
         return st;
     };

@@ -17,9 +17,16 @@ const char* const kToolUsage =
     "  build FILE.json OUT      write OUT, of the kind its name tells, from JSON laid out as\n"
     "                           dump prints it; JSON that does not fit is refused with its\n"
     "                           path (exit 2) and nothing is written\n"
-    "  render MAP OUT.png [--zoom N]\n"
+    "  render MAP OUT.png [--zoom N] [--no-objects]\n"
     "                           draw the whole map, tiles and objects, to a PNG (zoom 2..100, "
-    "default 16)\n"
+    "default 16);\n"
+    "                           --no-objects draws the tiles alone\n"
+    "  export MAP OUT.tmx|OUT.tmj\n"
+    "                           write the map as a Tiled map (TMX or its JSON, TMJ)\n"
+    "  import FILE.tmx|FILE.tmj OUT.map [--entie-set NAME] [--tile-set NAME]\n"
+    "         [--sprite-set NAME] [--ino-set NAME]\n"
+    "                           write OUT.map from a Tiled map in the shape export writes;\n"
+    "                           what the map cannot carry is refused (exit 2)\n"
     "  make-sample DIR          write the sample game into DIR\n"
     "  diff A.map B.map [PATH]  what changed from A to B: header, cells as rectangles, objects\n"
     "                           added, removed and changed; exit 0 equal, 1 different, 2 error\n"
@@ -97,8 +104,14 @@ int readToolOptions(const QStringList& args, ToolOptions& opt, QTextStream& out,
             out << kToolUsage;
             return 0;
         }
+        if (a == QLatin1String("--no-objects")) {
+            opt.noObjects = true;
+            continue;
+        }
         if (a == QLatin1String("--appdir") || a == QLatin1String("--entie-set") ||
-            a == QLatin1String("--zoom") || a == QLatin1String("--kind")) {
+            a == QLatin1String("--zoom") || a == QLatin1String("--kind") ||
+            a == QLatin1String("--tile-set") || a == QLatin1String("--sprite-set") ||
+            a == QLatin1String("--ino-set")) {
             if (i + 1 >= args.size()) {
                 err << "varno-tool: " << a << " needs a value\n" << kToolUsage;
                 return 2;
@@ -108,6 +121,12 @@ int readToolOptions(const QStringList& args, ToolOptions& opt, QTextStream& out,
                 opt.appDir = value;
             else if (a == QLatin1String("--entie-set"))
                 opt.entieSet = value;
+            else if (a == QLatin1String("--tile-set"))
+                opt.tileSet = value;
+            else if (a == QLatin1String("--sprite-set"))
+                opt.spriteSet = value;
+            else if (a == QLatin1String("--ino-set"))
+                opt.inoSet = value;
             else if (a == QLatin1String("--kind")) {
                 opt.kind = fileKindNamed(value);
                 if (opt.kind == FileKind::Unknown) {
@@ -150,8 +169,10 @@ bool toolNeedsPictures(const QStringList& args) {
     ToolOptions opt;
     if (!quietOptions(args, opt) || opt.rest.isEmpty()) return false;
     const QString& command = opt.rest.first();
-    if (command == QLatin1String("render") || command == QLatin1String("make-sample")) return true;
     if (command == QLatin1String("diff") || command == QLatin1String("merge")) return true; // maps
+    if (command == QLatin1String("render") || command == QLatin1String("make-sample") ||
+        command == QLatin1String("export") || command == QLatin1String("import"))
+        return true;
     // The files a command reads, when its arguments are right (else it
     // stops with its usage before reading anything).
     QStringList read;

@@ -29,6 +29,11 @@ struct ToolOptions {
     QString entieSet;
     FileKind kind = FileKind::Unknown; // Unknown: told by each file's name
     int zoom = 16;
+    bool noObjects = false; // render: the tiles alone
+    // import: the set names the map gets (see tooltiled.h)
+    QString tileSet;
+    QString spriteSet;
+    QString inoSet;
     QStringList rest; // the command and its arguments
 
     // The kind `path` is read as: --kind, else told by its name.
@@ -45,8 +50,8 @@ int readToolOptions(const QStringList& args, ToolOptions& opt, QTextStream& out,
 bool toolNeedsGui(const QStringList& args);
 
 // True when `args` name a command that reads or writes pictures: render,
-// make-sample, diff and merge (of maps), and check, dump, resave or build of
-// a map, tile set or sprite set.
+// make-sample, export, import, diff and merge (of maps), and check, dump,
+// resave or build of a map, tile set or sprite set.
 // Every other command line (help, usage errors, the entie and ino sets and
 // the prefab store) needs QtCore alone.
 bool toolNeedsPictures(const QStringList& args);

@@ -87,8 +87,10 @@ QJsonArray stringsJson(const QStringList& list);
 // draws nothing; its command lines never name drawing).
 struct ToolProgram {
     std::function<std::unique_ptr<ToolFile>()> newFile;
-    // Draws the map `file` to `outPath`; the status says why it did not.
-    std::function<Status(const ToolFile& file, int zoom, const QString& outPath)> render;
+    // Draws the map `file` to `outPath`, its objects too when `objects`;
+    // the status says why it did not.
+    std::function<Status(const ToolFile& file, int zoom, bool objects, const QString& outPath)>
+        render;
     std::function<Status(const QString& dir)> makeSample;
     // The process ends right after the command: the last file read is left
     // for the system to take back at once instead of being freed piece by

@@ -99,6 +99,9 @@ private slots:
         QTest::newRow("an option value named render")
             << QStringList{"--appdir", "render", "dump", "a.map"} << false;
         QTest::newRow("help before render") << QStringList{"--help", "render"} << false;
+        QTest::newRow("render without objects")
+            << QStringList{"--no-objects", "render", "a.map", "a.png"} << true;
+        QTest::newRow("export") << QStringList{"export", "a.map", "a.tmx"} << false;
         QTest::newRow("nothing") << QStringList{} << false;
     }
 
@@ -134,6 +137,8 @@ private slots:
         QTest::newRow("dump of two files") << QStringList{"dump", "a.map", "b.map"} << false;
         QTest::newRow("render") << QStringList{"render", "a.map", "a.png"} << true;
         QTest::newRow("make-sample") << QStringList{"make-sample", "dir"} << true;
+        QTest::newRow("export") << QStringList{"export", "a.map", "a.tmx"} << true;
+        QTest::newRow("import") << QStringList{"import", "a.tmj", "a.map"} << true;
         QTest::newRow("build an entie set") << QStringList{"build", "a.json", "b.gef"} << false;
         QTest::newRow("build a prefab store")
             << QStringList{"build", "a.json", "prefabs.dat"} << false;
