@@ -10,7 +10,7 @@ set -e
 cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-600}
 [ $# -gt 0 ] && shift
-TARGETS=${*:-"map entieset tileset spriteset inoset prefabs picture valueline"}
+TARGETS=${*:-"map entieset tileset spriteset inoset prefabs picture valueline tiled"}
 
 if ! command -v clang++-14 >/dev/null || ! dpkg -s libclang-rt-14-dev >/dev/null 2>&1; then
   export DEBIAN_FRONTEND=noninteractive

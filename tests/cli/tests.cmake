@@ -3,7 +3,9 @@ varno_add_test_program(tests_cli SOURCES
   cli/tst_render_canvas.cpp
   cli/tst_toolstart.cpp
   cli/tst_toolbuild.cpp
-  cli/tst_toolmerge.cpp)
+  cli/tst_toolmerge.cpp
+  cli/tst_tiledmap.cpp
+  cli/tst_tooltiled.cpp)
 target_link_libraries(tests_cli PRIVATE varno_cli)
 # The tests run both programs of the tool as processes.
 add_dependencies(tests_cli varno-tool varno-tool-pictures)

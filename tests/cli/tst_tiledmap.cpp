@@ -1,0 +1,421 @@
+#include "cli/toolfiles.h"
+#include "core/entie/entieset.h"
+#include "core/io/cp1252.h"
+#include "core/map/mapdoc.h"
+#include "core/tmx/tiledmap.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <memory>
+
+#include "varnotest.h"
+
+using namespace varno;
+
+Q_DECLARE_METATYPE(varno::TiledFormat)
+
+namespace {
+
+const QString kSample = varno::test::sampleGame();
+
+std::unique_ptr<LoadedFile> loadMap(const QString& rel) {
+    auto file = std::make_unique<LoadedFile>();
+    file->kind = FileKind::Map;
+    file->path = kSample + "/" + rel;
+    loadFile(*file, kSample, QString());
+    return file;
+}
+
+// A tile set of 256 pictures of `w` x `h` pixels, as export names them.
+TiledTileSet tiles(int w = 32, int h = 32) {
+    TiledTileSet set;
+    set.name = "standart";
+    set.tileWidth = w;
+    set.tileHeight = h;
+    for (int i = 0; i < 256; ++i)
+        set.tiles.push_back({QStringLiteral("tiles/t%1.bmp").arg(i), w, h});
+    return set;
+}
+
+MapSetNames namesOf(const Workspace& ws) {
+    return {ws.entiesSet, ws.tileSet, ws.spriteSet, ws.inoSet};
+}
+
+EntieSet sampleEnties() {
+    EntieSet set;
+    const Status st = readEntieSet(kSample + "/gameenties/standart.gef", set);
+    if (!st) qWarning("%s", qPrintable(st.describe()));
+    return set;
+}
+
+// Writes `map` in `format` and reads it back; empty status text on success.
+QString roundTrip(const MapContent& map, const MapSetNames& names, const EntieSet& set,
+                  const TiledTileSet& tileSet, TiledFormat format, MapContent& back,
+                  MapSetNames* namesBack = nullptr) {
+    QByteArray bytes;
+    if (Status st = tiledMapBytes(map, names, set, tileSet, format, bytes); !st)
+        return "export: " + st.describe();
+    TiledMapIn in;
+    if (Status st = readTiledMapBytes(bytes, format, "map", in); !st)
+        return "read: " + st.describe();
+    if (namesBack) *namesBack = in.names;
+    if (Status st = tiledToMap(in, set, back); !st) return "import: " + st.describe();
+    return {};
+}
+
+// The content of two maps, field by field, for a failing comparison to name.
+QString difference(const MapContent& a, const MapContent& b) {
+    if (a.mapW != b.mapW || a.maph != b.maph) return "size";
+    if (a.mapName != b.mapName) return "name";
+    if (a.mapDiscription != b.mapDiscription) return "description";
+    if (!(a.tileMap == b.tileMap)) return "cells";
+    if (a.objs.size() != b.objs.size()) return "object count";
+    for (size_t k = 0; k < a.objs.size(); ++k)
+        if (!(a.objs[k] == b.objs[k])) return QStringLiteral("object %1").arg(k);
+    return {};
+}
+
+// A small map of `w` x `h` cells whose objects are of the sample's enties.
+MapContent smallMap(int w = 3, int h = 2) {
+    MapContent m;
+    m.resize(int16_t(w - 1), int16_t(h - 1));
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c)
+            m.tileMap.set(r, c, uint8_t((r * 7 + c * 31) % 256));
+    m.mapName = "Small";
+    m.mapDiscription = "Two rows";
+    return m;
+}
+
+// An object of entie 1 of the sample ("door": ID, two discriptions).
+MapObj door(const QString& key = "silver") {
+    MapObj o;
+    o.entie = 1;
+    o.id = "d1";
+    o.state = 2;
+    o.x = 133;
+    o.y = -57;
+    o.w = o.h = 100;
+    o.values = QStringList{"1", key};
+    o.group = "house";
+    return o;
+}
+
+} // namespace
+
+class TestTiledMap : public QObject {
+    Q_OBJECT
+private slots:
+    void sampleMapsComeBack_data() {
+        QTest::addColumn<QString>("map");
+        QTest::addColumn<TiledFormat>("format");
+        for (const char* map : {"maps/village.map", "maps/fortress.map"}) {
+            QTest::addRow("%s as TMX", map) << QString(map) << TiledFormat::Tmx;
+            QTest::addRow("%s as TMJ", map) << QString(map) << TiledFormat::Tmj;
+        }
+    }
+
+    // Export of each sample map, read back by the project's own reader,
+    // equals the map and names its four sets.
+    void sampleMapsComeBack() {
+        QFETCH(QString, map);
+        QFETCH(TiledFormat, format);
+        const auto file = loadMap(map);
+        QVERIFY(file->ok());
+        QVERIFY(!file->doc.objs.empty());
+        MapContent back;
+        MapSetNames names;
+        const QString why = roundTrip(file->doc, namesOf(file->state), file->state.entieLib,
+                                      tiles(), format, back, &names);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QVERIFY2(difference(file->doc, back).isEmpty(), qPrintable(difference(file->doc, back)));
+        QCOMPARE(names, namesOf(file->state));
+    }
+
+    // Positions in hundredths of a cell come back exactly whatever the tile
+    // size, as whole or decimal pixels.
+    void positionsAtOtherTileSizes_data() {
+        QTest::addColumn<TiledFormat>("format");
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        for (const auto format : {TiledFormat::Tmx, TiledFormat::Tmj}) {
+            const char* f = format == TiledFormat::Tmx ? "TMX" : "TMJ";
+            QTest::addRow("%s 24 x 20", f) << format << 24 << 20;
+            QTest::addRow("%s 7 x 13", f) << format << 7 << 13;
+            QTest::addRow("%s 1 x 1", f) << format << 1 << 1;
+            QTest::addRow("%s 65535 x 3", f) << format << 65535 << 3;
+        }
+    }
+
+    void positionsAtOtherTileSizes() {
+        QFETCH(TiledFormat, format);
+        QFETCH(int, w);
+        QFETCH(int, h);
+        const EntieSet set = sampleEnties();
+        MapContent map = smallMap();
+        for (const int16_t v :
+             {int16_t(-32768), int16_t(-1), int16_t(0), int16_t(1), int16_t(133), int16_t(32767)}) {
+            MapObj o = door();
+            o.x = v;
+            o.y = int16_t(-v - 1);
+            o.w = int16_t(v / 3);
+            o.h = v;
+            map.objs.push_back(o);
+        }
+        MapContent back;
+        const QString why = roundTrip(map, {}, set, tiles(w, h), format, back);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QVERIFY2(difference(map, back).isEmpty(), qPrintable(difference(map, back)));
+    }
+
+    // Every character of the code page but the double quote comes back from
+    // TMJ; TMX carries tabs and line ends, and refuses other control
+    // characters, naming the object, rather than losing them.
+    void textsOfEveryCharacter() {
+        const EntieSet set = sampleEnties();
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            if (b != '"') all += char(b);
+        MapContent map = smallMap();
+        map.mapName = fromCp1252(all);
+        map.objs.push_back(door(fromCp1252(all)));
+        MapContent back;
+        QString why = roundTrip(map, {}, set, tiles(), TiledFormat::Tmj, back);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QVERIFY2(difference(map, back).isEmpty(), qPrintable(difference(map, back)));
+
+        QByteArray bytes;
+        const Status st = tiledMapBytes(map, {}, set, tiles(), TiledFormat::Tmx, bytes);
+        QVERIFY(!st);
+        QVERIFY2(st.message.contains("varno_map_name") && st.message.contains("TMX cannot carry"),
+                 qPrintable(st.message));
+
+        MapContent lines = smallMap();
+        lines.mapDiscription = "tab\there\r\nand\nline\rends  ";
+        lines.objs.push_back(door(QString::fromUtf8("\t\xc3\xa9\r\n\xe2\x82\xac <&>'")));
+        why = roundTrip(lines, {}, set, tiles(), TiledFormat::Tmx, back);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QVERIFY2(difference(lines, back).isEmpty(), qPrintable(difference(lines, back)));
+    }
+
+    // What the formats cannot carry of a map is refused on export, named.
+    void exportRefusals() {
+        EntieSet set = sampleEnties();
+        MapContent map = smallMap();
+        map.objs.push_back(door());
+        QByteArray bytes;
+        TiledTileSet none;
+        QVERIFY(tiledMapBytes(map, {}, set, none, TiledFormat::Tmx, bytes)
+                    .message.contains("no picture"));
+        MapContent unknown = map;
+        unknown.objs[0].entie = 99;
+        QVERIFY(tiledMapBytes(unknown, {}, set, tiles(), TiledFormat::Tmx, bytes)
+                    .message.contains("object 0 uses entie 99"));
+        // The door's second discription named as its first, then as a field.
+        set.entie(1).discrNames[1] = set.entie(1).discrNames[0];
+        QVERIFY(tiledMapBytes(map, {}, set, tiles(), TiledFormat::Tmj, bytes)
+                    .message.contains("discription 1 (\"state\") has the name of an earlier one"));
+        set.entie(1).discrNames[1] = "varno_state";
+        QVERIFY(tiledMapBytes(map, {}, set, tiles(), TiledFormat::Tmj, bytes)
+                    .message.contains("is named as the property of a field"));
+        set.entie(1).discrNames[1] = "key";
+        set.entie(1).name = set.entie(0).name;
+        QVERIFY(tiledMapBytes(map, {}, set, tiles(), TiledFormat::Tmj, bytes)
+                    .message.contains("enties 0 and 1 are both named"));
+    }
+
+    void otherEncodings_data() {
+        QTest::addColumn<TiledFormat>("format");
+        QTest::addColumn<QByteArray>("layer");
+        // Cells 1 2 3 / 4 5 256 as gids.
+        const QByteArray b64 =
+            QByteArray("\x01\0\0\0\x02\0\0\0\x03\0\0\0\x04\0\0\0\x05\0\0\0\0\x01\0\0", 24)
+                .toBase64();
+        QTest::newRow("TMX CSV, a comma ending the last row")
+            << TiledFormat::Tmx << QByteArray("<data encoding=\"csv\">1,2 , 3,\n 4,5,256,</data>");
+        QTest::newRow("TMX Base64")
+            << TiledFormat::Tmx << "<data encoding=\"base64\">\n   " + b64 + "\n  </data>";
+        QTest::newRow("TMX tile elements")
+            << TiledFormat::Tmx
+            << QByteArray("<data><tile gid=\"1\"/><tile gid=\"2\"/><tile gid=\"3\"/><tile "
+                          "gid=\"4\"/><tile gid=\"5\"/><tile gid=\"256\"/></data>");
+        QTest::newRow("TMJ array") << TiledFormat::Tmj << QByteArray("[1, 2, 3, 4, 5, 256]");
+        QTest::newRow("TMJ Base64") << TiledFormat::Tmj << "\"" + b64 + "\"";
+    }
+
+    // Tile data in every uncompressed encoding that Tiled writes reads alike.
+    void otherEncodings() {
+        QFETCH(TiledFormat, format);
+        QFETCH(QByteArray, layer);
+        QByteArray doc;
+        if (format == TiledFormat::Tmx)
+            doc = "<map orientation=\"orthogonal\" width=\"3\" height=\"2\" tilewidth=\"8\" "
+                  "tileheight=\"8\"><layer width=\"3\" height=\"2\">" +
+                  layer + "</layer></map>";
+        else
+            doc = "{\"orientation\":\"orthogonal\",\"width\":3,\"height\":2,\"tilewidth\":8,"
+                  "\"tileheight\":8,\"layers\":[{\"type\":\"tilelayer\",\"width\":3,\"height\":2," +
+                  QByteArray(layer.startsWith('"') ? "\"encoding\":\"base64\"," : "") +
+                  "\"data\":" + layer + "}]}";
+        TiledMapIn in;
+        const Status st = readTiledMapBytes(doc, format, "in", in);
+        QVERIFY2(st.ok(), qPrintable(st.describe()));
+        QCOMPARE(in.cells, (std::vector<uint8_t>{0, 1, 2, 3, 4, 255}));
+        MapContent map;
+        QVERIFY(tiledToMap(in, EntieSet(), map).ok());
+        QCOMPARE(int(map.tileMap.at(1, 2)), 255);
+    }
+
+    // What Tiled 1.9 writes (`class` for the type) and what other tools write
+    // (ignored attributes, elements and presentation) reads.
+    void classAndUnknownParts() {
+        const QByteArray doc =
+            "<?xml version=\"1.0\"?><map version=\"1.9\" class=\"level\" "
+            "orientation=\"orthogonal\" "
+            "width=\"1\" height=\"1\" tilewidth=\"32\" tileheight=\"32\" backgroundcolor=\"#000\">"
+            "<editorsettings><export target=\"x\"/></editorsettings>"
+            "<tileset firstgid=\"1\" source=\"tiles.tsx\"/>"
+            "<layer id=\"1\" name=\"a\" width=\"1\" height=\"1\" opacity=\"0.5\" visible=\"0\">"
+            "<data encoding=\"csv\">3</data></layer>"
+            "<objectgroup color=\"#ff0000\" locked=\"1\"><object id=\"9\" class=\"door\" x=\"16\" "
+            "y=\"8\" width=\"32\" height=\"32\" visible=\"0\"><properties>"
+            "<property name=\"key\">gold\nsilver</property><property name=\"varno_state\" "
+            "type=\"int\" value=\"-3\"/></properties></object></objectgroup></map>";
+        TiledMapIn in;
+        Status st = readTiledMapBytes(doc, TiledFormat::Tmx, "in", in);
+        QVERIFY2(st.ok(), qPrintable(st.describe()));
+        MapContent map;
+        st = tiledToMap(in, sampleEnties(), map);
+        QVERIFY2(st.ok(), qPrintable(st.describe()));
+        QCOMPARE(int(map.tileMap.at(0, 0)), 2);
+        QCOMPARE(map.objs.size(), size_t(1));
+        const MapObj& o = map.objs[0];
+        QCOMPARE(int(o.entie), 1);
+        QCOMPARE(int(o.x), 50);
+        QCOMPARE(int(o.y), 25);
+        QCOMPARE(int(o.state), -3);
+        QCOMPARE(o.values, (QStringList{"", "gold\nsilver"}));
+    }
+
+    void hostileInputs_data() {
+        QTest::addColumn<TiledFormat>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QByteArray head = "<map orientation=\"orthogonal\" tilewidth=\"8\" tileheight=\"8\" ";
+        QTest::newRow("empty") << TiledFormat::Tmx << QByteArray() << "not well-formed XML";
+        QTest::newRow("another document")
+            << TiledFormat::Tmx << QByteArray("<tileset/>") << "not a TMX map";
+        QTest::newRow("not XML") << TiledFormat::Tmx << QByteArray("<map") << "not well-formed";
+        QTest::newRow("largest size, one cell")
+            << TiledFormat::Tmx
+            << head + "width=\"32768\" height=\"32768\"><layer width=\"32768\" "
+                      "height=\"32768\"><data encoding=\"csv\">1</data></layer></map>"
+            << "1 cells in a layer of 1073741824";
+        QTest::newRow("a size past the largest")
+            << TiledFormat::Tmx << head + "width=\"32769\" height=\"1\"/>"
+            << "1 to 32768";
+        QTest::newRow("a huge number")
+            << TiledFormat::Tmx << head + "width=\"99999999999999999999\" height=\"1\"/>"
+            << "width: expected a whole number";
+        QTest::newRow("a gid past every number")
+            << TiledFormat::Tmx
+            << head + "width=\"1\" height=\"1\"><layer width=\"1\" height=\"1\"><data "
+                      "encoding=\"csv\">99999999999999999999999</data></layer></map>"
+            << "past 256";
+        QTest::newRow("more cells than the layer")
+            << TiledFormat::Tmx
+            << head + "width=\"1\" height=\"1\"><layer width=\"1\" height=\"1\"><data "
+                      "encoding=\"csv\">1,1</data></layer></map>"
+            << "more than the layer's 1 cells";
+        QTest::newRow("Base64 longer than the layer")
+            << TiledFormat::Tmx
+            << head +
+                   "width=\"1\" height=\"1\"><layer width=\"1\" height=\"1\"><data "
+                   "encoding=\"base64\">" +
+                   QByteArray(4000, 'A') + "</data></layer></map>"
+            << "more than the layer's 1 cells";
+        QTest::newRow("nested entities")
+            << TiledFormat::Tmx
+            << QByteArray("<!DOCTYPE m [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;"
+                          "&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d "
+                          "\"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;"
+                          "&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">]>"
+                          "<map orientation=\"&f;\"/>")
+            << "not";
+        QTest::newRow("deep nesting")
+            << TiledFormat::Tmx
+            << head + "width=\"1\" height=\"1\">" + QByteArray("<a>").repeated(100000) +
+                   QByteArray("</a>").repeated(100000) + "</map>"
+            << "no tile layer";
+        QTest::newRow("a position past every map")
+            << TiledFormat::Tmx
+            << head + "width=\"1\" height=\"1\"><layer width=\"1\" height=\"1\"><data "
+                      "encoding=\"csv\">1</data></layer><objectgroup><object type=\"door\" "
+                      "x=\"1e308\"/></objectgroup></map>"
+            << "x 1e+308 is outside";
+        QTest::newRow("not a number")
+            << TiledFormat::Tmx
+            << head + "width=\"1\" height=\"1\"><objectgroup><object type=\"door\" "
+                      "x=\"nan\"/></objectgroup></map>"
+            << "x: expected a number";
+        QTest::newRow("JSON empty") << TiledFormat::Tmj << QByteArray() << "not JSON";
+        QTest::newRow("JSON an array") << TiledFormat::Tmj << QByteArray("[1]") << "not a TMJ map";
+        QTest::newRow("JSON deep nesting")
+            << TiledFormat::Tmj << QByteArray("[").repeated(100000) << "not JSON";
+        QTest::newRow("JSON largest size, no cells")
+            << TiledFormat::Tmj
+            << QByteArray("{\"orientation\":\"orthogonal\",\"width\":32768,\"height\":32768,"
+                          "\"tilewidth\":1,\"tileheight\":1,\"layers\":[{\"type\":\"tilelayer\","
+                          "\"width\":32768,\"height\":32768,\"data\":[]}]}")
+            << "layers[0].data: 0 cells in a layer of 1073741824";
+        QTest::newRow("JSON wrong types")
+            << TiledFormat::Tmj << QByteArray("{\"orientation\":\"orthogonal\",\"width\":\"1\"}")
+            << "width: expected";
+        QTest::newRow("JSON a gid as text")
+            << TiledFormat::Tmj
+            << QByteArray("{\"orientation\":\"orthogonal\",\"width\":1,\"height\":1,"
+                          "\"tilewidth\":1,\"tileheight\":1,\"layers\":[{\"type\":\"tilelayer\","
+                          "\"width\":1,\"height\":1,\"data\":[\"1\"]}]}")
+            << "layers[0].data[0]: expected a gid";
+        QTest::newRow("JSON a layer that is no object")
+            << TiledFormat::Tmj
+            << QByteArray("{\"orientation\":\"orthogonal\",\"width\":1,\"height\":1,"
+                          "\"tilewidth\":1,\"tileheight\":1,\"layers\":[7]}")
+            << "layers[0]: expected an object";
+    }
+
+    // A hostile file is refused, with its reason, in bounded time and
+    // memory; none crashes the reader.
+    void hostileInputs() {
+        QFETCH(TiledFormat, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QElapsedTimer timer;
+        timer.start();
+        TiledMapIn in;
+        Status st = readTiledMapBytes(bytes, format, "in", in);
+        if (st) {
+            MapContent map;
+            st = tiledToMap(in, sampleEnties(), map);
+        }
+        QVERIFY(!st.ok());
+        QVERIFY2(st.message.contains(reason), qPrintable(st.describe()));
+        QVERIFY(timer.elapsed() < 5000);
+    }
+
+    // Objects past the most a map holds are refused as they come.
+    void tooManyObjects() {
+        QByteArray doc = "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"8\" "
+                         "tileheight=\"8\"><layer width=\"1\" height=\"1\"><data "
+                         "encoding=\"csv\">1</data></layer><objectgroup>";
+        doc += QByteArray("<object type=\"torch\"/>").repeated(32768);
+        doc += "</objectgroup></map>";
+        TiledMapIn in;
+        const Status st = readTiledMapBytes(doc, TiledFormat::Tmx, "in", in);
+        QVERIFY(st.message.contains("more than 32767 objects"));
+        QCOMPARE(in.objects.size(), size_t(32767));
+    }
+};
+
+VARNO_TEST_MAIN(TestTiledMap, QCoreApplication)
+#include "tst_tiledmap.moc"

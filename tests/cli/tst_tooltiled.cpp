@@ -1,0 +1,406 @@
+#include "core/tmx/tiledmap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "testpaths.h"
+#include "varnotest.h"
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString err;
+};
+
+// varno-tool as a process.
+Run tool(const QStringList& args) {
+    QProcess p;
+    p.start(varno::test::buildProgram("VARNO_TOOL", "varno-tool"), args);
+    Run run;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return run;
+    run.status = p.exitCode();
+    run.err = QString::fromUtf8(p.readAllStandardError());
+    return run;
+}
+
+// A program of Tiled's, headless; false when it did not run to a clean end.
+bool tiled(const QString& program, const QStringList& args, QString* err = nullptr) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    const bool ok =
+        p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (err) *err = QString::fromUtf8(p.readAllStandardError());
+    return ok;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+const QString kSample = varno::test::sampleGame();
+const QString kVillage = kSample + "/maps/village.map";
+
+// Sets the value at `steps` (field names and array indices) in `root`.
+QJsonValue edited(const QJsonValue& root, QStringList steps, const QJsonValue& value) {
+    if (steps.isEmpty()) return value;
+    const QString step = steps.takeFirst();
+    if (root.isArray()) {
+        QJsonArray a = root.toArray();
+        const int i = step.toInt();
+        if (i == a.size())
+            a.append(edited(QJsonValue(), steps, value));
+        else
+            a[i] = edited(a[i], steps, value);
+        return a;
+    }
+    QJsonObject o = root.toObject();
+    o[step] = edited(o.value(step), steps, value);
+    return o;
+}
+
+} // namespace
+
+class TestToolTiled : public QObject {
+    Q_OBJECT
+private slots:
+    void exportThenImportGivesTheMap_data() {
+        QTest::addColumn<QString>("map");
+        QTest::addColumn<QString>("ext");
+        for (const char* map : {"village.map", "fortress.map"})
+            for (const char* ext : {"tmx", "tmj"})
+                QTest::addRow("%s as %s", map, ext) << QString(map) << QString(ext);
+    }
+
+    // A sample map exported, then imported with the sets its properties
+    // name or those the options give, is the same file.
+    void exportThenImportGivesTheMap() {
+        QFETCH(QString, map);
+        QFETCH(QString, ext);
+        QTemporaryDir dir;
+        const QString tiledMap = dir.filePath("m." + ext);
+        Run run = tool({"export", kSample + "/maps/" + map, tiledMap});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const QString back = dir.filePath("maps/m.map");
+        QVERIFY(QDir().mkpath(dir.filePath("maps")));
+        run = tool({"--appdir", kSample, "import", tiledMap, back});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY(bytesOf(back) == bytesOf(kSample + "/maps/" + map));
+        // The issue's own form names the two sets; the game folder comes
+        // from VARNO_APPDIR as for every command.
+        QVERIFY(QFile::remove(back));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VARNO_APPDIR", kSample);
+        p.setProcessEnvironment(env);
+        p.start(varno::test::buildProgram("VARNO_TOOL", "varno-tool"),
+                {"import", tiledMap, back, "--tile-set", "standart.tsf", "--entie-set",
+                 "standart.gef"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(bytesOf(back) == bytesOf(kSample + "/maps/" + map));
+    }
+
+    // The tile pictures are named relative to the written file.
+    void picturesRelativeToTheOutput() {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("a/b")));
+        const QString out = dir.filePath("a/b/v.tmx");
+        QCOMPARE(tool({"export", kVillage, out}).status, 0);
+        const QString text = QString::fromUtf8(bytesOf(out));
+        const QRegularExpression source("source=\"([^\"]+)\"");
+        const QRegularExpressionMatch m = source.match(text);
+        QVERIFY(m.hasMatch());
+        QVERIFY(!QDir::isAbsolutePath(m.captured(1)));
+        QVERIFY2(QFileInfo(dir.filePath("a/b/" + m.captured(1))).isFile(),
+                 qPrintable(m.captured(1)));
+    }
+
+    void rasterizedLikeRender_data() {
+        QTest::addColumn<QString>("ext");
+        QTest::newRow("TMX") << "tmx";
+        QTest::newRow("TMJ") << "tmj";
+    }
+
+    // Tiled's own renderer draws the exported village, its object layer
+    // hidden, pixel for pixel as `render --no-objects` at the tile size.
+    void rasterizedLikeRender() {
+        QFETCH(QString, ext);
+        const QString rasterizer = QStandardPaths::findExecutable("tmxrasterizer");
+        if (rasterizer.isEmpty())
+            QSKIP("tmxrasterizer is not installed (scripts/deps.sh installs Debian's tiled)");
+        QTemporaryDir dir;
+        const QString out = dir.filePath("v." + ext);
+        Run run = tool({"export", kVillage, out});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        varno::TiledMapIn in;
+        QVERIFY(varno::readTiledMapFile(
+                    out, ext == "tmx" ? varno::TiledFormat::Tmx : varno::TiledFormat::Tmj, in)
+                    .ok());
+        QCOMPARE(in.tileWidth, in.tileHeight);
+        QString err;
+        QVERIFY2(tiled(rasterizer,
+                       {"--hide-layer", varno::tiled::objectLayer, out, dir.filePath("tiled.png")},
+                       &err),
+                 qPrintable(err));
+        run = tool({"render", "--no-objects", "--zoom", QString::number(in.tileWidth), kVillage,
+                    dir.filePath("ours.png")});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const QImage theirs =
+            QImage(dir.filePath("tiled.png")).convertToFormat(QImage::Format_ARGB32);
+        const QImage ours = QImage(dir.filePath("ours.png")).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(ours.size(), QSize(30 * in.tileWidth, 20 * in.tileHeight));
+        QCOMPARE(theirs.size(), ours.size());
+        QVERIFY(theirs == ours);
+        // With the objects, both pictures differ from these.
+        run = tool({"render", "--zoom", QString::number(in.tileWidth), kVillage,
+                    dir.filePath("objects.png")});
+        QCOMPARE(run.status, 0);
+        QVERIFY(QImage(dir.filePath("objects.png")).convertToFormat(QImage::Format_ARGB32) != ours);
+    }
+
+    // A map that Tiled itself wrote from an export comes back unchanged.
+    void writtenByTiledComesBack() {
+        const QString program = QStandardPaths::findExecutable("tiled");
+        if (program.isEmpty()) QSKIP("Tiled is not installed (scripts/deps.sh installs it)");
+        QTemporaryDir dir;
+        for (const char* map : {"village.map", "fortress.map"}) {
+            const QString exported = dir.filePath("e.tmx");
+            QCOMPARE(tool({"export", kSample + "/maps/" + map, exported}).status, 0);
+            const QString resaved = dir.filePath("tiled.tmj");
+            QString err;
+            QVERIFY2(tiled(program, {"--export-map", "json", exported, resaved}, &err),
+                     qPrintable(err));
+            const QString back = dir.filePath("m.map");
+            const Run run = tool({"--appdir", kSample, "import", resaved, back});
+            QVERIFY2(run.status == 0, qPrintable(run.err));
+            QVERIFY2(bytesOf(back) == bytesOf(kSample + "/maps/" + map), map);
+        }
+    }
+
+    void refusedTmx_data() {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("refusal"); // after "FILE:LINE: "
+        QTest::newRow("second tile layer")
+            << QByteArray(" <objectgroup")
+            << QByteArray(" <layer id=\"3\" name=\"Decor\" width=\"30\" height=\"20\"/>\n"
+                          " <objectgroup")
+            << "<layer name=\"Decor\">: a second tile layer: the map has one";
+        QTest::newRow("flipped tile")
+            << QByteArray("<data encoding=\"csv\">\n1,")
+            << QByteArray("<data encoding=\"csv\">\n2147483649,")
+            << "<data encoding=\"csv\">: cell 0 (column 0, row 0): a flipped or turned tile "
+               "(gid 2147483649)";
+        QTest::newRow("gid past 256")
+            << QByteArray("<data encoding=\"csv\">\n1,2,")
+            << QByteArray("<data encoding=\"csv\">\n1,257,")
+            << "<data encoding=\"csv\">: cell 1 (column 1, row 0): gid 257 is past 256";
+        QTest::newRow("empty cell")
+            << QByteArray("<data encoding=\"csv\">\n1,")
+            << QByteArray("<data encoding=\"csv\">\n0,")
+            << "<data encoding=\"csv\">: cell 0 (column 0, row 0): an empty cell";
+        QTest::newRow("unknown class")
+            << QByteArray("type=\"door\"") << QByteArray("type=\"dragon\"")
+            << "<object id=\"2\">: unknown class \"dragon\"";
+        QTest::newRow("type and class differ")
+            << QByteArray("type=\"door\"") << QByteArray("type=\"door\" class=\"lamp\"")
+            << "<object id=\"2\">: type \"door\" and class \"lamp\" differ";
+        QTest::newRow("compressed") << QByteArray("<data encoding=\"csv\">")
+                                    << QByteArray("<data encoding=\"base64\" compression=\"zlib\">")
+                                    << "<data encoding=\"base64\">: compressed tile data (zlib)";
+        QTest::newRow("isometric")
+            << QByteArray("orientation=\"orthogonal\"") << QByteArray("orientation=\"isometric\"")
+            << "<map>: a map of orientation \"isometric\"";
+        QTest::newRow("infinite") << QByteArray("infinite=\"0\"") << QByteArray("infinite=\"1\"")
+                                  << "<map>: an infinite map";
+        QTest::newRow("second tile set")
+            << QByteArray(" <layer id=\"1\"")
+            << QByteArray(" <tileset firstgid=\"300\" name=\"more\"/>\n <layer id=\"1\"")
+            << "<tileset name=\"more\">: a second tile set";
+        QTest::newRow("ellipse")
+            << QByteArray("type=\"door\" x=\"160\" y=\"416\" width=\"32\" height=\"32\">")
+            << QByteArray("type=\"door\" x=\"160\" y=\"416\" width=\"32\" height=\"32\">"
+                          "<ellipse/>")
+            << "<object id=\"2\">: an ellipse: only rectangles carry objects";
+        QTest::newRow("turned") << QByteArray("type=\"door\"")
+                                << QByteArray("type=\"door\" rotation=\"90\"")
+                                << "<object id=\"2\">: an object turned by 90 degrees";
+        QTest::newRow("named object")
+            << QByteArray("type=\"door\"") << QByteArray("type=\"door\" name=\"x\"")
+            << "<object id=\"2\">: an object named \"x\"";
+        QTest::newRow("image layer")
+            << QByteArray(" <objectgroup")
+            << QByteArray(" <imagelayer id=\"4\" name=\"sky\"/>\n <objectgroup")
+            << "<imagelayer name=\"sky\">: an image layer";
+        QTest::newRow("unknown map property")
+            << QByteArray("<properties>")
+            << QByteArray("<properties><property name=\"music\" value=\"x\"/>")
+            << "<property name=\"music\">: a map property \"music\", which the map cannot carry";
+        QTest::newRow("property the entie lacks")
+            << QByteArray("<property name=\"varno_id\" value=\"house_door\"/>")
+            << QByteArray("<property name=\"varno_id\" value=\"house_door\"/><property "
+                          "name=\"varno_sprite\" type=\"int\" value=\"0\"/>")
+            << "<property name=\"varno_sprite\">: the entie \"door\" has no sprite";
+        QTest::newRow("number out of range")
+            << QByteArray("<property name=\"varno_state\" type=\"int\" value=\"5\"/>")
+            << QByteArray("<property name=\"varno_state\" type=\"int\" value=\"40000\"/>")
+            << "<property name=\"varno_state\">: expected an int property from -32768 to 32767";
+        QTest::newRow("number as text")
+            << QByteArray("<property name=\"varno_state\" type=\"int\" value=\"5\"/>")
+            << QByteArray("<property name=\"varno_state\" value=\"5\"/>")
+            << "<property name=\"varno_state\">: expected an int property";
+        QTest::newRow("text the file cannot hold")
+            << QByteArray("value=\"Village\"") << QByteArray("value=\"Vill&quot;age\"")
+            << "<property name=\"varno_map_name\">: a text the map file cannot hold";
+        QTest::newRow("set name that is a path")
+            << QByteArray("value=\"standart.ino\"") << QByteArray("value=\"../standart.ino\"")
+            << "<property name=\"varno_ino_set\">: expected the bare file name of a set";
+        QTest::newRow("not XML") << QByteArray("</map>") << QByteArray("</mop>")
+                                 << "not well-formed XML";
+    }
+
+    // What the map cannot carry is refused with the element and the reason,
+    // exit status 2, and nothing is written.
+    void refusedTmx() {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        const QString in = dir.filePath("v.tmx");
+        QCOMPARE(tool({"export", kVillage, in}).status, 0);
+        QByteArray bytes = bytesOf(in);
+        const qsizetype at = bytes.indexOf(from);
+        QVERIFY2(at >= 0, from.constData());
+        bytes.replace(at, from.size(), to);
+        QVERIFY(writeFile(in, bytes));
+        const QString out = dir.filePath("v.map");
+        const Run run = tool({"--appdir", kSample, "import", in, out});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(in) +
+                                    ":\\d+: " + QRegularExpression::escape(refusal))
+                     .match(run.err)
+                     .hasMatch(),
+                 qPrintable(run.err));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"v.tmx"});
+    }
+
+    void refusedTmj_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("refusal"); // after "FILE: "
+        const QJsonObject layer{{"type", "tilelayer"}, {"width", 30}, {"height", 20}};
+        QTest::newRow("second tile layer")
+            << QStringList{"layers", "2"} << QJsonValue(layer) << "layers[2]: a second tile layer";
+        QTest::newRow("flipped tile")
+            << QStringList{"layers", "0", "data", "5"} << QJsonValue(qint64(0x40000001))
+            << "layers[0].data[5]: cell 5 (column 5, row 0): a flipped or turned tile";
+        QTest::newRow("gid past 256") << QStringList{"layers", "0", "data", "31"} << QJsonValue(300)
+                                      << "layers[0].data[31]: cell 31 (column 1, row 1): gid 300 "
+                                         "is past 256";
+        QTest::newRow("unknown class")
+            << QStringList{"layers", "1", "objects", "3", "type"} << QJsonValue("dragon")
+            << "layers[1].objects[3]: unknown class \"dragon\"";
+        QTest::newRow("unknown class in class")
+            << QStringList{"layers", "1", "objects", "3", "class"} << QJsonValue("dragon")
+            << "layers[1].objects[3]: type";
+        QTest::newRow("point") << QStringList{"layers", "1", "objects", "0", "point"}
+                               << QJsonValue(true)
+                               << "layers[1].objects[0]: a point: only rectangles carry objects";
+        QTest::newRow("compressed")
+            << QStringList{"layers", "0", "compression"} << QJsonValue("gzip")
+            << "layers[0].compression: compressed tile data (gzip)";
+        QTest::newRow("group layer")
+            << QStringList{"layers", "2"} << QJsonValue(QJsonObject{{"type", "group"}})
+            << "layers[2]: a group layer";
+        QTest::newRow("wrong type")
+            << QStringList{"layers", "1", "objects", "2", "x"} << QJsonValue("12")
+            << "layers[1].objects[2].x: expected a number";
+        QTest::newRow("class property")
+            << QStringList{"layers", "1", "objects", "0", "properties", "0", "type"}
+            << QJsonValue("class") << "layers[1].objects[0].properties[0]: a class property";
+        QTest::newRow("layer property")
+            << QStringList{"layers", "0", "properties"}
+            << QJsonValue(QJsonArray{QJsonObject{{"name", "a"}, {"value", "b"}}})
+            << "layers[0].properties[0]: a property of a layer";
+    }
+
+    void refusedTmj() {
+        QFETCH(QStringList, steps);
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        const QString in = dir.filePath("v.tmj");
+        QCOMPARE(tool({"export", kVillage, in}).status, 0);
+        const QJsonValue json = edited(QJsonDocument::fromJson(bytesOf(in)).object(), steps, value);
+        QVERIFY(writeFile(in, QJsonDocument(json.toObject()).toJson()));
+        const QString out = dir.filePath("v.map");
+        const Run run = tool({"--appdir", kSample, "import", in, out});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.startsWith(in + ": " + refusal), qPrintable(run.err));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"v.tmj"});
+    }
+
+    void usageAndFiles() {
+        QTemporaryDir dir;
+        const QString tmx = dir.filePath("v.tmx");
+        QCOMPARE(tool({"export", kVillage}).status, 2);
+        QCOMPARE(tool({"export", kVillage, dir.filePath("v.png")}).status, 2);
+        QCOMPARE(tool({"export", dir.filePath("missing.map"), tmx}).status, 1);
+        QCOMPARE(tool({"export", kVillage, tmx}).status, 0);
+        QCOMPARE(tool({"import", tmx, dir.filePath("v.txt")}).status, 2);
+        QCOMPARE(tool({"import", dir.filePath("missing.tmx"), dir.filePath("v.map")}).status, 1);
+        // A set name is a file of the game folder, not a path, and it has
+        // to be there.
+        Run run = tool({"--appdir", kSample, "--entie-set", kSample + "/gameenties/standart.gef",
+                        "import", tmx, dir.filePath("v.map")});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("--entie-set: import takes the file name"), qPrintable(run.err));
+        run = tool(
+            {"--appdir", kSample, "--tile-set", "none.tsf", "import", tmx, dir.filePath("v.map")});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains("none.tsf: file not found"), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(dir.filePath("v.map")));
+        // Without the sets' properties, each is the game folder's only one.
+        QByteArray bytes = bytesOf(tmx);
+        const qsizetype from = bytes.indexOf(" <properties>");
+        bytes.remove(from, bytes.indexOf("</properties>") + 14 - from);
+        QVERIFY(writeFile(tmx, bytes));
+        run = tool({"--appdir", kSample, "import", tmx, dir.filePath("v.map")});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(tool({"--appdir", kSample, "check", dir.filePath("v.map")}).status, 0);
+    }
+
+    // render --no-objects draws the tiles alone.
+    void renderWithoutObjects() {
+        QTemporaryDir dir;
+        QCOMPARE(
+            tool({"render", kVillage, dir.filePath("a.png"), "--zoom", "8", "--no-objects"}).status,
+            0);
+        QCOMPARE(tool({"render", kVillage, dir.filePath("b.png"), "--zoom", "8"}).status, 0);
+        const QImage without(dir.filePath("a.png")), with(dir.filePath("b.png"));
+        QCOMPARE(without.size(), QSize(240, 160));
+        QVERIFY(without != with);
+    }
+};
+
+VARNO_TEST_MAIN(TestToolTiled, QCoreApplication)
+#include "tst_tooltiled.moc"
