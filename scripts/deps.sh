@@ -1,7 +1,10 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, when missing.
 set -e
-PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth ccache clang-format git"
+# tiled: Tiled's tmxrasterizer draws the maps that varno-tool export writes,
+# for the test that compares it with varno-tool render. git: the merge
+# driver's test merges branches in a temporary repository.
+PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth ccache clang-format git tiled"
 missing=""
 for p in $PACKAGES; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
