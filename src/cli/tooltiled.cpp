@@ -109,8 +109,9 @@ int importMap(const ToolOptions& opt, QTextStream& err) {
         return st.kind == ErrorKind::FileNotFound ? 1 : 2;
     }
 
-    // Each set: the option, else the map's property, else the only one of
-    // the game folder; it has to be there.
+    // Each set: the option, else the map's property (empty when the map
+    // names none), else the only one of the game folder; a set named has
+    // to be there.
     Workspace ws;
     ws.appDir = appDir;
     QString* const names[4] = {&ws.entiesSet, &ws.tileSet, &ws.spriteSet, &ws.inoSet};
@@ -120,6 +121,7 @@ int importMap(const ToolOptions& opt, QTextStream& err) {
         const SetChoice& c = choices[i];
         const QDir dir(dataPath(appDir, c.folder));
         QString name = !c.given.isEmpty() ? c.given : *fromMap[i];
+        if (name.isEmpty() && in.gives(i)) continue;
         if (name.isEmpty()) {
             const QStringList only = dir.entryList({QLatin1String(c.pattern)}, QDir::Files);
             if (only.size() != 1) {
@@ -137,8 +139,11 @@ int importMap(const ToolOptions& opt, QTextStream& err) {
         }
         *names[i] = name;
     }
-    if (Status st =
-            readEntieSet(pathInFolder(dataPath(appDir, sub::enties), ws.entiesSet), ws.entieLib);
+    // A map that names no entie set has no objects that read.
+    if (Status st = ws.entiesSet.isEmpty()
+                        ? Status::success()
+                        : readEntieSet(pathInFolder(dataPath(appDir, sub::enties), ws.entiesSet),
+                                       ws.entieLib);
         !st) {
         err << problemLine(st) << "\n";
         return 1;

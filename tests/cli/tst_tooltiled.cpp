@@ -119,6 +119,24 @@ private slots:
         QVERIFY(bytesOf(back) == bytesOf(kSample + "/maps/" + map));
     }
 
+    // A map that names no ino set (an empty name) keeps naming none: the
+    // empty property is not taken for a missing one.
+    void aSetNamedEmptyComesBack() {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("maps")));
+        const QString map = dir.filePath("maps/v.map");
+        QByteArray bytes = bytesOf(kVillage);
+        bytes.replace("\"standart.ino\"", "\"\"");
+        QVERIFY(writeFile(map, bytes));
+        const QString tiledMap = dir.filePath("v.tmj");
+        Run run = tool({"--appdir", kSample, "export", map, tiledMap});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const QString back = dir.filePath("maps/back.map");
+        run = tool({"--appdir", kSample, "import", tiledMap, back});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY(bytesOf(back) == bytes);
+    }
+
     // The tile pictures are named relative to the written file.
     void picturesRelativeToTheOutput() {
         QTemporaryDir dir;
