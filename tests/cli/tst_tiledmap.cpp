@@ -207,6 +207,8 @@ private slots:
         TiledTileSet none;
         QVERIFY(tiledMapBytes(map, {}, set, none, TiledFormat::Tmx, bytes)
                     .message.contains("no picture"));
+        QVERIFY(tiledMapBytes(map, {}, set, tiles(70000, 1), TiledFormat::Tmx, bytes)
+                    .message.contains("a tile size of 70000 x 1"));
         MapContent unknown = map;
         unknown.objs[0].entie = 99;
         QVERIFY(tiledMapBytes(unknown, {}, set, tiles(), TiledFormat::Tmx, bytes)

@@ -258,6 +258,12 @@ Status tiledMapBytes(const MapContent& map, const MapSetNames& names, const Enti
     };
     if (tiles.tileWidth < 1 || tiles.tileHeight < 1)
         return refuse(QStringLiteral("the tile set has no picture to take the tile size from"));
+    // What the reader takes back: a map of 1 to 32768 cells each way, tiles
+    // of 1 to 65535 pixels.
+    if (const QString why = tiled::checkMapShape(QStringLiteral("orthogonal"), false, map.mapW + 1,
+                                                 map.maph + 1, tiles.tileWidth, tiles.tileHeight);
+        !why.isEmpty())
+        return refuse(why);
     MapOut m;
     m.width = map.mapW + 1;
     m.height = map.maph + 1;
