@@ -104,7 +104,7 @@ private slots:
         run = tool({"--appdir", kSample, "import", tiledMap, back});
         QVERIFY2(run.status == 0, qPrintable(run.err));
         QVERIFY(bytesOf(back) == bytesOf(kSample + "/maps/" + map));
-        // The issue's own form names the two sets; the game folder comes
+        // The short form names the two sets; the game folder comes
         // from VARNO_APPDIR as for every command.
         QVERIFY(QFile::remove(back));
         QProcess p;
