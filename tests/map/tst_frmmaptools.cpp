@@ -120,17 +120,13 @@ void TestFrmMapTools::altPressPicksTheTileWithoutPainting() {
     Frame f;
     const TileLibrary& lib = f.state.tileLib;
     FrmTiles* tiles = f.frame->frmTiles();
-    // A cell whose tile lies in a group other than the first.
-    int row = -1, col = -1;
-    const int shownRows = f.map->canvasSize().height() / f.doc().zoom;
-    const int shownCols = f.map->canvasSize().width() / f.doc().zoom;
-    for (int r = 0; r < shownRows && r <= f.doc().maph && row < 0; ++r)
-        for (int c = 0; c < shownCols && c <= f.doc().mapW && row < 0; ++c) {
-            const int t = f.doc().tileMap.at(r, c);
-            if (t <= lib.highestTile() && lib.tiles[size_t(t)].group > 0) row = r, col = c;
-        }
-    QVERIFY(row >= 0);
-    const int tile = f.doc().tileMap.at(row, col);
+    // A cell holding a tile of a group other than the first.
+    int tile = -1;
+    for (int t = 0; t <= lib.highestTile() && tile < 0; ++t)
+        if (lib.tiles[size_t(t)].group > 0) tile = t;
+    QVERIFY(tile > 0);
+    const int row = 2, col = 3;
+    test::mapForSetUp(f.map->document()).tileMap.set(row, col, uint8_t(tile));
     f.state.selTile = 0;
     f.click(f.cellPoint(row, col), Qt::AltModifier);
     QCOMPARE(f.state.selTile, int16_t(tile));

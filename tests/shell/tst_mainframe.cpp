@@ -101,7 +101,7 @@ private slots:
             {"Edit/Redo", "Ctrl+Y", nullptr},
             {"Edit/Cut object", "", "cutObjects"},
             {"Edit/Copy", "", nullptr},
-            {"Edit/Copy/Tile map", "", "copyTileMap"},
+            {"Edit/Copy/Tile map", "Ctrl+Shift+C", "copyTileMap"},
             {"Edit/Copy/Spec. map", "", "copySpecMap"},
             // Shown as "Tile & spec. maps": the ampersand is doubled so that
             // it is not taken for a mnemonic mark.
