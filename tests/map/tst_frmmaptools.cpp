@@ -7,10 +7,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTest>
+#include <algorithm>
+#include <climits>
 
 #include "mapsetup.h"
 #include "testpaths.h"
@@ -78,6 +81,10 @@ private slots:
     void altPressPicksTheTileWithoutPainting();
     void toolPressOnALabelPicksTheObject();
     void copyAndDeleteTheCellSelection();
+    void objectToolPlacesWherePressed();
+    void escapeLetsGoOfTheObject();
+    void ctrlArrowNudgesTheMarkedObjects();
+    void pasteAtThePointer();
 };
 
 void TestFrmMapTools::keysAndToolbarChooseTheTool() {
@@ -194,6 +201,102 @@ void TestFrmMapTools::copyAndDeleteTheCellSelection() {
     f.click(f.labelPoint(0));
     f.action("copyTileMap")->trigger();
     QCOMPARE(f.doc().objClipboard.size(), size_t(1));
+}
+
+// Three presses of the object tool make three objects at the pressed points
+// (aligned to the step while "Align to grid" is down), each one step, and
+// select nothing; Escape goes back to the brush.
+void TestFrmMapTools::objectToolPlacesWherePressed() {
+    Frame f;
+    MapDoc& map = test::mapForSetUp(f.map->document());
+    for (int i = 0; i < map.objCount(); ++i)
+        map.objs[i].x = map.objs[i].y = 2000;
+    const int before = f.doc().objCount();
+    f.frame->findChild<QComboBox*>("CBobj")->setCurrentIndex(0);
+    QTest::keyClick(f.cad(), Qt::Key_O);
+    QCOMPARE(f.toolStatus(), QString("Tool: Place object"));
+    // Zoom 50 and a step of 25 pixels: half a cell, 50 hundredths.
+    const QPoint presses[] = {{60, 30}, {130, 130}, {210, 80}};
+    const QPoint corners[] = {{100, 50}, {250, 250}, {400, 150}};
+    for (int k = 0; k < 3; ++k) {
+        f.click(presses[k]);
+        QCOMPARE(f.doc().objCount(), before + k + 1);
+        const MapObj& made = f.doc().objs[before + k];
+        QCOMPARE(QPoint(made.x, made.y), corners[k]);
+        QCOMPARE(made.entie, int16_t(0));
+        QCOMPARE(f.doc().OBJcontrol, MapDoc::kNoObject);
+        QCOMPARE(f.doc().OBJselected, int16_t(-1));
+    }
+    QCOMPARE(f.map->document().undoStack().count(), 3);
+    QCOMPARE(f.map->document().undoStack().undoText(), QString("place object"));
+    // A press on an object picks it, as with any tool.
+    f.click(QPoint(63, 33));
+    QCOMPARE(f.doc().OBJselected, int16_t(before));
+    QCOMPARE(f.doc().objCount(), before + 3);
+    QTest::keyClick(f.cad(), Qt::Key_Escape);
+    QCOMPARE(f.doc().OBJcontrol, MapDoc::kNoObject);
+    QCOMPARE(f.state.paintTools.tool, PaintTool::PlaceObject);
+    QTest::keyClick(f.cad(), Qt::Key_Escape);
+    QCOMPARE(f.state.paintTools.tool, PaintTool::Brush);
+}
+
+void TestFrmMapTools::escapeLetsGoOfTheObject() {
+    Frame f;
+    f.click(f.labelPoint(0));
+    QCOMPARE(f.doc().OBJcontrol, MapDoc::kMoving);
+    QTest::keyClick(f.cad(), Qt::Key_Escape);
+    QCOMPARE(f.doc().OBJcontrol, MapDoc::kNoObject);
+    QCOMPARE(f.doc().OBJselected, int16_t(-1));
+    QVERIFY(!f.doc().objs[0].marked);
+}
+
+// Ctrl + arrow moves the marked objects by the alignment step in hundredths
+// (25 pixels at zoom 50: 50), or by one pixel's worth (2) without aligning;
+// one step a key press, the camera left where it is.
+void TestFrmMapTools::ctrlArrowNudgesTheMarkedObjects() {
+    Frame f;
+    f.click(f.labelPoint(0));
+    // The pick marks the object's group.
+    std::vector<QPoint> start;
+    for (int i = 0; i < f.doc().objCount(); ++i)
+        start.emplace_back(f.doc().objs[i].x, f.doc().objs[i].y);
+    const auto movedBy = [&](QPoint by) {
+        for (int i = 0; i < f.doc().objCount(); ++i) {
+            const QPoint now(f.doc().objs[i].x, f.doc().objs[i].y);
+            if (now != start[size_t(i)] + (f.doc().objs[i].marked ? by : QPoint())) return false;
+        }
+        return true;
+    };
+    const QPoint camera(f.doc().camx, f.doc().camy);
+    QTest::keyClick(f.cad(), Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(f.cad(), Qt::Key_Down, Qt::ControlModifier);
+    QVERIFY(movedBy(QPoint(50, 50)));
+    f.state.setToolbarState(toolbar::AlignToGrid, 0);
+    QTest::keyClick(f.cad(), Qt::Key_Left, Qt::ControlModifier);
+    QVERIFY(movedBy(QPoint(48, 50)));
+    QCOMPARE(QPoint(f.doc().camx, f.doc().camy), camera);
+    QCOMPARE(f.map->document().undoStack().count(), 3);
+    QVERIFY(f.map->document().undoStack().undoText().startsWith("nudge object"));
+    f.map->document().undoStack().undo();
+    QVERIFY(movedBy(QPoint(50, 50)));
+}
+
+void TestFrmMapTools::pasteAtThePointer() {
+    Frame f;
+    f.click(f.labelPoint(0));
+    f.action("copyObjects")->trigger();
+    const int before = f.doc().objCount();
+    // The pointer over the middle of cell (4, 5): 550, 450 hundredths.
+    f.move(QPoint(5 * 50 + 25, 4 * 50 + 25));
+    f.action("pasteObjectsAtPointer")->trigger();
+    // The pick copied the object's group: their top-left corner is there.
+    QVERIFY(f.doc().objCount() > before);
+    QPoint corner(INT_MAX, INT_MAX);
+    for (int i = before; i < f.doc().objCount(); ++i)
+        corner = QPoint(std::min<int>(corner.x(), f.doc().objs[i].x),
+                        std::min<int>(corner.y(), f.doc().objs[i].y));
+    QCOMPARE(corner, QPoint(550, 450));
+    QVERIFY(f.map->document().undoStack().undoText().startsWith("paste object"));
 }
 
 VARNO_TEST_MAIN(TestFrmMapTools, QApplication)

@@ -108,6 +108,7 @@ private slots:
             {"Edit/Copy/Tile && spec. maps", "", "copyTileAndSpecMaps"},
             {"Edit/Copy/Object", "Ctrl+C", "copyObjects"},
             {"Edit/Paste", "Ctrl+V", "pasteObjects"},
+            {"Edit/Paste at pointer", "Ctrl+Shift+V", "pasteObjectsAtPointer"},
             {"Edit/Delete", "", nullptr},
             {"Edit/Delete/Tile && spec. maps", "", "deleteTileMap"},
             {"Edit/Delete/Object", "", "deleteObjects"},

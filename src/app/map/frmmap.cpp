@@ -6,6 +6,7 @@
 #include "app/ui/placement.h"
 #include "app/ui/textfit.h"
 #include "core/draw/colors.h"
+#include "core/io/textconv.h"
 #include "core/objects/overlay.h"
 #include "editor/map/mapcamera.h"
 #include "editor/map/mapopen.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <cmath>
 #include <utility>
 
 namespace varno {
@@ -270,6 +272,14 @@ void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifie
     // The tile tool acts where the press hit no object.
     m_strokeFrom = QPointF(x, y);
     m_tiles.press(b, x, y, m_state.selTile);
+    if (b == 1 && doc().OBJcontrol == MapDoc::kNoObject &&
+        m_state.paintTools.tool == PaintTool::PlaceObject) {
+        // The object tool: a new object where the press hit nothing.
+        m_objects.setAlignToGrid(m_state.toolbarState(toolbar::AlignToGrid) == 1);
+        if (const std::optional<QPointF> at = m_objects.alignedPoint(x, y))
+            m_panel.placeObject(at->x(), at->y());
+        showPanel();
+    }
     drawObjects();
     if (doc().OBJselected == -1) {
         m_PBsprite->clear(m_PBsprite->palette().color(QPalette::Window));
@@ -329,8 +339,25 @@ void FrmMap::canvasKey(int key, Qt::KeyboardModifiers modifiers) {
         return;
     }
     if (key == Qt::Key_Escape) {
-        if (m_tiles.escape()) drawObjects();
+        // With an object handled: back to tile painting, as a right press on
+        // empty canvas; the object tool gives way to the brush.
+        if (doc().OBJcontrol != MapDoc::kNoObject)
+            letGoOfObject();
+        else if (m_state.paintTools.tool == PaintTool::PlaceObject)
+            m_state.paintTools.choose(PaintTool::Brush);
+        else if (m_tiles.escape())
+            drawObjects();
         return;
+    }
+    if (modifiers & Qt::ControlModifier) {
+        // Ctrl + arrow nudges the marked objects; the camera stays.
+        const int dx = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
+        const int dy = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
+        if (dx != 0 || dy != 0) {
+            m_objects.setAlignToGrid(m_state.toolbarState(toolbar::AlignToGrid) == 1);
+            if (m_objects.nudge(dx, dy)) drawObjects();
+            return;
+        }
     }
     if (const std::optional<PaintTool> tool = paintToolForKey(key);
         tool && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -648,6 +675,17 @@ void FrmMap::copy_obj() {
 void FrmMap::paste_obj() {
     pasteObjects(m_document);
     // The marks are view state: they show at once.
+    drawObjects();
+}
+
+void FrmMap::pasteAtPointer() {
+    const MapDoc& map = doc();
+    if (map.zoom == 0) return;
+    const QPointF at = m_pointerAt ? QPointF(*m_pointerAt) : QPointF(map.mouseX, map.mouseY);
+    const double x = map.camx * 100.0 + at.x() / map.zoom * 100;
+    const double y = map.camy * 100.0 + at.y() / map.zoom * 100;
+    if (std::abs(x) > 32767 || std::abs(y) > 32767) return;
+    pasteObjectsAt(m_document, QPoint(int(roundHalfEven(x)), int(roundHalfEven(y))));
     drawObjects();
 }
 

@@ -116,6 +116,9 @@ public:
     // The window's object clipboard and deletion.
     void copy_obj();
     void paste_obj();
+    // The copied objects with their top-left corner at the pointer's last
+    // place on the canvas, as one step.
+    void pasteAtPointer();
     void delete_Obj(int16_t index);
     // Deletes every marked object, as the Delete key does.
     void deleteMarkedObjects();

@@ -160,6 +160,8 @@ void FrmMapEdit::buildMenus() {
                key("Ctrl+C"));
     addCommand(edit, "pasteObjects", QStringLiteral("Paste"), &FrmMapEdit::pasteObjects,
                key("Ctrl+V"));
+    addCommand(edit, "pasteObjectsAtPointer", QStringLiteral("Paste at pointer"),
+               &FrmMapEdit::pasteObjectsAtPointer, key("Ctrl+Shift+V"));
     QMenu* del = edit->addMenu(QStringLiteral("Delete"));
     del->setObjectName(QStringLiteral("e3"));
     del->menuAction()->setObjectName(QStringLiteral("e3"));
@@ -296,8 +298,9 @@ void FrmMapEdit::buildToolsToolbar() {
         {PaintTool::ShapeFill, "toolShapeFill"},
         {PaintTool::BucketFill, "toolBucketFill"},
         {PaintTool::SelectCells, "toolSelectCells"},
+        {PaintTool::PlaceObject, "toolPlaceObject"},
     };
-    const char* keys[] = {"B", "P", "F", "R"};
+    const char* keys[] = {"B", "P", "F", "R", "O"};
     int k = 0;
     for (const auto& [tool, name] : tools) {
         QAction* action = m_TBtools->addAction(paintToolName(tool));
@@ -561,6 +564,10 @@ void FrmMapEdit::copyObjects() {
 
 void FrmMapEdit::pasteObjects() {
     if (FrmMap* map = activeMapWindow()) map->paste_obj();
+}
+
+void FrmMapEdit::pasteObjectsAtPointer() {
+    if (FrmMap* map = activeMapWindow()) map->pasteAtPointer();
 }
 
 void FrmMapEdit::deleteTileMap() {

@@ -102,6 +102,9 @@ public:
     // Edit; every entry of the Copy submenu runs copyObjects.
     void cutObjects();
     void copyObjects();
+    // Edit > Paste at pointer (Ctrl+Shift+V): the copied objects with their
+    // top-left corner at the pointer.
+    void pasteObjectsAtPointer();
     // Edit > Copy > "Tile map" (Ctrl+Shift+C): the selected cells become the
     // brush's stamp; without a cell selection, the marked objects are copied.
     void copyTileMap();

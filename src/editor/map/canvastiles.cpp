@@ -16,6 +16,8 @@ QString paintToolName(PaintTool tool) {
         return QStringLiteral("Bucket fill");
     case PaintTool::SelectCells:
         return QStringLiteral("Select cells");
+    case PaintTool::PlaceObject:
+        return QStringLiteral("Place object");
     }
     return {};
 }
@@ -37,6 +39,8 @@ std::optional<PaintTool> paintToolForKey(int key) {
         return PaintTool::BucketFill;
     case Qt::Key_R:
         return PaintTool::SelectCells;
+    case Qt::Key_O:
+        return PaintTool::PlaceObject;
     default:
         return std::nullopt;
     }

@@ -14,13 +14,14 @@
 
 namespace varno {
 
-// The tile tools of the map canvas, chosen editor-wide on the "Tools"
-// toolbar or with their keys on a canvas.
-enum class PaintTool { Brush, ShapeFill, BucketFill, SelectCells };
+// The tools of the map canvas, chosen editor-wide on the "Tools" toolbar or
+// with their keys on a canvas: four tile tools and the object tool, whose
+// press places an object (the window does that through its object panel).
+enum class PaintTool { Brush, ShapeFill, BucketFill, SelectCells, PlaceObject };
 
-// "Brush", "Shape fill", "Bucket fill", "Select cells".
+// "Brush", "Shape fill", "Bucket fill", "Select cells", "Place object".
 QString paintToolName(PaintTool tool);
-// The tool of a key on the canvas (B, P, F, R), if any.
+// The tool of a key on the canvas (B, P, F, R, O), if any.
 std::optional<PaintTool> paintToolForKey(int key);
 
 // The editor-wide choice: the tool and the brush's stamp (empty: the brush

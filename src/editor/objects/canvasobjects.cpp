@@ -66,17 +66,53 @@ bool CanvasObjects::press(int button, int shift, double x, double y) {
     return true;
 }
 
+std::optional<QPointF> CanvasObjects::alignedPoint(double x, double y) const {
+    if (!m_alignToGrid) return QPointF(x, y);
+    const Conv<int32_t> step = to32(m_alignText);
+    if (!step.ok() || step.value == 0) return std::nullopt;
+    const auto rx = roundHalfEven(x), ry = roundHalfEven(y);
+    if (std::abs(rx) > 2147483647.0 || std::abs(ry) > 2147483647.0) return std::nullopt;
+    return QPointF(x - double(int32_t(rx) % step.value), y - double(int32_t(ry) % step.value));
+}
+
+bool CanvasObjects::nudge(int dx, int dy) {
+    const MapDoc& map = m_doc.map();
+    const double zoom = map.zoom > 0 ? map.zoom : 1;
+    double pixels = 1;
+    if (m_alignToGrid) {
+        const Conv<int32_t> step = to32(m_alignText);
+        if (!step.ok() || step.value == 0) return false;
+        pixels = std::abs(double(step.value));
+    }
+    const double hundredths = roundHalfEven(pixels / zoom * 100);
+    std::vector<std::pair<int, MapObj>> changes;
+    for (int i = 0; i < map.objCount(); ++i) {
+        const bool moves = map.markedCount > 0 ? map.objs[i].marked : i == map.OBJselected;
+        if (!moves) continue;
+        MapObj obj = map.objs[i];
+        const auto nx = to16bit(obj.x + dx * hundredths);
+        const auto ny = to16bit(obj.y + dy * hundredths);
+        if (!nx || !ny) return false;
+        obj.x = *nx;
+        obj.y = *ny;
+        changes.emplace_back(i, std::move(obj));
+    }
+    if (changes.empty() || hundredths == 0) return false;
+    m_doc.modifyObjects(changes.size() == 1 ? QStringLiteral("nudge object")
+                                            : QStringLiteral("nudge objects"),
+                        std::move(changes));
+    return true;
+}
+
 bool CanvasObjects::move(int buttons, int shift, double x, double y) {
     const MapDoc& map = m_doc.map();
     MapViewState& view = m_doc.viewState();
     double X = x, Y = y;
     if (map.OBJcontrol != MapDoc::kNoObject && m_alignToGrid) {
-        const Conv<int32_t> step = to32(m_alignText);
-        if (!step.ok() || step.value == 0) return false;
-        const auto rx = roundHalfEven(X), ry = roundHalfEven(Y);
-        if (std::abs(rx) > 2147483647.0 || std::abs(ry) > 2147483647.0) return false;
-        X -= double(int32_t(rx) % step.value);
-        Y -= double(int32_t(ry) % step.value);
+        const std::optional<QPointF> aligned = alignedPoint(x, y);
+        if (!aligned) return false;
+        X = aligned->x();
+        Y = aligned->y();
     }
 
     const double zoom = map.zoom > 0 ? map.zoom : 1;

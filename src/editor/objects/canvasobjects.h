@@ -4,9 +4,11 @@
 #include "editor/map/mapdocument.h"
 
 #include <QFont>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace varno {
 
@@ -50,6 +52,18 @@ public:
 
     // Release: the band marks by corners (right button), the drag ends.
     void release(int button, int shift, double x, double y);
+
+    // The canvas point (x, y) as a move with an object handled uses it:
+    // aligned to the step when "Align to grid" is down; none when the step
+    // cannot be used.
+    std::optional<QPointF> alignedPoint(double x, double y) const;
+
+    // Ctrl + arrow key: moves the marked objects (or the selected one) one
+    // step to the left (dx -1), right (1), up (dy -1) or down (1), as one
+    // step of the document: by the alignment step in hundredths (step /
+    // zoom x 100) while aligning, else by one canvas pixel's worth. False
+    // when nothing moved (no object, or a position would leave 16 bits).
+    bool nudge(int dx, int dy);
 
     // Back to tile painting as a right press on empty canvas brings it: the
     // marks cleared, no object selected, OBJcontrol 0.

@@ -2,6 +2,9 @@
 
 #include "core/map/mapdoc.h"
 
+#include <QPoint>
+#include <vector>
+
 namespace varno {
 
 // Unmarks every object of the map. (Functions here read the map as `map`
@@ -23,5 +26,8 @@ inline void copy_obj(MapDoc& doc) {
 // corner, unmarked. Empty when the paste adds nothing (a clipboard never
 // filled or empty, or a paste that would leave the 16-bit range).
 std::vector<MapObj> pastedObjects(const MapDoc& doc);
+// The same copies placed so that the top-left corner of the copied objects
+// (their least x and least y) lies at `corner`, in hundredths of a cell.
+std::vector<MapObj> pastedObjectsAt(const MapDoc& doc, QPoint corner);
 
 } // namespace varno

@@ -5,6 +5,8 @@
 #include "editor/objects/clipboard.h"
 #include "editor/ui/dialogs.h"
 
+#include <optional>
+
 namespace varno {
 
 void groupMarked(MapDocument& document, Dialogs& dialogs) {
@@ -27,16 +29,28 @@ void groupMarked(MapDocument& document, Dialogs& dialogs) {
                            std::move(changes));
 }
 
-void pasteObjects(MapDocument& document) {
+namespace {
+
+void pasteThese(MapDocument& document, const std::optional<QPoint>& corner) {
     const MapDoc& map = document.map();
     MapViewState& view = document.viewState();
     if (!map.objClipboard.empty() && !map.objClipboard.front().marked) return;
-    std::vector<MapObj> objs = pastedObjects(map);
+    std::vector<MapObj> objs = corner ? pastedObjectsAt(map, *corner) : pastedObjects(map);
     clearMarks(map, view);
     if (objs.empty()) return;
     document.appendObjects(objs.size() == 1 ? QStringLiteral("paste object")
                                             : QStringLiteral("paste objects"),
                            std::move(objs));
+}
+
+} // namespace
+
+void pasteObjects(MapDocument& document) {
+    pasteThese(document, std::nullopt);
+}
+
+void pasteObjectsAt(MapDocument& document, QPoint corner) {
+    pasteThese(document, corner);
 }
 
 } // namespace varno

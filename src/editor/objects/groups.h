@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+
 namespace varno {
 
 class Dialogs;
@@ -17,5 +19,8 @@ void groupMarked(MapDocument& document, Dialogs& dialogs);
 // that would leave the 16-bit range adds nothing and clears the marks. Marks
 // are view state: the caller redraws.
 void pasteObjects(MapDocument& document);
+// The same, with the pasted objects' top-left corner at `corner` (in
+// hundredths of a cell) instead of where they were relative to the view.
+void pasteObjectsAt(MapDocument& document, QPoint corner);
 
 } // namespace varno

@@ -128,6 +128,29 @@ void ObjectPanel::refreshObjectType() {
 // Creating ------------------------------------------------------------------
 
 bool ObjectPanel::createObject(QSize canvas) {
+    const MapDoc& doc = m_document.map();
+    // The corner at the centre of the view; a position outside 16 bits
+    // leaves it at 0.
+    QPoint corner;
+    if (doc.zoom > 0) {
+        corner.setX(
+            fit16(doc.camx * 100.0 + canvas.width() / double(doc.zoom) / 2 * 100).value_or(0));
+        corner.setY(
+            fit16(doc.camy * 100.0 + canvas.height() / double(doc.zoom) / 2 * 100).value_or(0));
+    }
+    return addObject(corner, true, QStringLiteral("create object"));
+}
+
+bool ObjectPanel::placeObject(double x, double y) {
+    const MapDoc& doc = m_document.map();
+    if (doc.zoom == 0) return false;
+    const std::optional<int16_t> cx = fit16(doc.camx * 100.0 + x / doc.zoom * 100);
+    const std::optional<int16_t> cy = fit16(doc.camy * 100.0 + y / doc.zoom * 100);
+    if (!cx || !cy) return false;
+    return addObject(QPoint(*cx, *cy), false, QStringLiteral("place object"));
+}
+
+bool ObjectPanel::addObject(QPoint corner, bool select, const QString& text) {
     if (m_items.isEmpty()) {
         m_dialogs.message(QStringLiteral("There are no enties! Open entieSet first or make it "
                                          "yourself using <entieEditor>! You can run it from "
@@ -157,12 +180,8 @@ bool ObjectPanel::createObject(QSize canvas) {
     } else {
         obj.target = kNoTarget;
     }
-    // The corner at the centre of the view; a position outside 16 bits
-    // leaves it at 0.
-    if (doc.zoom > 0) {
-        obj.x = fit16(doc.camx * 100.0 + canvas.width() / double(doc.zoom) / 2 * 100).value_or(0);
-        obj.y = fit16(doc.camy * 100.0 + canvas.height() / double(doc.zoom) / 2 * 100).value_or(0);
-    }
+    obj.x = int16_t(corner.x());
+    obj.y = int16_t(corner.y());
     const bool fixed = e->width < kSizableAdd;
     obj.w = int16_t(fixed ? e->width : e->width - kSizableAdd);
     obj.h = int16_t(fixed ? e->height : e->height - kSizableAdd);
@@ -174,15 +193,21 @@ bool ObjectPanel::createObject(QSize canvas) {
                                                        {Target, QStringLiteral("vakuum")},
                                                        {Action, QStringLiteral("5")},
                                                        {State, QStringLiteral("5")}}};
-    for (const auto& [box, text] : next)
-        writeBack(obj, box, text);
-    m_document.appendObjects(QStringLiteral("create object"), {obj});
+    for (const auto& [box, boxText] : next)
+        writeBack(obj, box, boxText);
+    m_document.appendObjects(text, {obj});
 
+    if (!select) {
+        // Nothing is selected: the boxes only get ready for the next object.
+        for (const auto& [box, boxText] : next)
+            m_boxes[box] = boxText;
+        return true;
+    }
     MapViewState& view = m_document.viewState();
     view.OBJcontrol = MapDoc::kMoving;
     view.OBJselected = int16_t(n);
-    for (const auto& [box, text] : next)
-        putBox(box, text);
+    for (const auto& [box, boxText] : next)
+        putBox(box, boxText);
     // The lines and the preview show the new object, as for any selected
     // one.
     rebuildLines();

@@ -3,6 +3,7 @@
 #include "editor/map/mapdocument.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -74,6 +75,11 @@ public:
     // and the boxes are set for the next object. Tells the user when there
     // are no enties. True when an object was made.
     bool createObject(QSize canvas);
+    // The object tool's press: an object with the values "Create object"
+    // gives, its corner at canvas point (x, y), as the step "place object";
+    // nothing is selected and the boxes are set for the next object. True
+    // when an object was made.
+    bool placeObject(double x, double y);
     // The text of a box changed (typed, or set by the window). Text that a
     // map file cannot hold is refused with a message: false, and the box
     // keeps its previous text.
@@ -111,6 +117,9 @@ public:
     bool drawPreview(QImage& box) const;
 
 private:
+    // Makes the object for createObject and placeObject: corner in
+    // hundredths; `select` makes it the selected object (OBJcontrol 123).
+    bool addObject(QPoint corner, bool select, const QString& text);
     const Entie* chosenEntieRecord() const;
     const Entie* entieOf(const MapObj& obj) const;
     // The selected object, read only: changes go through the document.
