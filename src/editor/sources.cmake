@@ -13,6 +13,8 @@ target_sources(varno_editor PRIVATE
   src/editor/map/cellchanges.h
   src/editor/map/cellfill.cpp
   src/editor/map/cellfill.h
+  src/editor/map/conflictoutline.cpp
+  src/editor/map/conflictoutline.h
   src/editor/map/mapcamera.cpp
   src/editor/map/mapcamera.h
   src/editor/map/mapdocument.cpp

@@ -12,4 +12,5 @@ varno_add_test_program(tests_map SOURCES
   map/tst_unsaved.cpp
   map/tst_kernels.cpp
   map/tst_mapmerge.cpp
+  map/tst_conflictoutline.cpp
   map/mapfixture.h)

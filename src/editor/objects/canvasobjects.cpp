@@ -207,6 +207,10 @@ void CanvasObjects::deleteMarked() {
     view.OBJselected = -1;
 }
 
+void CanvasObjects::markObjects(const std::vector<int>& indices) {
+    setGroupLine(varno::markObjects(m_doc.map(), m_doc.viewState(), indices).groupLine);
+}
+
 QRect CanvasObjects::band() const {
     const MapDoc& doc = m_doc.map();
     return QRect(QPoint(doc.downX, doc.downY), QPoint(doc.upX, doc.upY));

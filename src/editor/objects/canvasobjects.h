@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace varno {
 
@@ -71,6 +72,10 @@ public:
 
     // Delete key: every marked object goes, as one step.
     void deleteMarked();
+
+    // Marks exactly the objects `indices` (markObjects), the group line
+    // saying how many.
+    void markObjects(const std::vector<int>& indices);
 
     // The selection band to draw over the overlay, or an empty rectangle.
     bool bandVisible() const { return m_band; }

@@ -131,6 +131,20 @@ SelectOutcome markInRect(const MapDoc& map, MapViewState& view) {
     return out;
 }
 
+SelectOutcome markObjects(const MapDoc& map, MapViewState& view, const std::vector<int>& indices) {
+    clearMarks(map, view);
+    int n = 0;
+    for (int i : indices) {
+        if (i < 0 || i >= map.objCount() || map.objs[i].marked) continue;
+        map.objs[i].marked = true;
+        ++n;
+    }
+    view.markedCount = int16_t(n);
+    SelectOutcome out;
+    out.groupLine = n == 0 ? QStringLiteral("No group") : QStringLiteral("Obj in group:%1").arg(n);
+    return out;
+}
+
 QString pickGroupLine(const MapDoc& doc, int s) {
     const QString& group = doc.objs[s].group;
     int n = 0;

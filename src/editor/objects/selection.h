@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace varno {
 
@@ -51,6 +52,11 @@ SelectOutcome markInRect(const MapDoc& map, MapViewState& view);
 inline SelectOutcome markInRect(MapDoc& doc) {
     return markInRect(doc, doc);
 }
+
+// Marks exactly the objects `indices` (those the map has), as a band around
+// them would mark them, and leaves the selected object and the tool state
+// as they were. The group line says how many were marked.
+SelectOutcome markObjects(const MapDoc& map, MapViewState& view, const std::vector<int>& indices);
 
 // The group line for object s as a pick states it: its group and how many
 // objects share that group (0 when the object is in none).
