@@ -7,6 +7,7 @@ target_sources(varno_app PRIVATE
   src/app/ino/frminos.h
   src/app/map/frmmap.cpp
   src/app/map/frmmap.h
+  src/app/map/frmmapconflicts.cpp
   src/app/map/frmmapnav.cpp
   src/app/map/frmmapsettings.cpp
   src/app/map/frmmapsettings.h

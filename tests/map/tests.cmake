@@ -13,4 +13,5 @@ varno_add_test_program(tests_map SOURCES
   map/tst_kernels.cpp
   map/tst_mapmerge.cpp
   map/tst_conflictoutline.cpp
+  map/tst_frmmapconflicts.cpp
   map/mapfixture.h)

@@ -52,6 +52,7 @@ FrmMap::FrmMap(AppState& state, Dialogs& dialogs, QWidget* parent)
     wireObjectPanel();
     wireMapView();
     buildNavigation();
+    wireConflicts();
 
     // A new map: 46 x 46 cells of tile 0, zoom 50, camera at 0, 0.
     view().zoom = 50;
@@ -174,6 +175,7 @@ void FrmMap::drawObjects() {
     QImage canvas = m_back->image().copy();
     if (m_state.showGrid) MapView::drawGridOver(canvas, doc(), colorFromStored(m_state.gridcolor));
     m_objects.drawOverlay(canvas, m_state.entieLib, overlayToggles(m_state), m_cad->font());
+    drawConflicts(canvas);
     if (m_objects.bandVisible()) drawBand(canvas, m_objects.band());
     drawPreview(canvas, preview());
     m_cad->setImage(canvas);
@@ -625,6 +627,7 @@ bool FrmMap::openmap(const QString& path) {
     if (!result.problems.isEmpty())
         m_dialogs.message(openProblemsText(result.problems),
                           QStringLiteral("Map opened with problems"), MsgIcon::Exclamation);
+    offerConflicts(path);
     return result.complete;
 }
 
@@ -639,6 +642,8 @@ bool FrmMap::savemap(const QString& path) {
     view().filePath = path;
     m_document.markSaved();
     setCaption(mapCaption(doc()));
+    // A list deleted while the map was edited ends here at the latest.
+    m_conflicts.checkList();
     return true;
 }
 

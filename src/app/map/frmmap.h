@@ -4,6 +4,7 @@
 #include "core/map/mapdoc.h"
 #include "core/map/mapview.h"
 #include "editor/map/canvastiles.h"
+#include "editor/map/conflictoutline.h"
 #include "editor/map/mapdocument.h"
 #include "editor/objects/canvasobjects.h"
 #include "editor/objects/objectpanel.h"
@@ -123,6 +124,9 @@ public:
     // Deletes every marked object, as the Delete key does.
     void deleteMarkedObjects();
 
+    // The conflicts of a merge that the canvas outlines (frmmapconflicts.cpp).
+    const ConflictOutline& conflicts() const { return m_conflicts; }
+
     PictureBox* canvas() const { return m_cad; }
     PictureBox* backBuffer() const { return m_back; }
     QSize canvasSize() const;
@@ -197,6 +201,13 @@ private:
     // "Pos: column | row" of the cell under the pointer in the status bar.
     void showPointerCell(int x, int y);
 
+    // The conflict list beside a map just opened: offered to the user, its
+    // objects marked and its cells outlined until the list is deleted
+    // (frmmapconflicts.cpp).
+    void wireConflicts();
+    void offerConflicts(const QString& path);
+    void drawConflicts(QImage& canvas) const;
+
     AppState& m_state;
     Dialogs& m_dialogs;
     // The window's document, open while the window lives.
@@ -254,6 +265,8 @@ private:
     QPoint m_shownCell{-1, -1};
     // Where the pointer is on the canvas; none once it left.
     std::optional<QPoint> m_pointerAt;
+
+    ConflictOutline m_conflicts;
 };
 
 } // namespace varno
