@@ -9,6 +9,8 @@ target_sources(varno_app PRIVATE
   src/app/map/frmmap.h
   src/app/map/frmmapconflicts.cpp
   src/app/map/frmmapnav.cpp
+  src/app/map/objectsdock.cpp
+  src/app/map/objectsdock.h
   src/app/map/frmmapsettings.cpp
   src/app/map/frmmapsettings.h
   src/app/prefabs/frmprefabs.cpp

@@ -33,6 +33,8 @@ target_sources(varno_editor PRIVATE
   src/editor/objects/clipboard.h
   src/editor/objects/groups.cpp
   src/editor/objects/groups.h
+  src/editor/objects/objectlist.cpp
+  src/editor/objects/objectlist.h
   src/editor/objects/objectpanel.cpp
   src/editor/objects/objectpanel.h
   src/editor/objects/selection.cpp

@@ -5,4 +5,5 @@ varno_add_test_program(tests_objects SOURCES
   objects/tst_objectpanel.cpp
   objects/tst_frmmappanel.cpp
   objects/tst_groups.cpp
-  objects/tst_overlay_kept.cpp)
+  objects/tst_overlay_kept.cpp
+  objects/tst_objectlist.cpp)

@@ -115,6 +115,7 @@ private slots:
             {"View", "", nullptr},
             {"View/Grid options", "", "showGridOptions"},
             {"View/Show grid", "Ctrl+G", "toggleGrid"},
+            {"View/Objects list", "", "showObjectList"},
             {"Map", "", nullptr},
             {"Map/Settings", "", "showMapSettings"},
             {"Tiles", "", nullptr},

@@ -15,6 +15,7 @@
 #include "editor/objects/canvasobjects.h"
 #include "editor/objects/clipboard.h"
 #include "editor/objects/groups.h"
+#include "editor/objects/objectlist.h"
 #include "editor/prefabs/prefabfactory.h"
 #include "editor/ui/dialogs.h"
 
@@ -287,6 +288,7 @@ void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifie
         m_PBsprite->clear(m_PBsprite->palette().color(QPalette::Window));
         refreshObjectType();
     }
+    emit marksChanged();
 }
 
 void FrmMap::cellsChanged(const QRect& cells) {
@@ -333,6 +335,7 @@ void FrmMap::canvasReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifi
     showGroupLine();
     if (doc().OBJselected == -1 && !m_panel.entieChoiceEnabled()) resetPanelForNewObject();
     drawObjects();
+    emit marksChanged();
 }
 
 void FrmMap::canvasKey(int key, Qt::KeyboardModifiers modifiers) {
@@ -671,6 +674,25 @@ void FrmMap::letGoOfObject() {
     m_PBsprite->clear(m_PBsprite->palette().color(QPalette::Window));
     refreshObjectType();
     drawObjects();
+    emit marksChanged();
+}
+
+void FrmMap::selectListed(const std::vector<int>& indices) {
+    const int first = selectListedObjects(m_document, indices);
+    if (first >= 0)
+        loadSelectedObject();
+    else
+        refreshObjectType();
+    m_objects.followDocument();
+    showGroupLine();
+    drawObjects();
+}
+
+void FrmMap::showListedObject(int index) {
+    if (showObject(m_document, index, m_cad->size())) {
+        drawmap();
+        m_state.setStatusText(4, cameraText(doc()));
+    }
 }
 
 void FrmMap::copy_obj() {
@@ -681,6 +703,7 @@ void FrmMap::paste_obj() {
     pasteObjects(m_document);
     // The marks are view state: they show at once.
     drawObjects();
+    emit marksChanged();
 }
 
 void FrmMap::pasteAtPointer() {
@@ -692,6 +715,7 @@ void FrmMap::pasteAtPointer() {
     if (std::abs(x) > 32767 || std::abs(y) > 32767) return;
     pasteObjectsAt(m_document, QPoint(int(roundHalfEven(x)), int(roundHalfEven(y))));
     drawObjects();
+    emit marksChanged();
 }
 
 void FrmMap::delete_Obj(int16_t index) {

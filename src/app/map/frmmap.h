@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
@@ -114,6 +115,12 @@ public:
     // The tile tools' state of this canvas.
     CanvasTiles& tiles() { return m_tiles; }
 
+    // The objects list's choice: marks exactly these objects (map indices)
+    // and selects the first, loading the creation panel, as a pick does.
+    void selectListed(const std::vector<int>& indices);
+    // Moves the camera so that object `index` is in the middle of the view.
+    void showListedObject(int index);
+
     // The window's object clipboard and deletion.
     void copy_obj();
     void paste_obj();
@@ -132,6 +139,11 @@ public:
     QSize canvasSize() const;
     // The design's size, at which a map window opens.
     QSize sizeHint() const override;
+
+signals:
+    // The marks or the selected object may have changed (a press, a release,
+    // a key, a paste or the objects list).
+    void marksChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -4,6 +4,7 @@
 #include "app/ino/frminos.h"
 #include "app/map/frmmap.h"
 #include "app/map/frmmapsettings.h"
+#include "app/map/objectsdock.h"
 #include "app/prefabs/frmprefabs.h"
 #include "app/shell/appstate.h"
 #include "app/shell/autosaver.h"
@@ -45,9 +46,14 @@ FrmMapEdit::FrmMapEdit(AppState& state, Dialogs& dialogs, QWidget* parent)
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setBackground(kAppWorkspaceColor);
     setCentralWidget(m_mdi);
+    // The objects of the active map, beside the workspace.
+    m_objectsDock = new ObjectsDock(m_state, this);
+    addDockWidget(Qt::RightDockWidgetArea, m_objectsDock);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         auto* map = sub ? qobject_cast<FrmMap*>(sub->widget()) : nullptr;
         m_undoGroup->setActiveStack(map ? &map->document().undoStack() : nullptr);
+        // Another window (a library window) keeps the last map listed.
+        if (map || !sub) m_objectsDock->setMap(map);
     });
 
     buildMenus();
@@ -175,6 +181,10 @@ void FrmMapEdit::buildMenus() {
     QAction* grid = addCommand(view, "toggleGrid", QStringLiteral("Show grid"),
                                &FrmMapEdit::toggleGrid, QKeySequence(Qt::CTRL | Qt::Key_G));
     grid->setCheckable(true);
+    QAction* objectList = m_objectsDock->toggleViewAction();
+    objectList->setText(QStringLiteral("Objects list"));
+    objectList->setObjectName(QStringLiteral("showObjectList"));
+    view->addAction(objectList);
 
     QMenu* map = top(3, QStringLiteral("Map"));
     addCommand(map, "showMapSettings", QStringLiteral("Settings"), &FrmMapEdit::showMapSettings);
@@ -229,7 +239,9 @@ void FrmMapEdit::buildMenus() {
 }
 
 QAction* FrmMapEdit::commandAction(const QString& name) const {
-    return menuBar()->findChild<QAction*>(name);
+    if (QAction* action = menuBar()->findChild<QAction*>(name)) return action;
+    // Panels' own actions (View > Objects list) belong to their panels.
+    return findChild<QAction*>(name);
 }
 
 QMenu* FrmMapEdit::topMenu(int index) const {

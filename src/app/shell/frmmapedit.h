@@ -19,6 +19,7 @@ class AutoSaver;
 class Dialogs;
 class AppState;
 class FrmMap;
+class ObjectsDock;
 class FrmSplash;
 class FrmTiles;
 class FrmSprites;
@@ -163,6 +164,8 @@ private:
     Dialogs& m_dialogs;
     QMdiArea* m_mdi = nullptr;
     QToolBar* m_TBfiles = nullptr;
+    // The "Objects" panel of the active map window.
+    ObjectsDock* m_objectsDock = nullptr;
     // The "Tools" toolbar: one checked button for the tile tool, in the
     // order of PaintTool.
     QToolBar* m_TBtools = nullptr;
