@@ -19,6 +19,8 @@ target_sources(varno_app PRIVATE
   src/app/shell/appstate.h
   src/app/shell/autosaver.cpp
   src/app/shell/autosaver.h
+  src/app/shell/frmkeys.cpp
+  src/app/shell/frmkeys.h
   src/app/shell/frmloading.cpp
   src/app/shell/frmloading.h
   src/app/shell/frmmapedit.cpp
@@ -29,6 +31,10 @@ target_sources(varno_app PRIVATE
   src/app/shell/gridoptions.h
   src/app/shell/icons.cpp
   src/app/shell/icons.h
+  src/app/shell/recentmaps.cpp
+  src/app/shell/recentmaps.h
+  src/app/shell/windowmenu.cpp
+  src/app/shell/windowmenu.h
   src/app/sprites/frmsprites.cpp
   src/app/sprites/frmsprites.h
   src/app/tiles/frmtiles.cpp

@@ -46,7 +46,11 @@ target_sources(varno_editor PRIVATE
   src/editor/session/commands.cpp
   src/editor/session/commands.h
   src/editor/session/editorstate.h
+  src/editor/session/keytable.cpp
+  src/editor/session/keytable.h
   src/editor/session/recovery.cpp
+  src/editor/session/startsets.cpp
+  src/editor/session/startsets.h
   src/editor/session/recovery.h
   src/editor/sprites/spritecommands.cpp
   src/editor/sprites/spritecommands.h

@@ -3,6 +3,7 @@
 #include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
 #include "editor/map/mapopen.h"
+#include "editor/session/commands.h"
 #include "editor/ui/scripteddialogs.h"
 #include "mapfixture.h"
 
@@ -158,15 +159,77 @@ private slots:
         ed.dialogs.answerFile(path);
         ed.dialogs.cancelFile();
         ed.frame.toolbarButton(3)->trigger();
-        QVERIFY(QFile::exists(path));
-        QVERIFY(!QFile::exists(path + ".map"));
+        // A name typed without an extension is saved as a map file.
+        QVERIFY(QFile::exists(path + ".map"));
+        QVERIFY(!QFile::exists(path));
         ed.frame.toolbarButton(3)->trigger();
         QCOMPARE(ed.dialogs.saveDialogs.size(), 2);
         for (const FileDialogSetup& s : ed.dialogs.saveDialogs) {
             QCOMPARE(s.fileName, QString("MyFirstMap"));
             QCOMPARE(s.filterIndex, 2);
         }
-        QCOMPARE(map->doc().filePath, path);
+        QCOMPARE(map->doc().filePath, path + ".map");
+    }
+
+    // Save As "a" writes a.map, and asks before it replaces a.map; a name
+    // with an extension of its own keeps it.
+    void saveAsAddsTheExtensionThenAsks() {
+        Editor ed;
+        FrmMap* map = ed.frame.newMapWindow();
+        ed.dialogs.answerFile(ed.fx.mapPath("a"));
+        QVERIFY(ed.frame.saveMapAs(map));
+        QVERIFY(QFile::exists(ed.fx.mapPath("a.map")));
+        QVERIFY(ed.dialogs.messages.isEmpty());
+
+        varno::test::mapForSetUp(map->document()).tileMap.set(0, 0, 9);
+        ed.dialogs.answerFile(ed.fx.mapPath("a"));
+        ed.dialogs.answerMessage(MsgResult::No); // keep a.map: the dialog again
+        ed.dialogs.cancelFile();
+        QVERIFY(!ed.frame.saveMapAs(map));
+        QCOMPARE(ed.dialogs.messageTexts(), QStringList{replaceQuestion("a.map")});
+        QCOMPARE(MapFixture::lines(ed.fx.mapPath("a.map"))[8], QString("0"));
+
+        ed.dialogs.clearRecords();
+        ed.dialogs.answerFile(ed.fx.mapPath("a"));
+        ed.dialogs.answerMessage(MsgResult::Yes);
+        QVERIFY(ed.frame.saveMapAs(map));
+        QCOMPARE(ed.dialogs.messageTexts(), QStringList{replaceQuestion("a.map")});
+        QCOMPARE(MapFixture::lines(ed.fx.mapPath("a.map"))[8], QString("9"));
+
+        ed.dialogs.answerFile(ed.fx.mapPath("b.level"));
+        QVERIFY(ed.frame.saveMapAs(map));
+        QVERIFY(QFile::exists(ed.fx.mapPath("b.level")));
+        QVERIFY(!QFile::exists(ed.fx.mapPath("b.level.map")));
+    }
+
+    // Every save dialog of the editor names the extension its files take.
+    void saveDialogsAddTheirExtension_data() {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        const QString dir = "/tmp/x";
+        QTest::newRow("map") << mapFileDialog(dir).defaultSuffix << "/g/maps/a"
+                             << "/g/maps/a.map";
+        QTest::newRow("tiles") << tileSetFileDialog(dir).defaultSuffix << "/g/t"
+                               << "/g/t.tsf";
+        QTest::newRow("sprites") << spriteSetFileDialog(dir).defaultSuffix << "/g/s"
+                                 << "/g/s.ssf";
+        QTest::newRow("enties") << entieSetFileDialog(dir).defaultSuffix << "/g/e"
+                                << "/g/e.gef";
+        QTest::newRow("inos") << inoSetFileDialog(dir).defaultSuffix << "/g/i"
+                              << "/g/i.ino";
+        QTest::newRow("own extension") << QString("map") << "/g/maps/a.txt"
+                                       << "/g/maps/a.txt";
+        QTest::newRow("dot in folder") << QString("map") << "/g.d/maps/a"
+                                       << "/g.d/maps/a.map";
+        QTest::newRow("windows folder") << QString("map") << "C:\\g.d\\a"
+                                        << "C:\\g.d\\a.map";
+    }
+    void saveDialogsAddTheirExtension() {
+        QFETCH(QString, suffix);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QCOMPARE(withDefaultSuffix(typed, suffix), saved);
     }
 
     void saveWritesToTheMapsOwnFile() {

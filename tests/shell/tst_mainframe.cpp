@@ -95,6 +95,8 @@ private slots:
             {"File/Open", "Ctrl+O", "openMap"},
             {"File/Save...", "Ctrl+S", "saveMap"},
             {"File/Save As...", "Ctrl+A", "saveMapAs"},
+            {"File/Recent maps", "", "recentMaps"},
+            {"File/Recent maps/(none)", "", nullptr},
             {"File/Exit", "Ctrl+E", "exitEditor"},
             {"Edit", "", nullptr},
             {"Edit/Undo", "Ctrl+Z", nullptr},
@@ -140,7 +142,10 @@ private slots:
             {"Window/Tile Horizontally", "", "tileWindowsHorizontally"},
             {"Window/Tile Vertically", "", "tileWindowsVertically"},
             {"Window/Cascade", "", "cascadeWindows"},
+            {"Window/Next window", "Ctrl+Tab", "nextWindow"},
+            {"Window/Previous window", "Ctrl+Shift+Tab", "previousWindow"},
             {"Help", "", nullptr},
+            {"Help/Keys and mouse", "F1", "showKeys"},
             {"Help/Help on Help", "", "helpOnHelp"},
             {"Help/About...", "", "showAbout"},
         };
@@ -159,6 +164,9 @@ private slots:
             QCOMPARE(entry->objectName(), QString::fromLatin1(e.command));
             QCOMPARE(frame.commandAction(QString::fromLatin1(e.command)), entry);
         }
+        // Save As also answers the common Ctrl+Shift+S.
+        QVERIFY(
+            frame.commandAction("saveMapAs")->shortcuts().contains(QKeySequence("Ctrl+Shift+S")));
         // The top-level menus keep their numbers; there is no menu 6.
         QCOMPARE(frame.topMenu(7)->title(), QString("Objects"));
         QVERIFY(!frame.topMenu(6));

@@ -550,6 +550,7 @@ void FrmEntieEdit::saveFileAs() {
     setup.filter = kEntieFilter;
     setup.initialDir = dataPath(m_cat.appDir, sub::enties);
     setup.fileName = kProposedFile;
+    setup.defaultSuffix = QStringLiteral("gef");
     const FileChoice choice = m_dialogs.saveFile(setup);
     if (choice.cancelled) return;
     saveFile(choice.path);

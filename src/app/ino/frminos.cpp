@@ -229,6 +229,7 @@ void FrmInos::saveAs(const QString& proposedName) {
     setup.filter = kFilter;
     setup.initialDir = dataPath(m_cat.appDir, sub::inos);
     setup.fileName = proposedName;
+    setup.defaultSuffix = QStringLiteral("ino");
     const FileChoice choice = m_dialogs.saveFile(setup);
     if (choice.cancelled) return;
     save(choice.path);

@@ -17,6 +17,7 @@
 #include "editor/objects/groups.h"
 #include "editor/objects/objectlist.h"
 #include "editor/prefabs/prefabfactory.h"
+#include "editor/session/keytable.h"
 #include "editor/ui/dialogs.h"
 
 #include <QCloseEvent>
@@ -257,6 +258,12 @@ void FrmMap::zoomChanged(const QString& text) {
 
 void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
     m_cad->setFocus(Qt::MouseFocusReason);
+    // A press that brought this window to the front only does that: the
+    // layout may have changed under the pointer.
+    if (m_pressActivated || m_ignoringPress) {
+        m_ignoringPress = true;
+        return;
+    }
     if (panPress(button, x, y)) return;
     const int b = int(button);
     if (button == Qt::LeftButton && (modifiers & Qt::AltModifier)) {
@@ -310,6 +317,11 @@ void FrmMap::canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifie
 
 bool FrmMap::pointerMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y) {
     showPointerCell(x, y);
+    if (m_ignoringPress) {
+        // The release went elsewhere when no button is held any more.
+        if (buttons != Qt::NoButton) return false;
+        m_ignoringPress = false;
+    }
     if (panMove(buttons, x, y)) return false;
     const QPointF from = std::exchange(m_strokeFrom, QPointF(x, y));
     const CanvasTiles::Moved moved =
@@ -325,6 +337,11 @@ bool FrmMap::pointerMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifi
 }
 
 void FrmMap::canvasReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
+    // The release of a press that activated the window ends that gesture.
+    if (m_ignoringPress && button != Qt::NoButton) {
+        m_ignoringPress = false;
+        return;
+    }
     // The middle button only pans.
     if (button == Qt::MiddleButton) return;
     // Press to release is one step: the stroke or the drag ends here, a
@@ -339,11 +356,13 @@ void FrmMap::canvasReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifi
 }
 
 void FrmMap::canvasKey(int key, Qt::KeyboardModifiers modifiers) {
-    if (key == Qt::Key_Delete) {
+    // What a key does comes from the key table, which the help lists.
+    const QString command = canvasCommandForKey(key, modifiers);
+    if (command == QLatin1String("deleteMarked")) {
         deleteMarkedObjects();
         return;
     }
-    if (key == Qt::Key_Escape) {
+    if (command == QLatin1String("cancel")) {
         // With an object handled: back to tile painting, as a right press on
         // empty canvas; the object tool gives way to the brush.
         if (doc().OBJcontrol != MapDoc::kNoObject)
@@ -354,24 +373,21 @@ void FrmMap::canvasKey(int key, Qt::KeyboardModifiers modifiers) {
             drawObjects();
         return;
     }
-    if (modifiers & Qt::ControlModifier) {
+    if (command == QLatin1String("nudge")) {
         // Ctrl + arrow nudges the marked objects; the camera stays.
         const int dx = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
         const int dy = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
-        if (dx != 0 || dy != 0) {
-            m_objects.setAlignToGrid(m_state.toolbarState(toolbar::AlignToGrid) == 1);
-            if (m_objects.nudge(dx, dy)) drawObjects();
-            return;
-        }
+        m_objects.setAlignToGrid(m_state.toolbarState(toolbar::AlignToGrid) == 1);
+        if (m_objects.nudge(dx, dy)) drawObjects();
+        return;
     }
-    if (const std::optional<PaintTool> tool = paintToolForKey(key);
-        tool && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
+    if (const std::optional<PaintTool> tool = paintToolForCommand(command)) {
         // The shell lets every map window know; this one lets go of a
         // handled object.
         m_state.paintTools.choose(*tool);
         return;
     }
-    if (stepCamera(doc(), view(), key, m_cad->size())) {
+    if (command == QLatin1String("camera") && stepCamera(doc(), view(), key, m_cad->size())) {
         drawmap();
         m_state.setStatusText(4, cameraText(doc()));
     }
@@ -664,6 +680,12 @@ bool FrmMap::deleteSelectedCells() {
 void FrmMap::paintToolChosen() {
     m_tiles.toolChanged();
     drawObjects();
+}
+
+void FrmMap::activatedByPress() {
+    m_pressActivated = true;
+    // Only for the press being delivered now.
+    QTimer::singleShot(0, this, [this] { m_pressActivated = false; });
 }
 
 void FrmMap::letGoOfObject() {

@@ -112,6 +112,9 @@ public:
     // A tool was chosen while this window is active: a handled object
     // (OBJcontrol 123 or 234) is let go, back to tile painting.
     void letGoOfObject();
+    // The press now being delivered activated this window: that press, its
+    // moves and its release do nothing on the canvas.
+    void activatedByPress();
     // The tile tools' state of this canvas.
     CanvasTiles& tiles() { return m_tiles; }
 
@@ -275,6 +278,10 @@ private:
     int m_zoomRest = 0;
     QPoint m_shownCamera{-1, -1};
     QPoint m_shownCell{-1, -1};
+    // Set while a press that activated the window is being delivered.
+    bool m_pressActivated = false;
+    // From that press until its release: the canvas ignores the gesture.
+    bool m_ignoringPress = false;
     // Where the pointer is on the canvas; none once it left.
     std::optional<QPoint> m_pointerAt;
 

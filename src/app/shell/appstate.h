@@ -32,6 +32,9 @@ public:
     int32_t gridbackcolor = 0;
     // View > Show grid: grid lines drawn over the tiles.
     bool showGrid = false;
+    // The file the editor keeps its recent maps, its frame's layout and its
+    // dialogs' last folders in between runs; empty: nothing is remembered.
+    QString settingsFile;
 
     // Toolbar toggles, read and set by button number 1..12.
     int toolbarState(int button) const;

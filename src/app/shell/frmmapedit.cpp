@@ -8,9 +8,12 @@
 #include "app/prefabs/frmprefabs.h"
 #include "app/shell/appstate.h"
 #include "app/shell/autosaver.h"
+#include "app/shell/frmkeys.h"
 #include "app/shell/frmsplash.h"
 #include "app/shell/gridoptions.h"
 #include "app/shell/icons.h"
+#include "app/shell/recentmaps.h"
+#include "app/shell/windowmenu.h"
 #include "app/sprites/frmsprites.h"
 #include "app/tiles/frmtiles.h"
 #include "app/ui/picturebox.h"
@@ -18,13 +21,18 @@
 #include "editor/map/canvastiles.h"
 #include "editor/session/cataloguesaving.h"
 #include "editor/session/commands.h"
+#include "editor/session/keytable.h"
 #include "editor/ui/dialogs.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -41,10 +49,17 @@ FrmMapEdit::FrmMapEdit(AppState& state, Dialogs& dialogs, QWidget* parent)
     setObjectName(QStringLiteral("FrmMapEdit"));
     setWindowTitle(QStringLiteral("Varno Map Editor v0.1"));
     resize(792, 554);
+    setAcceptDrops(true);
 
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setBackground(kAppWorkspaceColor);
+    // A maximised child stays the only maximised one: activating another
+    // never maximises (so never resizes) it.
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    // Windows arranged beyond its edges are reached by scrolling.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
     // The objects of the active map, beside the workspace.
     m_objectsDock = new ObjectsDock(m_state, this);
@@ -54,6 +69,9 @@ FrmMapEdit::FrmMapEdit(AppState& state, Dialogs& dialogs, QWidget* parent)
         m_undoGroup->setActiveStack(map ? &map->document().undoStack() : nullptr);
         // Another window (a library window) keeps the last map listed.
         if (map || !sub) m_objectsDock->setMap(map);
+        // A button is down: the press that is being delivered activated the
+        // window, and only activates it.
+        if (map && QGuiApplication::mouseButtons() != Qt::NoButton) map->activatedByPress();
     });
 
     buildMenus();
@@ -81,6 +99,14 @@ FrmMapEdit::FrmMapEdit(AppState& state, Dialogs& dialogs, QWidget* parent)
         for (FrmMap* map : mapWindows())
             map->redrawAll();
     };
+    // The tile palette sits beside the workspace, so that choosing a tile
+    // never covers a map.
+    m_tileDock = new QDockWidget(QStringLiteral("Tiles"), this);
+    m_tileDock->setObjectName(QStringLiteral("tileDock"));
+    m_tileDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    m_tileDock->setWidget(frmTiles());
+    addDockWidget(Qt::RightDockWidgetArea, m_tileDock);
+
     m_state.paintTools.changed = [this] { paintToolsChanged(); };
     m_state.tilePicked = [this](int tile) { frmTiles()->chooseTile(tile); };
     // Idle until startAutosave(): windows made in tests write nothing.
@@ -108,12 +134,13 @@ FrmMapEdit::~FrmMapEdit() {
 
 template <typename Command>
 QAction* FrmMapEdit::addCommand(QMenu* menu, const char* name, const QString& caption,
-                                Command command, const QKeySequence& shortcut) {
+                                Command command) {
     // Captions are shown as written: an ampersand is not a mnemonic mark.
     QAction* action =
         menu->addAction(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
     action->setObjectName(QLatin1String(name));
-    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    // The keys come from the key table, which Help > Keys and mouse lists.
+    action->setShortcuts(keysOf(action->objectName()));
     connect(action, &QAction::triggered, this, command);
     return action;
 }
@@ -128,16 +155,19 @@ void FrmMapEdit::buildMenus() {
         m_topMenus[index] = menu;
         return menu;
     };
-    auto key = [](const char* keys) { return QKeySequence(QLatin1String(keys)); };
 
     QMenu* file = top(0, QStringLiteral("File"));
-    addCommand(file, "newMap", QStringLiteral("New"), &FrmMapEdit::newMap, key("Ctrl+N"));
-    addCommand(file, "openMap", QStringLiteral("Open"), &FrmMapEdit::openMap, key("Ctrl+O"));
-    addCommand(file, "saveMap", QStringLiteral("Save..."), qOverload<>(&FrmMapEdit::saveMap),
-               key("Ctrl+S"));
-    addCommand(file, "saveMapAs", QStringLiteral("Save As..."), qOverload<>(&FrmMapEdit::saveMapAs),
-               key("Ctrl+A"));
-    addCommand(file, "exitEditor", QStringLiteral("Exit"), &FrmMapEdit::exitEditor, key("Ctrl+E"));
+    addCommand(file, "newMap", QStringLiteral("New"), &FrmMapEdit::newMap);
+    addCommand(file, "openMap", QStringLiteral("Open"), &FrmMapEdit::openMap);
+    addCommand(file, "saveMap", QStringLiteral("Save..."), qOverload<>(&FrmMapEdit::saveMap));
+    addCommand(file, "saveMapAs", QStringLiteral("Save As..."),
+               qOverload<>(&FrmMapEdit::saveMapAs));
+    QMenu* recent = file->addMenu(QStringLiteral("Recent maps"));
+    recent->setObjectName(QStringLiteral("recentMaps"));
+    recent->menuAction()->setObjectName(QStringLiteral("recentMaps"));
+    m_recentMaps = new RecentMapsMenu(recent, m_state.settingsFile, m_dialogs,
+                                      [this](const QString& path) { openMapFile(path); });
+    addCommand(file, "exitEditor", QStringLiteral("Exit"), &FrmMapEdit::exitEditor);
 
     QMenu* edit = top(1, QStringLiteral("Edit"));
     // Undo and Redo act on the active map window's history; each names its
@@ -145,29 +175,25 @@ void FrmMapEdit::buildMenus() {
     m_undoGroup = new QUndoGroup(this);
     QAction* undo = m_undoGroup->createUndoAction(edit, QStringLiteral("Undo"));
     undo->setObjectName(QStringLiteral("editUndo"));
-    undo->setShortcut(QKeySequence::Undo);
+    undo->setShortcuts(keysOf(undo->objectName()));
     edit->addAction(undo);
     QAction* redo = m_undoGroup->createRedoAction(edit, QStringLiteral("Redo"));
     redo->setObjectName(QStringLiteral("editRedo"));
-    redo->setShortcuts(
-        {QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
+    redo->setShortcuts(keysOf(redo->objectName()));
     edit->addAction(redo);
     edit->addSeparator();
     addCommand(edit, "cutObjects", QStringLiteral("Cut object"), &FrmMapEdit::cutObjects);
     QMenu* copy = edit->addMenu(QStringLiteral("Copy"));
     copy->setObjectName(QStringLiteral("e1"));
     copy->menuAction()->setObjectName(QStringLiteral("e1"));
-    addCommand(copy, "copyTileMap", QStringLiteral("Tile map"), &FrmMapEdit::copyTileMap,
-               key("Ctrl+Shift+C"));
+    addCommand(copy, "copyTileMap", QStringLiteral("Tile map"), &FrmMapEdit::copyTileMap);
     addCommand(copy, "copySpecMap", QStringLiteral("Spec. map"), &FrmMapEdit::copyObjects);
     addCommand(copy, "copyTileAndSpecMaps", QStringLiteral("Tile & spec. maps"),
                &FrmMapEdit::copyObjects);
-    addCommand(copy, "copyObjects", QStringLiteral("Object"), &FrmMapEdit::copyObjects,
-               key("Ctrl+C"));
-    addCommand(edit, "pasteObjects", QStringLiteral("Paste"), &FrmMapEdit::pasteObjects,
-               key("Ctrl+V"));
+    addCommand(copy, "copyObjects", QStringLiteral("Object"), &FrmMapEdit::copyObjects);
+    addCommand(edit, "pasteObjects", QStringLiteral("Paste"), &FrmMapEdit::pasteObjects);
     addCommand(edit, "pasteObjectsAtPointer", QStringLiteral("Paste at pointer"),
-               &FrmMapEdit::pasteObjectsAtPointer, key("Ctrl+Shift+V"));
+               &FrmMapEdit::pasteObjectsAtPointer);
     QMenu* del = edit->addMenu(QStringLiteral("Delete"));
     del->setObjectName(QStringLiteral("e3"));
     del->menuAction()->setObjectName(QStringLiteral("e3"));
@@ -178,8 +204,8 @@ void FrmMapEdit::buildMenus() {
     QMenu* view = top(2, QStringLiteral("View"));
     addCommand(view, "showGridOptions", QStringLiteral("Grid options"),
                &FrmMapEdit::showGridOptions);
-    QAction* grid = addCommand(view, "toggleGrid", QStringLiteral("Show grid"),
-                               &FrmMapEdit::toggleGrid, QKeySequence(Qt::CTRL | Qt::Key_G));
+    QAction* grid =
+        addCommand(view, "toggleGrid", QStringLiteral("Show grid"), &FrmMapEdit::toggleGrid);
     grid->setCheckable(true);
     QAction* objectList = m_objectsDock->toggleViewAction();
     objectList->setText(QStringLiteral("Objects list"));
@@ -228,8 +254,10 @@ void FrmMapEdit::buildMenus() {
     addCommand(window, "tileWindowsVertically", QStringLiteral("Tile Vertically"),
                &FrmMapEdit::tileWindowsVertically);
     addCommand(window, "cascadeWindows", QStringLiteral("Cascade"), &FrmMapEdit::cascadeWindows);
+    m_windowMenu = new WindowMenu(window, m_mdi);
 
     QMenu* help = top(9, QStringLiteral("Help"));
+    addCommand(help, "showKeys", QStringLiteral("Keys and mouse"), &FrmMapEdit::showKeys);
     addCommand(help, "helpOnHelp", QStringLiteral("Help on Help"), &FrmMapEdit::helpOnHelp);
     addCommand(help, "showAbout", QStringLiteral("About..."), &FrmMapEdit::showAbout);
 
@@ -312,13 +340,13 @@ void FrmMapEdit::buildToolsToolbar() {
         {PaintTool::SelectCells, "toolSelectCells"},
         {PaintTool::PlaceObject, "toolPlaceObject"},
     };
-    const char* keys[] = {"B", "P", "F", "R", "O"};
-    int k = 0;
     for (const auto& [tool, name] : tools) {
         QAction* action = m_TBtools->addAction(paintToolName(tool));
         action->setObjectName(QLatin1String(name));
-        action->setToolTip(
-            QStringLiteral("%1 (%2)").arg(paintToolName(tool), QLatin1String(keys[k++])));
+        // The key that chooses the tool on a canvas, from the key table.
+        const QKeySequence key = keysOf(paintToolCommand(tool)).value(0);
+        action->setToolTip(QStringLiteral("%1 (%2)").arg(paintToolName(tool),
+                                                         key.toString(QKeySequence::NativeText)));
         action->setCheckable(true);
         action->setChecked(m_state.paintTools.tool == tool);
         group->addAction(action);
@@ -490,10 +518,47 @@ void FrmMapEdit::openMap() {
     // Always into a new window; a cancel creates none.
     const FileChoice choice = m_dialogs.openFile(mapFileDialog(m_state.appDir));
     if (choice.cancelled) return;
+    openMapFile(choice.path);
+}
+
+bool FrmMapEdit::openMapFile(const QString& path) {
     // The sets the map names replace the loaded ones: changed ones are
     // offered for saving first, and Cancel opens nothing.
-    if (!confirmSetsReplacedBy(m_state, m_dialogs, choice.path)) return;
-    newMapWindow()->openmap(choice.path);
+    if (!confirmSetsReplacedBy(m_state, m_dialogs, path)) return false;
+    FrmMap* map = newMapWindow();
+    map->openmap(path);
+    // A map the user chose to close after a failed read is hidden.
+    auto* sub = qobject_cast<QMdiSubWindow*>(map->parentWidget());
+    if (!sub || sub->isHidden()) return false;
+    EditorSettings(m_state.settingsFile).addRecentMap(path);
+    return true;
+}
+
+bool FrmMapEdit::restoreLayout() {
+    const EditorSettings settings(m_state.settingsFile);
+    const QByteArray geometry = settings.frameGeometry();
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) return false;
+    restoreState(settings.frameState());
+    return true;
+}
+
+void FrmMapEdit::saveLayout() {
+    EditorSettings(m_state.settingsFile).setFrameLayout(saveGeometry(), saveState());
+}
+
+void FrmMapEdit::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedMapFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void FrmMapEdit::dropEvent(QDropEvent* event) {
+    const QStringList files = droppedMapFiles(event->mimeData());
+    if (files.isEmpty()) return;
+    event->acceptProposedAction();
+    // Opened once the drop is over: opening may ask questions.
+    QTimer::singleShot(0, this, [this, files] {
+        for (const QString& file : files)
+            openMapFile(file);
+    });
 }
 
 void FrmMapEdit::saveMap() {
@@ -509,6 +574,7 @@ void FrmMapEdit::saveMapAs() {
 void FrmMapEdit::exitEditor() {
     // Ends the editor after asking about every changed catalogue and map.
     if (confirmExit()) {
+        saveLayout();
         m_autoSaver->finish();
         QCoreApplication::exit(0);
     }
@@ -516,13 +582,16 @@ void FrmMapEdit::exitEditor() {
 
 bool FrmMapEdit::saveMap(FrmMap* map) {
     if (map->doc().filePath.isEmpty()) return saveMapAs(map);
-    return map->savemap(map->doc().filePath);
+    if (!map->savemap(map->doc().filePath)) return false;
+    EditorSettings(m_state.settingsFile).addRecentMap(map->doc().filePath);
+    return true;
 }
 
 bool FrmMapEdit::saveMapAs(FrmMap* map) {
     const FileChoice choice = m_dialogs.saveFile(mapFileDialog(m_state.appDir));
-    if (choice.cancelled) return false;
-    return map->savemap(choice.path);
+    if (choice.cancelled || !map->savemap(choice.path)) return false;
+    EditorSettings(m_state.settingsFile).addRecentMap(choice.path);
+    return true;
 }
 
 bool FrmMapEdit::confirmCloseMaps() {
@@ -549,6 +618,7 @@ bool FrmMapEdit::confirmExit() {
 
 void FrmMapEdit::closeEvent(QCloseEvent* event) {
     if (confirmExit()) {
+        saveLayout();
         m_autoSaver->finish();
         event->accept();
     } else
@@ -624,7 +694,8 @@ void FrmMapEdit::showMapSettings() {
 }
 
 void FrmMapEdit::showTileWindow() {
-    showLibraryWindow(frmTiles());
+    m_tileDock->show();
+    m_tileDock->raise();
 }
 
 void FrmMapEdit::addTile() {
@@ -692,11 +763,8 @@ FrmPrefabs* FrmMapEdit::showPrefabFactory() {
         m_frmPrefabs->setAttribute(Qt::WA_DeleteOnClose, true);
     }
     // A fixed-size window shows at its own size, also in front of a
-    // maximised map window (which the workspace would otherwise pass on).
-    const bool dontMaximize = m_mdi->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
-    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    // maximised map window (the workspace passes no maximised state on).
     showLibraryWindow(m_frmPrefabs);
-    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, dontMaximize);
     return m_frmPrefabs;
 }
 
@@ -748,23 +816,35 @@ QList<QMdiSubWindow*> visibleChildren(QMdiArea* mdi) {
 } // namespace
 
 void FrmMapEdit::tileWindowsHorizontally() {
-    // One above the other, each the full width of the workspace.
+    // One above the other, each the full width of the workspace; none
+    // smaller than its controls need (the workspace scrolls to the rest).
     const QList<QMdiSubWindow*> list = visibleChildren(m_mdi);
     if (list.isEmpty()) return;
     const QRect area = m_mdi->viewport()->rect();
     const int h = std::max(1, area.height() / int(list.size()));
-    for (int i = 0; i < list.size(); ++i)
-        list[i]->setGeometry(0, i * h, area.width(), h);
+    int y = 0;
+    for (QMdiSubWindow* sub : list) {
+        const QSize least = sub->minimumSizeHint();
+        const int height = std::max(h, least.height());
+        sub->setGeometry(0, y, std::max(area.width(), least.width()), height);
+        y += height;
+    }
 }
 
 void FrmMapEdit::tileWindowsVertically() {
-    // Side by side, each the full height of the workspace.
+    // Side by side, each the full height of the workspace; none narrower
+    // than its controls need.
     const QList<QMdiSubWindow*> list = visibleChildren(m_mdi);
     if (list.isEmpty()) return;
     const QRect area = m_mdi->viewport()->rect();
     const int w = std::max(1, area.width() / int(list.size()));
-    for (int i = 0; i < list.size(); ++i)
-        list[i]->setGeometry(i * w, 0, w, area.height());
+    int x = 0;
+    for (QMdiSubWindow* sub : list) {
+        const QSize least = sub->minimumSizeHint();
+        const int width = std::max(w, least.width());
+        sub->setGeometry(x, 0, width, std::max(area.height(), least.height()));
+        x += width;
+    }
 }
 
 void FrmMapEdit::cascadeWindows() {
@@ -774,6 +854,13 @@ void FrmMapEdit::cascadeWindows() {
 void FrmMapEdit::helpOnHelp() {
     m_dialogs.message(QStringLiteral("Too lazy to write help! :)"),
                       QStringLiteral("Help not avaible!"), MsgIcon::Exclamation);
+}
+
+void FrmMapEdit::showKeys() {
+    if (!m_frmKeys) m_frmKeys = new FrmKeys(this);
+    m_frmKeys->show();
+    m_frmKeys->raise();
+    m_frmKeys->activateWindow();
 }
 
 void FrmMapEdit::showAbout() {

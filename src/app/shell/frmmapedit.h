@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class QAction;
+class QDockWidget;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -20,12 +21,15 @@ class Dialogs;
 class AppState;
 class FrmMap;
 class ObjectsDock;
+class FrmKeys;
 class FrmSplash;
 class FrmTiles;
 class FrmSprites;
 class FrmEntieEdit;
 class FrmInos;
 class FrmPrefabs;
+class RecentMapsMenu;
+class WindowMenu;
 
 // The main frame: a multiple-document frame holding the map windows and the
 // library windows, with the menus, the toolbar TBfiles and the status
@@ -53,7 +57,12 @@ public:
     // first time; closing that child window only hides it.
     void showLibraryWindow(QWidget* window);
 
-    // The library windows, each created once on first use.
+    // The dock beside the workspace that holds the tile window; it starts
+    // on the right, and can be moved to the left, floated and docked again.
+    QDockWidget* tileDock() const { return m_tileDock; }
+
+    // The library windows, each created once on first use (the tile window
+    // with the frame, in its dock).
     FrmTiles* frmTiles();
     FrmSprites* frmSprites();
     FrmEntieEdit* frmEntieEdit();
@@ -72,8 +81,22 @@ public:
     QMenu* topMenu(int index) const;
     // Toolbar button by number from 1 (separators included).
     QAction* toolbarButton(int number) const;
+    // The Window menu's keys and its list of open windows.
+    WindowMenu* windowMenu() const { return m_windowMenu; }
     // Status bar panel by number from 1.
     QLabel* statusPanel(int number) const;
+
+    // Opens the map file at path into a new window, as File > Open does
+    // once its dialog chose the file; true when the window shows the map.
+    // A map opened or saved is put first among the recent maps.
+    bool openMapFile(const QString& path);
+    // File > Recent maps.
+    RecentMapsMenu* recentMaps() const { return m_recentMaps; }
+    // Gives the frame the size, place and docks it had when the editor last
+    // ended; false when the settings hold none.
+    bool restoreLayout();
+    // Keeps the frame's size, place and docks for the next run.
+    void saveLayout();
 
     // Saves a map to its own file, or asks for one when it has none; false
     // when nothing was written (cancelled or failed).
@@ -137,13 +160,18 @@ public:
     void tileWindowsHorizontally();
     void tileWindowsVertically();
     void cascadeWindows();
-    // Help.
+    // Help. Keys and mouse lists the key table in a window of its own.
+    void showKeys();
+    FrmKeys* frmKeys() const { return m_frmKeys; }
     void helpOnHelp();
     void showAbout();
 
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // .map files dropped on the frame open as File > Open opens them.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildToolsToolbar();
@@ -155,10 +183,10 @@ private:
     void buildStatusBar();
     void updateClock();
     void mapWindowDestroyed();
-    // Adds a menu entry named name that runs command.
+    // Adds a menu entry named name that runs command, with the keys the key
+    // table gives that name.
     template <typename Command>
-    QAction* addCommand(QMenu* menu, const char* name, const QString& caption, Command command,
-                        const QKeySequence& shortcut = QKeySequence());
+    QAction* addCommand(QMenu* menu, const char* name, const QString& caption, Command command);
 
     AppState& m_state;
     Dialogs& m_dialogs;
@@ -176,12 +204,16 @@ private:
     QTimer* m_clock = nullptr;
     QList<QMenu*> m_topMenus;
     QUndoGroup* m_undoGroup = nullptr;
+    WindowMenu* m_windowMenu = nullptr;
+    RecentMapsMenu* m_recentMaps = nullptr;
 
     FrmTiles* m_frmTiles = nullptr;
+    QDockWidget* m_tileDock = nullptr;
     FrmSprites* m_frmSprites = nullptr;
     FrmEntieEdit* m_frmEntieEdit = nullptr;
     FrmInos* m_frmInos = nullptr;
     FrmSplash* m_frmSplash = nullptr;
+    FrmKeys* m_frmKeys = nullptr;
     QPointer<FrmPrefabs> m_frmPrefabs;
     AutoSaver* m_autoSaver = nullptr;
 };

@@ -1,12 +1,16 @@
 #include "app/shell/appstate.h"
 #include "app/shell/frmloading.h"
 #include "app/shell/frmmapedit.h"
+#include "app/shell/recentmaps.h"
 #include "app/ui/qtdialogs.h"
 #include "core/io/paths.h"
+#include "editor/session/startsets.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -19,9 +23,21 @@ bool haveDisplay() {
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
+bool askedForHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (askedForHelp(argc, argv)) {
+        std::printf("usage: varno-mapedit [FILE.map ...]\n"
+                    "Opens the editor on the game folder $VARNO_APPDIR (else the program's own\n"
+                    "folder), then each map named, as File > Open does.\n");
+        return 0;
+    }
     if (!haveDisplay()) {
         std::fprintf(stderr,
                      "varno-mapedit: no display found (DISPLAY is not set); run it under a desktop "
@@ -31,10 +47,14 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varno Map Editor"));
+    // The maps named on the command line (Qt took its own options out).
+    const QStringList maps = varno::commandLineMaps(QApplication::arguments());
 
     varno::AppState state;
     state.appDir = varno::resolveAppDir();
+    state.settingsFile = varno::defaultSettingsFile();
     varno::QtDialogs dialogs;
+    dialogs.rememberFoldersIn(state.settingsFile);
     std::unique_ptr<varno::FrmMapEdit> frame;
 
     auto* loading = new varno::FrmLoading;
@@ -42,7 +62,20 @@ int main(int argc, char** argv) {
     QObject::connect(loading, &varno::FrmLoading::finished, [&] {
         frame = std::make_unique<varno::FrmMapEdit>(state, dialogs);
         dialogs.setParent(frame.get());
-        frame->showMaximized();
+        // Where the frame was when the editor last ended, else maximised.
+        if (frame->restoreLayout()) {
+            frame->show();
+        } else {
+            // The whole screen also where nothing maximises windows (a
+            // virtual display without a window manager).
+            if (const QScreen* screen = frame->screen())
+                frame->setGeometry(screen->availableGeometry());
+            frame->showMaximized();
+        }
+        // A game folder with one set of a kind starts with it loaded.
+        varno::loadStartSets(state, dialogs);
+        for (const QString& map : maps)
+            frame->openMapFile(map);
         frame->startAutosave();
     });
     loading->show();

@@ -1,10 +1,12 @@
 #include "app/ui/qtdialogs.h"
 
+#include "app/shell/recentmaps.h"
 #include "app/ui/filefilter.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -82,11 +84,19 @@ FileChoice QtDialogs::runFileDialog(const FileDialogSetup& setup, bool save) {
     dialog.setNameFilters(filters);
     if (setup.filterIndex >= 1 && setup.filterIndex <= filters.size())
         dialog.selectNameFilter(filters.at(setup.filterIndex - 1));
-    if (!setup.initialDir.isEmpty()) dialog.setDirectory(setup.initialDir);
+    EditorSettings settings(m_settingsFile);
+    const QString key = fileDialogKey(setup);
+    const QString last = settings.lastFolder(key);
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        dialog.setDirectory(last);
+    else if (!setup.initialDir.isEmpty())
+        dialog.setDirectory(setup.initialDir);
     if (!setup.fileName.isEmpty()) dialog.selectFile(setup.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return FileChoice::cancel();
-    return FileChoice::chosen(dialog.selectedFiles().constFirst());
+    const QString chosen = dialog.selectedFiles().constFirst();
+    settings.setLastFolder(key, QFileInfo(chosen).absolutePath());
+    return FileChoice::chosen(chosen);
 }
 
 FileChoice QtDialogs::openFile(const FileDialogSetup& setup) {

@@ -29,6 +29,9 @@ class QtDialogs : public Dialogs {
 public:
     explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget* parent) { m_parent = parent; }
+    // Each file dialog opens in the folder it was last left in, kept in
+    // this settings file between runs (empty: the folder the command gives).
+    void rememberFoldersIn(const QString& settingsFile) { m_settingsFile = settingsFile; }
 
     QString input(const QString& prompt, const QString& title = QString(),
                   const QString& initial = QString()) override;
@@ -44,6 +47,7 @@ protected:
 private:
     FileChoice runFileDialog(const FileDialogSetup& setup, bool save);
     QWidget* m_parent = nullptr;
+    QString m_settingsFile;
 };
 
 } // namespace varno

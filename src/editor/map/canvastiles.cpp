@@ -1,6 +1,7 @@
 #include "editor/map/canvastiles.h"
 
 #include "editor/map/mapcamera.h"
+#include "editor/session/keytable.h"
 
 #include <Qt>
 
@@ -30,20 +31,30 @@ QString paintToolText(const PaintTools& tools) {
 }
 
 std::optional<PaintTool> paintToolForKey(int key) {
-    switch (key) {
-    case Qt::Key_B:
-        return PaintTool::Brush;
-    case Qt::Key_P:
-        return PaintTool::ShapeFill;
-    case Qt::Key_F:
-        return PaintTool::BucketFill;
-    case Qt::Key_R:
-        return PaintTool::SelectCells;
-    case Qt::Key_O:
-        return PaintTool::PlaceObject;
-    default:
-        return std::nullopt;
+    return paintToolForCommand(canvasCommandForKey(key, Qt::NoModifier));
+}
+
+QString paintToolCommand(PaintTool tool) {
+    switch (tool) {
+    case PaintTool::Brush:
+        return QStringLiteral("toolBrush");
+    case PaintTool::ShapeFill:
+        return QStringLiteral("toolShapeFill");
+    case PaintTool::BucketFill:
+        return QStringLiteral("toolBucketFill");
+    case PaintTool::SelectCells:
+        return QStringLiteral("toolSelectCells");
+    case PaintTool::PlaceObject:
+        return QStringLiteral("toolPlaceObject");
     }
+    return {};
+}
+
+std::optional<PaintTool> paintToolForCommand(const QString& command) {
+    for (PaintTool tool : {PaintTool::Brush, PaintTool::ShapeFill, PaintTool::BucketFill,
+                           PaintTool::SelectCells, PaintTool::PlaceObject})
+        if (!command.isEmpty() && paintToolCommand(tool) == command) return tool;
+    return std::nullopt;
 }
 
 std::optional<int> tileUnder(const MapDoc& doc, double x, double y) {

@@ -6,8 +6,10 @@ namespace varno {
 
 namespace {
 
-FileDialogSetup setup(const char* filter, int filterIndex, const QString& dir, const char* name) {
+FileDialogSetup setup(const char* filter, int filterIndex, const QString& dir, const char* name,
+                      const char* suffix) {
     FileDialogSetup s;
+    s.defaultSuffix = QString::fromLatin1(suffix);
     s.filter = QString::fromLatin1(filter);
     s.filterIndex = filterIndex;
     s.initialDir = dir;
@@ -19,24 +21,26 @@ FileDialogSetup setup(const char* filter, int filterIndex, const QString& dir, c
 
 FileDialogSetup mapFileDialog(const QString& appDir) {
     return setup("All Files (*.*)|*.*|Map Files (*.map)|*.map", 2, dataPath(appDir, sub::maps),
-                 "MyFirstMap");
+                 "MyFirstMap", "map");
 }
 
 FileDialogSetup tileSetFileDialog(const QString& appDir) {
-    return setup("Tile set files (*.tsf)|*.tsf", 1, dataPath(appDir, sub::tileSets), "standart");
+    return setup("Tile set files (*.tsf)|*.tsf", 1, dataPath(appDir, sub::tileSets), "standart",
+                 "tsf");
 }
 
 FileDialogSetup spriteSetFileDialog(const QString& appDir) {
     return setup("sprite set files (*.ssf)|*.ssf", 1, dataPath(appDir, sub::spriteSets),
-                 "standart.ssf");
+                 "standart.ssf", "ssf");
 }
 
 FileDialogSetup entieSetFileDialog(const QString& appDir) {
-    return setup("Entie Files (*.gef)|*.gef", 1, dataPath(appDir, sub::enties), "Velmir_Engine");
+    return setup("Entie Files (*.gef)|*.gef", 1, dataPath(appDir, sub::enties), "Velmir_Engine",
+                 "gef");
 }
 
 FileDialogSetup inoSetFileDialog(const QString& appDir) {
-    return setup("Ino Files (*.ino)|*.ino", 1, dataPath(appDir, sub::inos), "");
+    return setup("Ino Files (*.ino)|*.ino", 1, dataPath(appDir, sub::inos), "", "ino");
 }
 
 } // namespace varno

@@ -25,9 +25,16 @@ QString replaceQuestion(const QString& fileName) {
     return QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(fileName);
 }
 
+QString withDefaultSuffix(const QString& path, const QString& suffix) {
+    if (suffix.isEmpty() || path.isEmpty() || fileNamePart(path).contains(u'.')) return path;
+    return path + u'.' + suffix;
+}
+
 FileChoice Dialogs::saveFile(const FileDialogSetup& setup) {
     for (;;) {
-        const FileChoice choice = chooseSaveFile(setup);
+        FileChoice choice = chooseSaveFile(setup);
+        if (!choice.cancelled)
+            choice = FileChoice::chosen(withDefaultSuffix(choice.path, setup.defaultSuffix));
         if (choice.cancelled || !QFileInfo::exists(choice.path)) return choice;
         const QString title =
             setup.title.isEmpty() ? QStringLiteral("Confirm Save As") : setup.title;

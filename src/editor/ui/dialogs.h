@@ -25,7 +25,13 @@ struct FileDialogSetup {
     // The proposed file name.
     QString fileName;
     QString title;
+    // Added, after a dot, to a name saved without an extension ("map").
+    QString defaultSuffix;
 };
+
+// path with ".suffix" added when its file name has no extension (no dot);
+// path as it is otherwise, or when suffix is empty.
+QString withDefaultSuffix(const QString& path, const QString& suffix);
 
 // What a file dialog returned: the full path and the bare file name, or a cancel.
 struct FileChoice {
@@ -60,8 +66,10 @@ public:
     virtual QString input(const QString& prompt, const QString& title = QString(),
                           const QString& initial = QString()) = 0;
     virtual FileChoice openFile(const FileDialogSetup& setup) = 0;
-    // Asks for a file to save to. A file that exists already is replaced only
-    // when the user says so; No shows the file dialog again.
+    // Asks for a file to save to; a name without an extension gets the
+    // setup's default suffix. A file that exists already (under the name
+    // with its suffix) is replaced only when the user says so; No shows the
+    // file dialog again.
     FileChoice saveFile(const FileDialogSetup& setup);
     // The chosen colour, or nothing on cancel.
     virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;

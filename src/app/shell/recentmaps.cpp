@@ -1,0 +1,157 @@
+#include "app/shell/recentmaps.h"
+
+#include "editor/ui/dialogs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace varno {
+
+namespace {
+
+const QString kRecent = QStringLiteral("recentMaps");
+const QString kGeometry = QStringLiteral("frame/geometry");
+const QString kState = QStringLiteral("frame/state");
+const QString kFolders = QStringLiteral("lastFolders/");
+
+QString samePath(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+QString defaultSettingsFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/varno-mapedit/settings.ini");
+}
+
+QStringList withRecent(const QStringList& recent, const QString& path, int limit) {
+    const QString key = samePath(path);
+    QStringList list{key};
+    for (const QString& entry : recent)
+        if (samePath(entry) != key && list.size() < limit) list << entry;
+    return list;
+}
+
+QStringList EditorSettings::recentMaps() const {
+    if (!enabled()) return {};
+    return QSettings(m_file, QSettings::IniFormat).value(kRecent).toStringList();
+}
+
+void EditorSettings::setRecentMaps(const QStringList& paths) {
+    if (!enabled()) return;
+    QSettings(m_file, QSettings::IniFormat).setValue(kRecent, paths);
+}
+
+void EditorSettings::addRecentMap(const QString& path) {
+    setRecentMaps(withRecent(recentMaps(), path, kRecentMaps));
+}
+
+void EditorSettings::removeRecentMap(const QString& path) {
+    QStringList list = recentMaps();
+    list.removeIf([&](const QString& entry) { return samePath(entry) == samePath(path); });
+    setRecentMaps(list);
+}
+
+QByteArray EditorSettings::frameGeometry() const {
+    if (!enabled()) return {};
+    return QSettings(m_file, QSettings::IniFormat).value(kGeometry).toByteArray();
+}
+
+QByteArray EditorSettings::frameState() const {
+    if (!enabled()) return {};
+    return QSettings(m_file, QSettings::IniFormat).value(kState).toByteArray();
+}
+
+void EditorSettings::setFrameLayout(const QByteArray& geometry, const QByteArray& state) {
+    if (!enabled()) return;
+    QSettings settings(m_file, QSettings::IniFormat);
+    settings.setValue(kGeometry, geometry);
+    settings.setValue(kState, state);
+}
+
+QString EditorSettings::lastFolder(const QString& key) const {
+    if (!enabled() || key.isEmpty()) return {};
+    return QSettings(m_file, QSettings::IniFormat).value(kFolders + key).toString();
+}
+
+void EditorSettings::setLastFolder(const QString& key, const QString& folder) {
+    if (!enabled() || key.isEmpty()) return;
+    QSettings(m_file, QSettings::IniFormat).setValue(kFolders + key, folder);
+}
+
+QStringList commandLineMaps(const QStringList& arguments) {
+    QStringList maps;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        maps << QFileInfo(arguments[i]).absoluteFilePath();
+    return maps;
+}
+
+QStringList droppedMapFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QString path = url.toLocalFile();
+        if (path.endsWith(QStringLiteral(".map"), Qt::CaseInsensitive) && QFileInfo(path).isFile())
+            files << path;
+    }
+    return files;
+}
+
+QString fileDialogKey(const FileDialogSetup& setup) {
+    if (!setup.defaultSuffix.isEmpty()) return setup.defaultSuffix;
+    // The last pattern of the filter names the kind: "*.bmp" gives "bmp".
+    QString pattern = setup.filter.section(u'|', -1).trimmed();
+    if (pattern.startsWith(QStringLiteral("*."))) pattern = pattern.mid(2);
+    return pattern == QStringLiteral("*") ? QString() : pattern.toLower();
+}
+
+RecentMapsMenu::RecentMapsMenu(QMenu* menu, const QString& settingsFile, Dialogs& dialogs,
+                               std::function<void(const QString&)> open)
+    : QObject(menu), m_menu(menu), m_settings(settingsFile), m_dialogs(dialogs),
+      m_open(std::move(open)) {
+    m_none = menu->addAction(QStringLiteral("(none)"));
+    m_none->setEnabled(false);
+    connect(menu, &QMenu::aboutToShow, this, &RecentMapsMenu::refresh);
+    refresh();
+}
+
+void RecentMapsMenu::refresh() {
+    for (QAction* entry : m_entries) {
+        m_menu->removeAction(entry);
+        entry->deleteLater();
+    }
+    m_entries.clear();
+    const QStringList maps = m_settings.recentMaps();
+    for (int i = 0; i < maps.size(); ++i) {
+        const QString path = maps[i];
+        const QString shown = QDir::toNativeSeparators(path).replace(u'&', QStringLiteral("&&"));
+        QAction* entry = m_menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        entry->setObjectName(QStringLiteral("recentMap%1").arg(i + 1));
+        connect(entry, &QAction::triggered, this, [this, path] { choose(path); });
+        m_entries << entry;
+    }
+    m_none->setVisible(m_entries.isEmpty());
+}
+
+void RecentMapsMenu::choose(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        m_settings.removeRecentMap(path);
+        m_dialogs.message(
+            QStringLiteral("The map %1 is not there any more; it was taken off the recent maps.")
+                .arg(QDir::toNativeSeparators(path)),
+            QStringLiteral("Recent maps"), MsgIcon::Exclamation);
+        refresh();
+        return;
+    }
+    m_open(path);
+}
+
+} // namespace varno
