@@ -644,6 +644,12 @@ void TestFrmEntieEdit::saveCommands() {
     QCOMPARE(ed.dialogs.saveDialogs[0].fileName, QString("Velmir_Engine"));
     QVERIFY(ed.window->currentFile().isEmpty());
 
+    // A name typed without an extension is saved as an entie set file.
+    ed.dialogs.answerFile(dir.filePath("typed"));
+    ed.window->saveFileAs();
+    QVERIFY(QFile::exists(dir.filePath("typed.gef")));
+    QCOMPARE(ed.window->currentFile(), dir.filePath("typed.gef"));
+
     ed.dialogs.answerFile(first);
     ed.window->saveFileAs();
     QVERIFY(QFile::exists(first));
@@ -653,7 +659,7 @@ void TestFrmEntieEdit::saveCommands() {
     // Save then writes to that file without asking.
     ed.addEntie("B");
     ed.window->saveFile();
-    QCOMPARE(ed.dialogs.saveDialogs.size(), 2);
+    QCOMPARE(ed.dialogs.saveDialogs.size(), 3);
     EntieSet back;
     QVERIFY(readEntieSet(first, back).ok());
     QCOMPARE(entieNames(back), (QStringList{"A", "B"}));

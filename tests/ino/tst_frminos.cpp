@@ -376,6 +376,7 @@ void TestFrmInos::saveAsAndSave() {
     QCOMPARE(fx.dialogs.saveDialogs.size(), 1);
     QCOMPARE(fx.dialogs.saveDialogs[0].fileName, QString("world.ino"));
     QCOMPARE(fx.dialogs.saveDialogs[0].filter, QString("Ino Files (*.ino)|*.ino"));
+    QCOMPARE(fx.dialogs.saveDialogs[0].defaultSuffix, QString("ino"));
     QVERIFY(!QFile::exists(fx.inoPath("world.ino")));
 
     const QString path = fx.inoPath("doors.ino");
