@@ -10,7 +10,9 @@ class LoadedFile;
 // tile set lacks and objects naming sprites its sprite set lacks. Each
 // problem names the line of the value at fault. An entie set is checked when
 // it read whole; a map also after its reader reported problems, against
-// those of its sets that loaded.
+// those of its sets that loaded. A map that read whole gets warnings for
+// IDs used by two objects and targets that no object has as its ID
+// (findIdFindings), on the line of the ID or target.
 void checkReferences(LoadedFile& file);
 
 } // namespace varno

@@ -5,6 +5,7 @@
 add_library(varno_tooltext STATIC
   src/cli/toolargs.h src/cli/toolargs.cpp
   src/cli/toolfile.h src/cli/toolfile.cpp
+  src/cli/toolcheck.h src/cli/toolcheck.cpp
   src/cli/jsonin.h src/cli/jsonin.cpp
   src/cli/toolbuild.cpp
   src/cli/texttool.h src/cli/texttool.cpp)
@@ -13,6 +14,7 @@ target_link_libraries(varno_tooltext PUBLIC varno_text)
 add_library(varno_cli STATIC
   src/cli/tool.h src/cli/tool.cpp
   src/cli/toolfiles.h src/cli/toolfiles.cpp
+  src/cli/setcache.h src/cli/setcache.cpp
   src/cli/refcheck.h src/cli/refcheck.cpp
   src/cli/maprender.h src/cli/maprender.cpp
   src/cli/mapcompare.h src/cli/mapcompare.cpp

@@ -16,7 +16,12 @@ int runTool(const QStringList& args, QTextStream& out, QTextStream& err, bool pr
     if (const int status = runTiledCommand(args, out, err); status >= 0) return status;
     ToolProgram program;
     program.processEnds = processEnds;
-    program.newFile = [] { return std::make_unique<LoadedFile>(); };
+    // The files of one command line share the sets they read.
+    program.newFile = [sets = std::make_shared<SetCache>()] {
+        auto file = std::make_unique<LoadedFile>();
+        file->sets = sets;
+        return file;
+    };
     program.render = [](const ToolFile& file, int zoom, bool objects, const QString& outPath) {
         const auto& map = static_cast<const LoadedFile&>(file);
         QImage image;

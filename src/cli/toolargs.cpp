@@ -9,9 +9,13 @@ namespace varno {
 
 const char* const kToolUsage =
     "usage: varno-tool [--appdir DIR] [--entie-set FILE] [--kind KIND] COMMAND ...\n"
-    "  check FILE...            read each file (.map .gef .tsf .ssf .ino prefabs.dat) and\n"
+    "  check [--jobs N] [--strict] FILE...\n"
+    "                           read each file (.map .gef .tsf .ssf .ino prefabs.dat) and\n"
     "                           print every problem as FILE:LINE: what was expected, also\n"
-    "                           what a file names that its sets lack\n"
+    "                           what a file names that its sets lack; in maps, IDs used\n"
+    "                           twice and targets no object carries as warnings (exit 0;\n"
+    "                           --strict: problems). Files are read on N threads (default\n"
+    "                           one a core), reported in the order given\n"
     "  dump FILE                print the file's content as JSON\n"
     "  resave FILE OUT          read FILE and write it again to OUT\n"
     "  build FILE.json OUT      write OUT, of the kind its name tells, from JSON laid out as\n"
@@ -108,10 +112,14 @@ int readToolOptions(const QStringList& args, ToolOptions& opt, QTextStream& out,
             opt.noObjects = true;
             continue;
         }
+        if (a == QLatin1String("--strict")) {
+            opt.strict = true;
+            continue;
+        }
         if (a == QLatin1String("--appdir") || a == QLatin1String("--entie-set") ||
             a == QLatin1String("--zoom") || a == QLatin1String("--kind") ||
             a == QLatin1String("--tile-set") || a == QLatin1String("--sprite-set") ||
-            a == QLatin1String("--ino-set")) {
+            a == QLatin1String("--ino-set") || a == QLatin1String("--jobs")) {
             if (i + 1 >= args.size()) {
                 err << "varno-tool: " << a << " needs a value\n" << kToolUsage;
                 return 2;
@@ -131,6 +139,13 @@ int readToolOptions(const QStringList& args, ToolOptions& opt, QTextStream& out,
                 opt.kind = fileKindNamed(value);
                 if (opt.kind == FileKind::Unknown) {
                     err << "varno-tool: --kind is one of map, gef, tsf, ssf, ino, prefabs\n";
+                    return 2;
+                }
+            } else if (a == QLatin1String("--jobs")) {
+                bool ok = false;
+                opt.jobs = value.toInt(&ok);
+                if (!ok || opt.jobs < 1) {
+                    err << "varno-tool: --jobs needs a number from 1\n";
                     return 2;
                 }
             } else {

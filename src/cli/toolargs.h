@@ -34,6 +34,10 @@ struct ToolOptions {
     QString tileSet;
     QString spriteSet;
     QString inoSet;
+    // check: threads reading files (0: one a processor core), and whether
+    // warnings count as problems.
+    int jobs = 0;
+    bool strict = false;
     QStringList rest; // the command and its arguments
 
     // The kind `path` is read as: --kind, else told by its name.

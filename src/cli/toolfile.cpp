@@ -1,6 +1,7 @@
 #include "cli/toolfile.h"
 
 #include "cli/jsonin.h"
+#include "cli/toolcheck.h"
 #include "core/entie/entieset.h"
 #include "core/ino/inoset.h"
 #include "core/io/paths.h"
@@ -233,6 +234,13 @@ ToolFile* g_keptFile = nullptr;
 
 } // namespace
 
+QString toolAppDir(const ToolOptions& opt, const QString& path, FileKind kind) {
+    QString appDir = opt.appDir;
+    if (appDir.isEmpty()) appDir = qEnvironmentVariable("VARNO_APPDIR");
+    if (appDir.isEmpty()) appDir = guessAppDir(path, kind);
+    return appDir;
+}
+
 int runToolProgram(const ToolProgram& program, const QStringList& args, QTextStream& out,
                    QTextStream& err) {
     ToolOptions opt;
@@ -265,9 +273,7 @@ int runToolProgram(const ToolProgram& program, const QStringList& args, QTextStr
         last = program.newFile();
         last->path = path;
         last->kind = opt.kindOf(path);
-        appDir = opt.appDir;
-        if (appDir.isEmpty()) appDir = qEnvironmentVariable("VARNO_APPDIR");
-        if (appDir.isEmpty()) appDir = guessAppDir(path, last->kind);
+        appDir = toolAppDir(opt, path, last->kind);
         return *last;
     };
     auto load = [&](const QString& path) -> ToolFile& {
@@ -279,13 +285,7 @@ int runToolProgram(const ToolProgram& program, const QStringList& args, QTextStr
 
     if (command == QLatin1String("check")) {
         if (opt.rest.isEmpty()) return usage("check needs at least one file");
-        int status = 0;
-        for (const QString& path : opt.rest) {
-            ToolFile& file = load(path);
-            file.checkNames();
-            status |= reportProblems(file, err);
-        }
-        return status;
+        return checkFiles(program, opt, err);
     }
     if (command == QLatin1String("dump")) {
         if (opt.rest.size() != 1) return usage("dump takes one file");

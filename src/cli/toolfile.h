@@ -29,13 +29,17 @@ public:
     FileKind kind = FileKind::Unknown;
     QString path;
     QList<Status> problems;
+    // Findings that a sound file can have (an ID used twice in a map): told,
+    // and problems only with --strict.
+    QList<Status> warnings;
     bool ok() const { return problems.isEmpty(); }
 
     // Reads the file (kind and path set); problems collects every failure,
     // with file and line where there is one. `entieSetPath` is the entie set
     // a prefab store needs (empty: the game folder's only one).
     virtual void load(const QString& appDir, const QString& entieSetPath) = 0;
-    // Adds what the file names that its sets lack (see checkReferences).
+    // Adds what the file names that its sets lack, and its warnings (see
+    // checkReferences).
     virtual void checkNames() = 0;
     // The file's content as JSON, keys named as the records and fields are.
     virtual QJsonObject dump() const = 0;
@@ -97,6 +101,10 @@ struct ToolProgram {
     // piece (a large map holds tens of thousands of texts).
     bool processEnds = false;
 };
+
+// The game folder of `path` read as `kind`: --appdir, else VARNO_APPDIR,
+// else the one its place tells (guessAppDir).
+QString toolAppDir(const ToolOptions& opt, const QString& path, FileKind kind);
 
 // Runs the command line `args` (program name excluded) with `program`.
 // Returns the exit status: 0 success, 1 failure, 2 usage.

@@ -27,7 +27,7 @@ void loadFile(LoadedFile& file, const QString& appDir, const QString& entieSetPa
             return;
         }
         // Every failing step is skipped and kept as a problem of the file.
-        WorkspaceMapSets sets(st);
+        CachedMapSets sets(st, *file.sets);
         const OpenMapResult res = readMap(file.doc, sets, file.path);
         for (const Status& s : res.problems)
             note(s);
@@ -36,11 +36,19 @@ void loadFile(LoadedFile& file, const QString& appDir, const QString& entieSetPa
                                  QStringLiteral("the map did not read whole")));
         break;
     }
+    // A set file is read as a map names it, so that a map of the same run
+    // takes it as read here, and the other way round.
     case FileKind::TileSet:
-        note(st.tileLib.read(file.path, dataPath(appDir, sub::tiles)));
+        note(file.sets->load(MapSet::Tile, file.path, st));
         break;
     case FileKind::SpriteSet:
-        note(readSpriteSet(st.spriteLib, file.path, dataPath(appDir, sub::sprites)));
+        note(file.sets->load(MapSet::Sprite, file.path, st));
+        break;
+    case FileKind::EntieSet:
+        note(file.sets->load(MapSet::Entie, file.path, st));
+        break;
+    case FileKind::InoSet:
+        note(file.sets->load(MapSet::Ino, file.path, st));
         break;
     default:
         loadTextKind(file, appDir, entieSetPath, {st.entieLib, st.inoLib, st.prefabLib});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/setcache.h"
 #include "cli/toolfile.h"
 #include "core/io/status.h"
 #include "core/map/mapdoc.h"
@@ -16,6 +17,9 @@ class LoadedFile : public ToolFile {
 public:
     Workspace state;
     MapDoc doc;
+    // Where the sets it reads come from: shared by the files of one run, so
+    // that each set is read once.
+    std::shared_ptr<SetCache> sets = std::make_shared<SetCache>();
 
     void load(const QString& appDir, const QString& entieSetPath) override;
     void checkNames() override;
@@ -24,9 +28,10 @@ public:
     bool build(const JsonIn& json, const QString& appDir, const QString& entieSetPath) override;
 };
 
-// Reads `file` (its kind set) with the editor's reader; problems collects
-// every failure, with file and line where there is one. `entieSetPath` is
-// the entie set a prefab store needs (empty: the game folder's only one).
+// Reads `file` (its kind set) with the editor's reader, the sets it is or
+// names taken from file.sets; problems collects every failure, with file
+// and line where there is one. `entieSetPath` is the entie set a prefab
+// store needs (empty: the game folder's only one).
 void loadFile(LoadedFile& file, const QString& appDir, const QString& entieSetPath);
 
 // Writes what `file` holds with the writer of its kind.

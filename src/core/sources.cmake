@@ -32,6 +32,8 @@ target_sources(varno_text PRIVATE
   src/core/map/mapmatch.h
   src/core/map/mapmerge.cpp
   src/core/map/mapmerge.h
+  src/core/map/objectids.cpp
+  src/core/map/objectids.h
   src/core/map/mapvalues.cpp
   src/core/map/mapvalues.h
   src/core/kernels/simd.cpp

@@ -5,7 +5,8 @@ varno_add_test_program(tests_cli SOURCES
   cli/tst_toolbuild.cpp
   cli/tst_toolmerge.cpp
   cli/tst_tiledmap.cpp
-  cli/tst_tooltiled.cpp)
+  cli/tst_tooltiled.cpp
+  cli/tst_toolcheck.cpp)
 target_link_libraries(tests_cli PRIVATE varno_cli)
 # The tests run both programs of the tool as processes.
 add_dependencies(tests_cli varno-tool varno-tool-pictures)

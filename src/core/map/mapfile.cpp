@@ -578,22 +578,9 @@ QString WorkspaceMapSets::loadedName(MapSet kind) const {
 MapSets::Load WorkspaceMapSets::load(MapSet kind, const QString& setName) {
     // A name from the file becomes a path only inside its own folder.
     if (!isBareName(setName)) return Load::Failed;
-    const QString& dir = m_workspace.appDir;
-    Status st;
-    switch (kind) {
-    case MapSet::Entie:
-        st = m_workspace.loadEntieSet(pathInFolder(dataPath(dir, sub::enties), setName));
-        break;
-    case MapSet::Tile:
-        st = m_workspace.loadTileSet(pathInFolder(dataPath(dir, sub::tileSets), setName));
-        break;
-    case MapSet::Sprite:
-        st = m_workspace.loadSpriteSet(pathInFolder(dataPath(dir, sub::spriteSets), setName));
-        break;
-    case MapSet::Ino:
-        st = m_workspace.loadInoSet(pathInFolder(dataPath(dir, sub::inos), setName));
-        break;
-    }
+    static const char* const folders[4] = {sub::enties, sub::tileSets, sub::spriteSets, sub::inos};
+    const Status st =
+        loadSet(kind, pathInFolder(dataPath(m_workspace.appDir, folders[int(kind)]), setName));
     if (!st) {
         // A tile or sprite set that does not load leaves the map on the
         // loaded one; the other sets fail the step.
@@ -604,6 +591,20 @@ MapSets::Load WorkspaceMapSets::load(MapSet kind, const QString& setName) {
     // The set is known by the name the map gives it.
     name(kind) = setName;
     return Load::Loaded;
+}
+
+Status WorkspaceMapSets::loadSet(MapSet kind, const QString& path) {
+    switch (kind) {
+    case MapSet::Entie:
+        return m_workspace.loadEntieSet(path);
+    case MapSet::Tile:
+        return m_workspace.loadTileSet(path);
+    case MapSet::Sprite:
+        return m_workspace.loadSpriteSet(path);
+    case MapSet::Ino:
+        break;
+    }
+    return m_workspace.loadInoSet(path);
 }
 
 const EntieSet& WorkspaceMapSets::entieSet() const {

@@ -71,6 +71,10 @@ public:
     const SpriteLibrary& spriteSet() const override;
 
 protected:
+    // Replaces the workspace's set of `kind` by the file at `path`, as its
+    // loader does (Workspace::loadTileSet, ...); a reader of many maps can
+    // hand out a set it read before instead.
+    virtual Status loadSet(MapSet kind, const QString& path);
     // Told when a tile or sprite set the map names did not load.
     virtual void setFailed(MapSet kind, const Status& status);
 
