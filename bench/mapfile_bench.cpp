@@ -191,7 +191,6 @@ MapDoc generatedMap(const EntieSet& set) {
         o.x = int16_t(rng.bounded(32000));
         o.y = int16_t(rng.bounded(32000));
         o.id = QStringLiteral("obj%1").arg(k);
-        o.target = QStringLiteral("obj%1").arg((k * 7) % kObjects);
         o.action = int16_t(rng.bounded(5));
         o.sprite = int16_t(rng.bounded(4));
         o.w = 250;
@@ -199,6 +198,14 @@ MapDoc generatedMap(const EntieSet& set) {
         for (qsizetype d = 0; d < set.entie(o.entie).discrCount(); ++d)
             o.values << QString::number(rng.bounded(1000));
     }
+    // Targets name objects that carry an ID (their entie has one), so that
+    // `varno-tool check` finds every target.
+    std::vector<int> carriers;
+    for (int k = 0; k < kObjects; ++k)
+        if (set.entie(doc.objs[size_t(k)].entie).gotId == 1) carriers.push_back(k);
+    for (int k = 0; k < kObjects; ++k)
+        doc.objs[size_t(k)].target =
+            QStringLiteral("obj%1").arg(carriers[size_t(k) * 7 % carriers.size()]);
     return doc;
 }
 

@@ -2,11 +2,18 @@
 
 #include <QGuiApplication>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 
 // varno-tool-pictures: the whole tool, started by varno-tool for the
 // command lines that read or write pictures (toolNeedsPictures).
 int main(int argc, char** argv) {
+    // A check of many maps reads them one after the other on each thread,
+    // each map tens of megabytes in blocks large and small: what one map
+    // freed is kept for the next, instead of being given back to the system
+    // and its pages faulted in anew (costly on virtual machines).
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     // Only drawing needs the GUI application, and it draws on the offscreen
     // platform, no display needed. Every other command starts the core
     // application alone, which loads no platform.

@@ -20,7 +20,8 @@ constexpr QLatin1String kNoTargetYetInserted("|vakuum");
 } // namespace
 
 bool isIdPlaceholder(const QString& id) {
-    return id == kNoIdText || id.contains(kNoIdInserted);
+    // Most IDs are shorter than the text: no search.
+    return id.size() >= kNoIdText.size() && (id == kNoIdText || id.contains(kNoIdInserted));
 }
 
 bool isTargetPlaceholder(const QString& target) {
@@ -46,8 +47,9 @@ std::vector<IdFinding> findIdFindings(const std::vector<MapObj>& objs, const Ent
     }
     for (size_t k = 0; k < objs.size(); ++k) {
         const MapObj& o = objs[k];
+        // Most targets name an ID: the placeholders are looked for after.
         if (!set.hasEntie(o.entie) || set.entie(o.entie).isLauncher != 1 ||
-            isTargetPlaceholder(o.target) || firstWithId.contains(QStringView(o.target)))
+            firstWithId.contains(QStringView(o.target)) || isTargetPlaceholder(o.target))
             continue;
         findings.push_back({IdFinding::Kind::DanglingTarget, int(k)});
     }
