@@ -1,4 +1,6 @@
+#include "cli/setcache.h"
 #include "cli/tool.h"
+#include "core/io/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <thread>
 
 #include "varnotest.h"
 
@@ -257,6 +260,58 @@ private slots:
         QCOMPARE(clean.status, 0);
         QCOMPARE(clean.err.count(": warning: "), 6);
         QCOMPARE(tool({"check", "--jobs", "2", "--strict", warned, warned}).status, 1);
+    }
+
+    // The sets of a run are read once, whatever thread asks first: every
+    // map gets the same pictures, and a set file changed after its first
+    // read is not read again.
+    void setsAreReadOncePerRun() {
+        QTemporaryDir dir;
+        QCOMPARE(tool({"make-sample", dir.path()}).status, 0);
+        const QString tiles = dataPath(dir.path(), sub::tileSets, "standart.tsf");
+        const QString sprites = dataPath(dir.path(), sub::spriteSets, "standart.ssf");
+        SetCache cache;
+        std::vector<Workspace> maps(4);
+        std::vector<Status> loaded(8);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < maps.size(); ++i) {
+            maps[i].appDir = dir.path();
+            threads.emplace_back([&, i] {
+                loaded[2 * i] = cache.load(MapSet::Tile, tiles, maps[i]);
+                loaded[2 * i + 1] = cache.load(MapSet::Sprite, sprites, maps[i]);
+            });
+        }
+        for (std::thread& t : threads)
+            t.join();
+        for (const Status& st : loaded)
+            QVERIFY2(st.ok(), qPrintable(st.describe()));
+        QVERIFY(maps[0].tileLib.tilePics.size() > 1);
+        QVERIFY(!maps[0].spriteLib.spritePics.isEmpty());
+        for (const Workspace& w : maps) {
+            QCOMPARE(w.tileSet, QString("standart.tsf"));
+            QCOMPARE(w.tileLib.tiles, maps[0].tileLib.tiles);
+            for (size_t t = 0; t < w.tileLib.tilePics.size(); ++t)
+                QCOMPARE(w.tileLib.tilePics[t].constBits(),
+                         maps[0].tileLib.tilePics[t].constBits());
+            for (qsizetype s = 0; s < w.spriteLib.spritePics.size(); ++s)
+                QCOMPARE(w.spriteLib.spritePics[s].constBits(),
+                         maps[0].spriteLib.spritePics[s].constBits());
+        }
+
+        // Read again by the same cache, also under another spelling of its
+        // path: what was read first; a new cache (a new run) reads the file.
+        QFile f(tiles);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("garbage\r\n");
+        f.close();
+        Workspace later;
+        later.appDir = dir.path();
+        QVERIFY(
+            cache.load(MapSet::Tile, dir.path() + "/graph/../graph/tilesets/standart.tsf", later)
+                .ok());
+        QCOMPARE(later.tileLib.tiles, maps[0].tileLib.tiles);
+        SetCache fresh;
+        QVERIFY(!fresh.load(MapSet::Tile, tiles, later).ok());
     }
 
     void jobsNeedANumber_data() {
