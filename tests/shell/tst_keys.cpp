@@ -74,7 +74,7 @@ private slots:
             QAction* button = frame.findChild<QToolBar*>("TBtools")->actions().value(int(*tool));
             QVERIFY(button->toolTip().endsWith("(" + key.toString(QKeySequence::NativeText) + ")"));
         }
-        QCOMPARE(tools, 4);
+        QCOMPARE(tools, 5);
     }
 
     // Canvas keys: exact rows first, then those that take any modifiers.
@@ -85,7 +85,9 @@ private slots:
         QTest::newRow("B") << int(Qt::Key_B) << 0 << "toolBrush";
         QTest::newRow("Ctrl+B") << int(Qt::Key_B) << int(Qt::ControlModifier) << "";
         QTest::newRow("Up") << int(Qt::Key_Up) << 0 << "camera";
-        QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << int(Qt::ControlModifier) << "camera";
+        QTest::newRow("Shift+Up") << int(Qt::Key_Up) << int(Qt::ShiftModifier) << "camera";
+        QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << int(Qt::ControlModifier) << "nudge";
+        QTest::newRow("Ctrl+Left") << int(Qt::Key_Left) << int(Qt::ControlModifier) << "nudge";
         QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << "deleteMarked";
         QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << "cancel";
         QTest::newRow("X") << int(Qt::Key_X) << 0 << "";
