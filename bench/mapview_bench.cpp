@@ -4,6 +4,7 @@
 #include "core/entie/entieset.h"
 #include "core/map/mapview.h"
 #include "core/objects/overlay.h"
+#include "core/sprites/spriteset.h"
 #include "editor/map/mapcamera.h"
 #include "editor/map/tilepaint.h"
 
@@ -193,7 +194,26 @@ void overlay() {
         e.frameColor = 255 * (k + 1);
         e.textColor = 0xFFFFFF;
         e.gotId = 1;
+        e.gotSprite = k % 3 == 0 ? 0 : 1; // the sizable ones have no sprite
         enties.appendEntie(e);
+    }
+    // Four sheets of 32 x 32 frames, as 8-bit bitmaps load; the objects of
+    // sprite enties use them in turn.
+    SpriteLibrary sprites;
+    for (int k = 0; k < 4; ++k) {
+        SpriteRec rec;
+        rec.file = QStringLiteral("sheet%1.bmp").arg(k);
+        rec.cols = uint8_t(k + 1);
+        rec.rows = 2;
+        QImage sheet(32 * rec.cols, 64, QImage::Format_Indexed8);
+        sheet.setColorCount(256);
+        for (int c = 0; c < 256; ++c)
+            sheet.setColor(c, qRgb(c, 255 - c, (c * 7) & 255));
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                sheet.setPixel(x, y, uint((x * 5 + y * 3 + k * 40) & 255));
+        sprites.sprites.append(rec);
+        sprites.spritePics.append(sheet);
     }
     OverlayToggles toggles;
     toggles.drawName = toggles.drawFrame = toggles.fillRect = true;
@@ -209,6 +229,7 @@ void overlay() {
             o.y = int16_t(rng.bounded(cells * 100));
             o.w = o.h = 100;
             o.id = QStringLiteral("obj");
+            o.sprite = int16_t(o.entie % 4);
         }
     };
     auto visible = [&](const MapDoc& doc) {
@@ -225,6 +246,13 @@ void overlay() {
         return [&] {
             show();
             kept.draw(canvas, doc, enties, toggles, font);
+        };
+    };
+    // The same with the objects' sprites drawn (the editor's default).
+    auto moveWithSprites = [&](const MapDoc& doc, ObjectOverlay& kept) {
+        return [&] {
+            show();
+            kept.draw(canvas, doc, enties, sprites, toggles, font);
         };
     };
     // After objects changed (a drag step): the corners are sorted again.
@@ -256,6 +284,9 @@ void overlay() {
     report(label, few, floor);
     report("  the same after objects changed", timePerCall(changed(spread, spreadOverlay)), floor);
     report("  the same with nothing kept", timePerCall(fresh(spread)), floor);
+    ObjectOverlay spreadSprites;
+    const double fewSprites = timePerCall(moveWithSprites(spread, spreadSprites));
+    report("  the same with sprites drawn", fewSprites, floor);
     // The same view with only the objects that draw something in it: what
     // the objects off the view add is the difference.
     MapDoc alone = spread;
@@ -294,8 +325,21 @@ void overlay() {
     report("  the same after objects changed", timePerCall(changed(crowded, crowdedOverlay)),
            floor);
     report("  the same with nothing kept", timePerCall(fresh(crowded)), floor);
-    std::printf("goals: ~50 visible within 3 x floor; all visible under 16 ms (%.2f ms)\n",
-                all / 1e6);
+    ObjectOverlay crowdedSprites;
+    const double allSprites = timePerCall(moveWithSprites(crowded, crowdedSprites));
+    report("  the same with sprites drawn", allSprites, floor);
+    // Close up: every object in the view shows a sprite of hundreds of
+    // pixels.
+    MapDoc close = spread;
+    close.zoom = 100;
+    ObjectOverlay closeSprites;
+    const double near = timePerCall(moveWithSprites(close, closeSprites));
+    std::snprintf(label, sizeof label, "pointer move, zoom 100, %d visible, sprites",
+                  visible(close));
+    report(label, near, floor);
+    std::printf("goals: ~50 visible within 3 x floor; all visible under 16 ms (%.2f ms; with "
+                "sprites %.2f ms)\n",
+                all / 1e6, allSprites / 1e6);
 }
 
 } // namespace

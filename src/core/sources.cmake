@@ -61,6 +61,8 @@ target_sources(varno_core PRIVATE
   src/core/map/mapview.h
   src/core/objects/objectindex.cpp
   src/core/objects/objectindex.h
+  src/core/objects/objectsprites.cpp
+  src/core/objects/objectsprites.h
   src/core/objects/overlay.cpp
   src/core/objects/overlay.h
   src/core/sprites/spriteframes.cpp

@@ -1,6 +1,8 @@
 #include "core/draw/colors.h"
 #include "core/entie/entieset.h"
+#include "core/objects/objectsprites.h"
 #include "core/objects/overlay.h"
+#include "core/sprites/spriteset.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -9,6 +11,57 @@
 #include "varnotest.h"
 
 using namespace varno;
+
+namespace {
+
+// An entie with a sprite (0) and one without (1), both fixed-size, red
+// outlines and white (empty) labels; one sheet of two frames of 2 x 2
+// pixels: 'A' 'B' over 'C' 'D', then frame 1 in grey.
+struct SpriteScene {
+    EntieSet enties;
+    SpriteLibrary sprites;
+    MapDoc doc;
+
+    SpriteScene() {
+        Entie withSprite;
+        withSprite.width = 100;
+        withSprite.frameColor = 255;
+        withSprite.textColor = 0xFFFFFF;
+        withSprite.gotSprite = 1;
+        enties.appendEntie(withSprite);
+        Entie plain = withSprite;
+        plain.gotSprite = 0;
+        enties.appendEntie(plain);
+        const int s = sprites.appendSprite(0);
+        sprites.sprites[s].cols = 2;
+        sprites.sprites[s].rows = 1;
+        QImage sheet(4, 2, QImage::Format_RGB32);
+        sheet.fill(Qt::gray);
+        sheet.setPixelColor(0, 0, Qt::yellow);
+        sheet.setPixelColor(1, 0, Qt::cyan);
+        sheet.setPixelColor(0, 1, Qt::magenta);
+        sheet.setPixelColor(1, 1, Qt::blue);
+        sprites.spritePics[s] = sheet;
+        doc.zoom = 4;
+        MapObj o;
+        o.entie = 0;
+        o.sprite = 0;
+        o.x = o.y = 100;
+        o.w = o.h = 150; // 6 x 6 pixels at zoom 4
+        doc.objs = {o};
+    }
+    QImage draw(const OverlayToggles& toggles, const SpriteLibrary* lib) const {
+        QImage canvas(12, 12, QImage::Format_RGB32);
+        canvas.fill(Qt::black);
+        if (lib)
+            drawObjects(canvas, doc, enties, *lib, toggles, QGuiApplication::font());
+        else
+            drawObjects(canvas, doc, enties, toggles, QGuiApplication::font());
+        return canvas;
+    }
+};
+
+} // namespace
 
 class TestOverlay : public QObject {
     Q_OBJECT
@@ -117,6 +170,78 @@ private slots:
             for (int x = 0; x < canvas.width(); ++x)
                 QVERIFY2(canvas.pixelColor(x, y) == colors.value(expected[y][x]),
                          qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+    }
+
+    // With sprites drawn, the first frame is stretched over the object's
+    // own pixels in place of the filled box; the outline and the label's
+    // anchor point go over it. Drawn by hand: 'A'..'D' the frame's pixels
+    // each stretched to 2 x 2 (the frame's 2 pixels to 6, less the outline),
+    // 'r' the outline, 'w' the label's point.
+    void spriteDrawnUnderOutlineAndLabel() {
+        const QStringList expected{
+            "............", "............", "............", "............",
+            "....rrrrrr..", "....rAABBr..", "....rAABBr..", "....rCCDDr..",
+            "....rCCDDr..", "....rrrrrw..", "............", "............",
+        };
+        const SpriteScene scene;
+        OverlayToggles toggles; // as the editor starts: box, outline, label, sprites
+        const QImage canvas = scene.draw(toggles, &scene.sprites);
+        const QHash<QChar, QColor> colors{{'.', Qt::black},
+                                          {'A', Qt::yellow},
+                                          {'B', Qt::cyan},
+                                          {'C', Qt::magenta},
+                                          {'D', Qt::blue},
+                                          {'r', QColor(255, 0, 0)},
+                                          {'w', QColor(255, 255, 255)}};
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x)
+                QVERIFY2(canvas.pixelColor(x, y) == colors.value(expected[y][x]),
+                         qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+        QCOMPARE(objectPixels(scene.doc.objs[0], scene.doc), QRect(4, 4, 6, 6));
+    }
+
+    // A sprite too large to keep scaled is painted straight into the canvas.
+    void hugeSpriteIsPaintedToo() {
+        SpriteScene scene;
+        scene.sprites.spritePics[0].fill(Qt::green); // both frames green
+        scene.doc.zoom = 100;
+        scene.doc.objs[0].x = scene.doc.objs[0].y = -100;
+        scene.doc.objs[0].w = scene.doc.objs[0].h = 3000; // 3000 x 3000 pixels
+        QVERIFY(qint64(3000) * 3000 > ScaledFrames::kMaxPixels);
+        OverlayToggles toggles;
+        toggles.drawName = toggles.drawFrame = false;
+        const QImage canvas = scene.draw(toggles, &scene.sprites);
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x)
+                QCOMPARE(canvas.pixelColor(x, y), QColor(Qt::green));
+    }
+
+    // Where there is no first frame to show, or sprites are not drawn, the
+    // object is drawn exactly as without sprites: filled box and all.
+    void noPictureDrawsAsWithoutSprites_data() {
+        QTest::addColumn<int>("change");
+        QTest::newRow("sprites not drawn") << 0;
+        QTest::newRow("entie without sprite") << 1;
+        QTest::newRow("sprite beyond the set") << 2;
+        QTest::newRow("sheet not loaded") << 3;
+        QTest::newRow("no columns") << 4;
+        QTest::newRow("entie beyond the set") << 5;
+    }
+
+    void noPictureDrawsAsWithoutSprites() {
+        QFETCH(int, change);
+        SpriteScene scene;
+        OverlayToggles toggles;
+        toggles.drawSprites = change != 0;
+        if (change == 1) scene.doc.objs[0].entie = 1;
+        if (change == 2) scene.doc.objs[0].sprite = 1;
+        if (change == 3) scene.sprites.spritePics[0] = QImage();
+        if (change == 4) scene.sprites.sprites[0].cols = 0;
+        if (change == 5) scene.doc.objs[0].entie = 2;
+        const QImage drawn = scene.draw(toggles, &scene.sprites);
+        QCOMPARE(drawn, scene.draw(toggles, nullptr));
+        // The filled box (the label's width plus 10) is there.
+        QCOMPARE(drawn.pixelColor(6, 6), kTitleBarColor);
     }
 };
 

@@ -8,6 +8,8 @@
 #include "core/io/textconv.h"
 #include "core/objects/objectindex.h"
 #include "core/objects/overlay.h"
+#include "core/sprites/spriteframes.h"
+#include "core/sprites/spriteset.h"
 #include "editor/objects/canvasobjects.h"
 #include "editor/session/editorstate.h"
 
@@ -28,9 +30,11 @@ namespace {
 
 // The overlay as a painter draws it, object by object in list order, with
 // no object left out before it is tried: the picture the kept overlay must
-// give.
+// give. A sprite's first frame is stretched by drawFrame to the size of the
+// pixels inside the object's outline and that picture copied there.
 void paintedOverlay(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
-                    const OverlayToggles& toggles, const QFont& font) {
+                    const OverlayToggles& toggles, const QFont& font,
+                    const SpriteLibrary& sprites = SpriteLibrary()) {
     const double zoom = doc.zoom > 0 ? doc.zoom : 1;
     const int camX = doc.camx * 100, camY = doc.camy * 100;
     QPainter p(&canvas);
@@ -52,7 +56,28 @@ void paintedOverlay(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
                            : e.name);
         const int advance = metrics.horizontalAdvance(label);
         auto rounded = [](double v) { return int(roundHalfEven(v)); };
-        if (toggles.fillRect) {
+        const bool hasPicture =
+            toggles.drawSprites && enties.hasEntie(obj.entie) && e.gotSprite == 1 &&
+            obj.sprite >= 0 && obj.sprite < sprites.sprites.size() &&
+            !sprites.spritePics[obj.sprite].isNull() && sprites.sprites[obj.sprite].cols > 0 &&
+            sprites.sprites[obj.sprite].rows > 0;
+        if (hasPicture) {
+            const QRect r =
+                QRect(QPoint(rounded(px), rounded(py)), QPoint(rounded(px + obj.w / 100.0 * zoom),
+                                                               rounded(py + obj.h / 100.0 * zoom)))
+                    .normalized()
+                    .adjusted(0, 0, -1, -1);
+            if (!r.isEmpty()) {
+                const SpriteRec& rec = sprites.sprites[obj.sprite];
+                QImage frame(r.size(), QImage::Format_RGB32);
+                frame.fill(Qt::black);
+                QPainter fp(&frame);
+                drawFrame(fp, QRectF(0, 0, r.width(), r.height()), sprites.spritePics[obj.sprite],
+                          rec.cols, rec.rows, 0);
+                fp.end();
+                p.drawImage(r.topLeft(), frame);
+            }
+        } else if (toggles.fillRect) {
             const int left = rounded(px), top = rounded(py);
             int right = 0, bottom = 0;
             if (toggles.sameSize && e.width < 1001) {
@@ -125,6 +150,7 @@ EntieSet makeEnties() {
         e.height = 100;
         e.frameColor = 0x102030 * (k + 1) & 0xFFFFFF;
         e.textColor = k % 2 ? 0xFFFFFF : 0x00FFFF * (k + 1) & 0xFFFFFF;
+        e.gotSprite = k % 4 < 2 ? 1 : 0;
         set.appendEntie(e);
     }
     return set;
@@ -151,6 +177,42 @@ void placeObjects(MapDoc& doc, int count, int cells, int before, quint32 seed) {
     doc.OBJselected = int16_t(rng.bounded(count));
 }
 
+// Sheets as sprite sets hold them: an 8-bit bitmap of 4 x 2 frames, a
+// 24-bit one whose width the columns do not divide, one not loaded and one
+// without columns. Objects use sprites 0 to 5 in turn (4 and 5 the set
+// lacks).
+SpriteLibrary makeSprites() {
+    SpriteLibrary lib;
+    auto sheet = [](int width, int height, QImage::Format format, int seed) {
+        QImage image(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, qRgb((x * 29 + seed) & 255, (y * 41) & 255, (x * y) & 255));
+        return format == QImage::Format_Indexed8
+                   ? image.convertToFormat(format, Qt::ThresholdDither)
+                   : image.convertToFormat(format);
+    };
+    const struct {
+        int cols, rows;
+        QImage sheet;
+    } made[] = {{4, 2, sheet(64, 32, QImage::Format_Indexed8, 0)},
+                {3, 1, sheet(50, 13, QImage::Format_RGB888, 90)},
+                {1, 1, QImage()},
+                {0, 1, sheet(16, 16, QImage::Format_RGB32, 7)}};
+    for (const auto& m : made) {
+        const int s = lib.appendSprite(0);
+        lib.sprites[s].cols = uint8_t(m.cols);
+        lib.sprites[s].rows = uint8_t(m.rows);
+        lib.spritePics[s] = m.sheet;
+    }
+    return lib;
+}
+
+void giveSprites(MapDoc& doc) {
+    for (size_t i = 0; i < doc.objs.size(); ++i)
+        doc.objs[i].sprite = int16_t(i % 6);
+}
+
 QImage ground(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
@@ -166,6 +228,7 @@ OverlayToggles togglesOf(int bits) {
     t.fillRect = bits & 4;
     t.sameSize = bits & 8;
     t.drawId = bits & 16;
+    t.drawSprites = bits & 32;
     return t;
 }
 
@@ -210,6 +273,17 @@ private slots:
             << "Sans" << 8 << false << 2 << 7 << 3000 << 60 << QSize(120, 120);
         QTest::newRow("crowded, zoom 1, ids")
             << "Sans" << 8 << false << 1 << 23 << 3000 << 120 << QSize(120, 120);
+        // Objects with sprites show their first frame instead of a box.
+        QTest::newRow("sprites, zoom 26")
+            << "Sans" << 8 << false << 26 << 39 << 300 << 40 << QSize(200, 150);
+        QTest::newRow("sprites, no boxes, zoom 50, ids")
+            << "Sans" << 8 << false << 50 << 51 << 200 << 12 << QSize(220, 160);
+        QTest::newRow("sprites, sized by object, zoom 7")
+            << "Monospace" << 10 << false << 7 << 47 << 400 << 40 << QSize(150, 150);
+        QTest::newRow("sprites only, zoom 33")
+            << "Sans" << 8 << false << 33 << 32 << 300 << 20 << QSize(150, 150);
+        QTest::newRow("sprites, crowded, zoom 2")
+            << "Sans" << 8 << false << 2 << 39 << 3000 << 60 << QSize(120, 120);
     }
 
     void drawsAsThePainter() {
@@ -224,6 +298,7 @@ private slots:
         QFont font(family, points);
         font.setItalic(italic);
         const EntieSet enties = makeEnties();
+        const SpriteLibrary sprites = makeSprites();
         ObjectOverlay kept;
         for (quint32 seed = 1; seed <= 4; ++seed) {
             MapDoc doc;
@@ -231,13 +306,14 @@ private slots:
             doc.zoom = uint8_t(zoom);
             doc.camx = doc.camy = int16_t(100 + seed);
             placeObjects(doc, count, cells, cells / 4, seed);
+            giveSprites(doc);
             kept.objectsChanged();
             // Twice: the second drawing is made from the kept label pixels.
             for (int pass = 0; pass < 2; ++pass) {
                 QImage drawn = ground(canvas.width(), canvas.height());
                 QImage painted = drawn;
-                kept.draw(drawn, doc, enties, togglesOf(toggles), font);
-                paintedOverlay(painted, doc, enties, togglesOf(toggles), font);
+                kept.draw(drawn, doc, enties, sprites, togglesOf(toggles), font);
+                paintedOverlay(painted, doc, enties, togglesOf(toggles), font, sprites);
                 const Difference d = compare(drawn, painted);
                 QVERIFY2(d.most <= 2, qPrintable(QStringLiteral("seed %1 pass %2: %3 at %4, %5")
                                                      .arg(seed)
@@ -257,12 +333,18 @@ private slots:
         doc.zoom = 20;
         doc.camx = doc.camy = 100;
         placeObjects(doc, 200, 15, 3, 9);
+        giveSprites(doc);
+        const SpriteLibrary sprites = makeSprites();
         for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGB888}) {
-            QImage drawn = ground(160, 120).convertToFormat(format);
-            QImage painted = drawn;
-            drawObjects(drawn, doc, enties, togglesOf(7), QGuiApplication::font());
-            paintedOverlay(painted, doc, enties, togglesOf(7), QGuiApplication::font());
-            QCOMPARE(compare(drawn, painted).most, 0);
+            for (const int toggles : {7, 39}) {
+                QImage drawn = ground(160, 120).convertToFormat(format);
+                QImage painted = drawn;
+                drawObjects(drawn, doc, enties, sprites, togglesOf(toggles),
+                            QGuiApplication::font());
+                paintedOverlay(painted, doc, enties, togglesOf(toggles), QGuiApplication::font(),
+                               sprites);
+                QCOMPARE(compare(drawn, painted).most, 0);
+            }
         }
     }
 
@@ -278,9 +360,10 @@ private slots:
         doc.zoom = 20;
         doc.camx = doc.camy = 50;
         placeObjects(doc, 400, 30, 5, 3);
+        giveSprites(doc);
         document.contentReplaced();
         QFont font(QStringLiteral("Sans"), 8);
-        OverlayToggles toggles = togglesOf(7);
+        OverlayToggles toggles = togglesOf(39);
         auto object = [](int x, int y) {
             MapObj o;
             o.entie = 1;
@@ -323,6 +406,15 @@ private slots:
             {"camera step", [&] { doc.camx += 3; }},
             {"zoom", [&] { doc.zoom = 37; }},
             {"marks", [&] { doc.objs[7].marked = !doc.objs[7].marked; }},
+            {"sprite set loaded", [&] { state.spriteLib = makeSprites(); }},
+            {"sheet replaced",
+             [&] {
+                 state.spriteLib.spritePics[0] =
+                     state.spriteLib.spritePics[1].convertToFormat(QImage::Format_RGB32);
+             }},
+            {"sheet painted over", [&] { state.spriteLib.spritePics[0].fill(Qt::red); }},
+            {"frame grid changed", [&] { state.spriteLib.sprites[0].cols = 1; }},
+            {"sprites not drawn", [&] { toggles.drawSprites = false; }},
             {"toggles", [&] { toggles = togglesOf(31); }},
             {"font", [&] { font = QFont(QStringLiteral("Serif"), 11); }},
             {"entie renamed",
@@ -333,7 +425,7 @@ private slots:
             QImage kept = ground(240, 180);
             QImage fresh = kept;
             objects.drawOverlay(kept, state.entieLib, toggles, font);
-            drawObjects(fresh, doc, state.entieLib, toggles, font);
+            drawObjects(fresh, doc, state.entieLib, state.spriteLib, toggles, font);
             QVERIFY2(kept == fresh, qPrintable(name));
         }
     }

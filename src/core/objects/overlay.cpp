@@ -6,6 +6,9 @@
 #include "core/kernels/labelpixels.h"
 
 #include "core/objects/objectindex.h"
+#include "core/objects/objectsprites.h"
+#include "core/sprites/spriteframes.h"
+#include "core/sprites/spriteset.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -237,6 +240,8 @@ struct Item {
     QColor frame, text;
     QRect box;     // the filled box, or null
     QRect outline; // the object's rectangle when its outline is drawn, or null
+    QRect sprite;  // the pixels its sprite covers when it shows one, or null
+    ObjectSprite picture;
 };
 
 } // namespace
@@ -276,6 +281,7 @@ struct ObjectOverlay::State {
     std::vector<Label*> byEntie;
     std::vector<int> nameChars; // per entie, at most kLabelChars
     Coverage coverage;
+    ScaledFrames frames;
 
     // Labels and their pixels are dropped beyond these.
     static constexpr size_t kMaxLabels = 65536;
@@ -422,6 +428,13 @@ void ObjectOverlay::objectsChanged() {
 
 void ObjectOverlay::draw(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
                          const OverlayToggles& toggles, const QFont& font) {
+    static const SpriteLibrary none;
+    draw(canvas, doc, enties, none, toggles, font);
+}
+
+void ObjectOverlay::draw(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
+                         const SpriteLibrary& sprites, const OverlayToggles& toggles,
+                         const QFont& font) {
     if (doc.objCount() <= 0 || canvas.isNull()) return;
     State& s = *d;
     const int count = std::min<int>(doc.objCount(), int(doc.objs.size()));
@@ -473,7 +486,7 @@ void ObjectOverlay::draw(QImage& canvas, const MapDoc& doc, const EntieSet& enti
     // boxes drawn after it cover whole is left out, and once the canvas is
     // covered, all before it are. A few objects are drawn without asking.
     const QRect whole(0, 0, canvas.width(), canvas.height());
-    const bool occlude = toggles.fillRect && s.candidates.size() > 256;
+    const bool occlude = (toggles.fillRect || toggles.drawSprites) && s.candidates.size() > 256;
     if (occlude) s.coverage.reset(canvas.width(), canvas.height());
     s.items.clear();
     s.byEntie.assign(size_t(enties.enties().size()), nullptr);
@@ -534,7 +547,12 @@ void ObjectOverlay::draw(QImage& canvas, const MapDoc& doc, const EntieSet& enti
         item.px = px;
         item.py = py;
         item.label = label;
-        if (toggles.fillRect) {
+        // A sprite is drawn where the filled box would be; the box would
+        // hide it.
+        if (toggles.drawSprites && known) item.picture = objectSprite(obj, enties, sprites);
+        if (item.picture) {
+            item.sprite = objectPixels(px, py, obj.w, obj.h, zoom);
+        } else if (toggles.fillRect) {
             const int left = rounded(px);
             const int top = rounded(py);
             int right = 0, bottom = 0;
@@ -562,7 +580,7 @@ void ObjectOverlay::draw(QImage& canvas, const MapDoc& doc, const EntieSet& enti
             const QRect r = QRect(QPoint(left, top), QPoint(right, bottom)).normalized();
             if (r.width() > 1 && r.height() > 1) item.outline = r;
         }
-        QRect touch = item.box | item.outline;
+        QRect touch = item.box | item.outline | item.sprite;
         if (toggles.drawName) {
             touch |= label->reach.translated(int(std::floor(px + 5)), int(std::floor(py + 5)));
         }
@@ -571,6 +589,7 @@ void ObjectOverlay::draw(QImage& canvas, const MapDoc& doc, const EntieSet& enti
         if (occlude) {
             if (s.coverage.covers(touch)) continue;
             if (!item.box.isNull()) s.coverage.add(item.box);
+            if (!item.sprite.isNull()) s.coverage.add(item.sprite); // copied opaque
         }
         s.items.push_back(item);
         // Now and then: once the canvas is covered, the objects before
@@ -600,6 +619,26 @@ void ObjectOverlay::draw(QImage& canvas, const MapDoc& doc, const EntieSet& enti
         const Entie* e = enties.hasEntie(obj.entie) ? &enties.entie(obj.entie) : nullptr;
         item.frame = colorFromStored(e ? e->frameColor : 0);
         item.text = obj.marked ? QColor(255, 0, 0) : colorFromStored(e ? e->textColor : 0);
+        if (item.sprite.intersects(whole)) {
+            const QImage scaled = s.frames.firstFrame(item.picture, item.sprite.size());
+            const QRect shown = item.sprite & whole;
+            if (scaled.isNull()) {
+                drawFrame(paint(), QRectF(item.sprite), *item.picture.sheet, item.picture.cols,
+                          item.picture.rows, 0);
+            } else if (direct) {
+                for (int y = shown.top(); y <= shown.bottom(); ++y)
+                    std::memcpy(pixels.row(y) + shown.left(),
+                                reinterpret_cast<const uint32_t*>(
+                                    scaled.constScanLine(y - item.sprite.top())) +
+                                    (shown.left() - item.sprite.left()),
+                                size_t(shown.width()) * sizeof(uint32_t));
+            } else {
+                QPainter& p = paint();
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.drawImage(item.sprite.topLeft(), scaled);
+                p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            }
+        }
         if (!item.box.isNull()) {
             if (direct)
                 pixels.fill(item.box, boxColor);
@@ -644,6 +683,11 @@ void ObjectOverlay::draw(QImage& canvas, const MapDoc& doc, const EntieSet& enti
                            Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, label.shown);
         }
     }
+}
+
+void drawObjects(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
+                 const SpriteLibrary& sprites, const OverlayToggles& toggles, const QFont& font) {
+    ObjectOverlay().draw(canvas, doc, enties, sprites, toggles, font);
 }
 
 void drawObjects(QImage& canvas, const MapDoc& doc, const EntieSet& enties,

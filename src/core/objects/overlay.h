@@ -9,6 +9,7 @@
 namespace varno {
 
 class EntieSet;
+class SpriteLibrary;
 
 // The toolbar toggles that shape the object overlay.
 struct OverlayToggles {
@@ -17,6 +18,9 @@ struct OverlayToggles {
     bool fillRect = true;  // button 7: each object's filled box
     bool sameSize = false; // button 8: box sized by the object, not by its label
     bool drawId = false;   // button 10: label shows " | " and the object's ID
+    // "draw sprites": an object with a sprite shows its sprite's first frame
+    // over its own rectangle instead of a filled box.
+    bool drawSprites = true;
 };
 
 // Labels are measured and drawn from at most this many characters of their
@@ -31,6 +35,9 @@ QString labelShown(const QString& text);
 // Draws the objects of the map that touch the view over `canvas`, which
 // already holds the tile image: for each object, in list order, a filled box,
 // an outline (dotted for the selected object) and a label, as the toggles ask.
+// With drawSprites, an object that has a sprite in `sprites` (objectSprite)
+// shows the sprite's first frame stretched over its own pixels
+// (objectPixels) in place of the filled box, under its outline and label.
 // Objects whose entie the set does not have are drawn in black, labelled
 // with their entie number.
 //
@@ -48,6 +55,9 @@ public:
 
     void objectsChanged();
     void draw(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
+              const SpriteLibrary& sprites, const OverlayToggles& toggles, const QFont& font);
+    // Without sprites: every object is drawn as one without a sprite.
+    void draw(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
               const OverlayToggles& toggles, const QFont& font);
 
 private:
@@ -56,6 +66,8 @@ private:
 };
 
 // One drawing with nothing kept (a picture of a whole map, tests).
+void drawObjects(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
+                 const SpriteLibrary& sprites, const OverlayToggles& toggles, const QFont& font);
 void drawObjects(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
                  const OverlayToggles& toggles, const QFont& font);
 
