@@ -15,8 +15,9 @@ using namespace varno;
 
 namespace {
 
-// Enties: 0 fixed-size, 1 sizable both ways, 2 sizable in width only.
-enum { Fixed = 0, Sizable = 1, Wide = 2 };
+// Enties: 0 fixed-size, 1 sizable both ways, 2 sizable in width only, 3
+// fixed-size with a sprite, 4 sizable with a sprite.
+enum { Fixed = 0, Sizable = 1, Wide = 2, Guard = 3, Statue = 4 };
 
 struct Canvas {
     EditorState state;
@@ -40,6 +41,20 @@ struct Canvas {
         wide.name = "wall";
         wide.height = 100;
         state.entieLib.appendEntie(wide);
+        Entie guard = fixed;
+        guard.name = "guard";
+        guard.gotSprite = 1;
+        state.entieLib.appendEntie(guard);
+        Entie statue = sizable;
+        statue.name = "statue";
+        statue.gotSprite = 1;
+        state.entieLib.appendEntie(statue);
+        // Sprite 0: one frame of 32 x 32.
+        const int s = state.spriteLib.appendSprite(0);
+        state.spriteLib.sprites[s].cols = 1;
+        state.spriteLib.sprites[s].rows = 1;
+        state.spriteLib.spritePics[s] = QImage(32, 32, QImage::Format_RGB32);
+        state.spriteLib.spritePics[s].fill(Qt::darkRed);
         objects.setFont(font);
         objects.loadSelected = [this] { ++loads; };
         doc().zoom = 50;
@@ -123,6 +138,65 @@ private slots:
         QCOMPARE(c.doc().OBJcontrol, MapDoc::kMoving);
         QVERIFY(c.doc().dragging);
         QCOMPARE(c.marked(), QList<int>{winner});
+    }
+
+    // While sprites are drawn, a press on an object's drawn sprite picks it
+    // as a press on its label does; objects without one keep the label
+    // test alone. The objects are 2 cells square at 0, 0: 100 x 100 pixels
+    // at zoom 50, their label boxes about 20 pixels high.
+    void pressInsideTheDrawnSprite_data() {
+        QTest::addColumn<int>("entie");
+        QTest::addColumn<int>("sprite");
+        QTest::addColumn<bool>("drawn");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("hit");
+        QTest::newRow("inside the sprite") << int(Guard) << 0 << true << QPoint(10, 60) << true;
+        QTest::newRow("sprites not drawn") << int(Guard) << 0 << false << QPoint(10, 60) << false;
+        QTest::newRow("last pixel") << int(Guard) << 0 << true << QPoint(99, 99) << true;
+        QTest::newRow("right of it") << int(Guard) << 0 << true << QPoint(100, 60) << false;
+        QTest::newRow("below it") << int(Guard) << 0 << true << QPoint(50, 100) << false;
+        QTest::newRow("sizable with a sprite")
+            << int(Statue) << 0 << true << QPoint(80, 80) << true;
+        QTest::newRow("trigger without sprite")
+            << int(Sizable) << 0 << true << QPoint(10, 60) << false;
+        QTest::newRow("sprite the set lacks") << int(Guard) << 3 << true << QPoint(10, 60) << false;
+        QTest::newRow("label box, sprites not drawn")
+            << int(Guard) << 0 << false << QPoint(3, 3) << true;
+    }
+    void pressInsideTheDrawnSprite() {
+        QFETCH(int, entie);
+        QFETCH(int, sprite);
+        QFETCH(bool, drawn);
+        QFETCH(QPoint, at);
+        QFETCH(bool, hit);
+        Canvas c;
+        c.objects.setSpritesDrawn(drawn);
+        c.add(entie, 0, 0, 200, 200);
+        c.doc().objs[0].sprite = int16_t(sprite);
+        c.press(at.x(), at.y());
+        QCOMPARE(c.doc().OBJselected, int16_t(hit ? 0 : -1));
+        QCOMPARE(c.doc().OBJcontrol, hit ? MapDoc::kMoving : MapDoc::kNoObject);
+        QCOMPARE(c.marked(), hit ? QList<int>{0} : QList<int>{});
+    }
+
+    // Hits on sprites break ties as label hits do: the last fixed-size
+    // object, else the last sizable one.
+    void spriteHitsBreakTiesAsLabels_data() {
+        QTest::addColumn<QList<int>>("enties"); // in list order, all under the pointer
+        QTest::addColumn<int>("winner");
+        QTest::newRow("two fixed: the later") << QList<int>{Guard, Guard} << 1;
+        QTest::newRow("fixed over sizable") << QList<int>{Guard, Statue} << 0;
+        QTest::newRow("two sizable: the later") << QList<int>{Statue, Statue} << 1;
+        QTest::newRow("sizable without sprite is missed") << QList<int>{Statue, Sizable} << 0;
+    }
+    void spriteHitsBreakTiesAsLabels() {
+        QFETCH(QList<int>, enties);
+        QFETCH(int, winner);
+        Canvas c;
+        for (int e : enties)
+            c.add(e, 0, 0, 200, 200);
+        c.press(40, 70);
+        QCOMPARE(c.doc().OBJselected, int16_t(winner));
     }
 
     void groupMarkingAndCtrlToggle() {

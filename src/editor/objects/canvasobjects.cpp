@@ -35,7 +35,7 @@ CanvasObjects::~CanvasObjects() {
 
 void CanvasObjects::drawOverlay(QImage& canvas, const EntieSet& enties,
                                 const OverlayToggles& toggles, const QFont& font) {
-    m_overlay.draw(canvas, m_doc.map(), enties, toggles, font);
+    m_overlay.draw(canvas, m_doc.map(), enties, m_state.spriteLib, toggles, font);
 }
 
 bool CanvasObjects::press(int button, int shift, double x, double y) {
@@ -48,7 +48,8 @@ bool CanvasObjects::press(int button, int shift, double x, double y) {
     if (map.dragging) return false;
 
     const SelectOutcome picked =
-        selectObject(map, view, m_state.entieLib, m_pickupByFrame, m_font, loadSelected);
+        selectObject(map, view, m_state.entieLib, m_pickupByFrame, m_font, loadSelected,
+                     m_spritesDrawn ? &m_state.spriteLib : nullptr);
     if (!picked.groupLine.isEmpty()) setGroupLine(picked.groupLine);
 
     if (map.OBJcontrol == MapDoc::kMoving && button == 2) {

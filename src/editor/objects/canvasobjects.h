@@ -36,6 +36,9 @@ public:
     // its label, and whether moves keep to the alignment step.
     void setPickupByFrame(bool byFrame) { m_pickupByFrame = byFrame; }
     void setAlignToGrid(bool align) { m_alignToGrid = align; }
+    // Whether the canvas shows objects' sprites: a press inside a drawn
+    // sprite then picks its object too.
+    void setSpritesDrawn(bool drawn) { m_spritesDrawn = drawn; }
 
     // Called when a pick selected an object, to load it into the panel.
     std::function<void()> loadSelected;
@@ -91,7 +94,8 @@ public:
     // changed right after a change.
     void followDocument();
 
-    // Draws the document's objects over `canvas`, which holds the tiles.
+    // Draws the document's objects over `canvas`, which holds the tiles,
+    // their sprites from the editor's sprite set.
     // The overlay keeps what it sorted and rasterised between drawings and
     // forgets the objects' positions whenever the document's objects change.
     void drawOverlay(QImage& canvas, const EntieSet& enties, const OverlayToggles& toggles,
@@ -106,6 +110,7 @@ private:
     QString m_alignText = QStringLiteral("25");
     bool m_pickupByFrame = false;
     bool m_alignToGrid = true;
+    bool m_spritesDrawn = true;
     // The line the window shows, and whether it changed since it was read.
     QString m_groupLine = QStringLiteral("Group:");
     bool m_groupLineFresh = false;

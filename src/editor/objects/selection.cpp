@@ -1,6 +1,7 @@
 #include "editor/objects/selection.h"
 
 #include "core/entie/entieset.h"
+#include "core/objects/objectsprites.h"
 #include "editor/objects/clipboard.h"
 
 #include <QFontMetrics>
@@ -54,7 +55,8 @@ float pointerMapY(const MapDoc& doc) {
 
 SelectOutcome selectObject(const MapDoc& map, MapViewState& view, const EntieSet& enties,
                            bool byFrame, const QFont& font,
-                           const std::function<void()>& loadSelected) {
+                           const std::function<void()>& loadSelected,
+                           const SpriteLibrary* drawnSprites) {
     SelectOutcome out;
     view.OBJselected = -1;
     int fixedPick = -1;
@@ -73,6 +75,10 @@ SelectOutcome selectObject(const MapDoc& map, MapViewState& view, const EntieSet
             const int th = metrics.height();
             hit = obj.x + 2 * tw + 20 >= px && obj.y + th + 25 >= py;
         }
+        // What is seen of a sprite is picked too: the pointer's pixel lies
+        // among those its first frame is drawn on.
+        if (!hit && drawnSprites && objectSprite(obj, enties, *drawnSprites))
+            hit = objectPixels(obj, map).contains(map.mouseX, map.mouseY);
         if (!hit) continue;
         int s = i;
         if (isSizableEntie(enties, obj.entie)) {

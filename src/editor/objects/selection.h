@@ -10,6 +10,7 @@
 namespace varno {
 
 class EntieSet;
+class SpriteLibrary;
 
 // Picking objects under the pointer and marking them. Selection and marks
 // are view state of the map window: none of this is an edit of the map.
@@ -26,7 +27,10 @@ struct SelectOutcome {
 };
 
 // Picks the object under the pointer: by its label box (the entie name
-// measured in `font`), or with `byFrame` by its own rectangle. The last hit
+// measured in `font`), or with `byFrame` by its own rectangle; while
+// sprites are drawn (`drawnSprites` is the sprite set they are drawn from),
+// also by the pixels of its drawn sprite (objectSprite, objectPixels), so
+// that an object without a sprite keeps the box test alone. The last hit
 // fixed-size object wins, else the last sizable one; a hit selects it
 // (OBJcontrol 123, dragging on) and marks its group, or toggles its mark
 // when OBJadd is set. `loadSelected` runs once an object is selected,
@@ -38,11 +42,12 @@ struct SelectOutcome {
 // same map's (a map document's map() and viewState()).
 SelectOutcome selectObject(const MapDoc& map, MapViewState& view, const EntieSet& enties,
                            bool byFrame, const QFont& font,
-                           const std::function<void()>& loadSelected = {});
+                           const std::function<void()>& loadSelected = {},
+                           const SpriteLibrary* drawnSprites = nullptr);
 inline SelectOutcome selectObject(MapDoc& doc, const EntieSet& enties, bool byFrame,
-                                  const QFont& font,
-                                  const std::function<void()>& loadSelected = {}) {
-    return selectObject(doc, doc, enties, byFrame, font, loadSelected);
+                                  const QFont& font, const std::function<void()>& loadSelected = {},
+                                  const SpriteLibrary* drawnSprites = nullptr) {
+    return selectObject(doc, doc, enties, byFrame, font, loadSelected, drawnSprites);
 }
 
 // Marks the objects whose top-left corner lies in the band between (downX,
