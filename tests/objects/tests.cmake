@@ -6,4 +6,5 @@ varno_add_test_program(tests_objects SOURCES
   objects/tst_frmmappanel.cpp
   objects/tst_groups.cpp
   objects/tst_overlay_kept.cpp
-  objects/tst_objectlist.cpp)
+  objects/tst_objectlist.cpp
+  objects/tst_frmmapsprites.cpp)

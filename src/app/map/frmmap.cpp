@@ -277,6 +277,7 @@ void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifie
     }
     // A press while another button holds an object does nothing more.
     m_objects.setPickupByFrame(m_state.toolbarState(toolbar::PickupUsingFrame) == 1);
+    m_objects.setSpritesDrawn(m_state.drawSprites);
     if (!m_objects.press(b, shiftCode(modifiers), x, y)) return;
     showGroupLine();
     // The tile tool acts where the press hit no object.

@@ -17,6 +17,7 @@ OverlayToggles overlayToggles(const AppState& state) {
     t.fillRect = state.toolbarState(toolbar::FillObjectsRect) == 1;
     t.sameSize = state.toolbarState(toolbar::AllFramesSameSize) == 1;
     t.drawId = state.toolbarState(toolbar::DrawObjectsId) == 1;
+    t.drawSprites = state.drawSprites;
     return t;
 }
 

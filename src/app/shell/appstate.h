@@ -35,6 +35,8 @@ public:
     // The file the editor keeps its recent maps, its frame's layout and its
     // dialogs' last folders in between runs; empty: nothing is remembered.
     QString settingsFile;
+    // "draw sprites" on the Tools toolbar: objects show their sprites.
+    bool drawSprites = true;
 
     // Toolbar toggles, read and set by button number 1..12.
     int toolbarState(int button) const;

@@ -77,6 +77,7 @@ FrmMapEdit::FrmMapEdit(AppState& state, Dialogs& dialogs, QWidget* parent)
     buildMenus();
     buildToolbar();
     buildToolsToolbar();
+    addSpritesToggle();
     buildStatusBar();
 
     m_state.toolbarChanged = [this](int button, int down) {
@@ -365,6 +366,19 @@ void FrmMapEdit::paintToolsChanged() {
     if (FrmMap* map = activeMapWindow()) map->letGoOfObject();
     for (FrmMap* map : mapWindows())
         map->paintToolChosen();
+}
+
+void FrmMapEdit::addSpritesToggle() {
+    m_TBtools->addSeparator();
+    QAction* toggle = m_TBtools->addAction(QStringLiteral("draw sprites"));
+    toggle->setObjectName(QStringLiteral("drawSprites"));
+    toggle->setCheckable(true);
+    toggle->setChecked(m_state.drawSprites);
+    connect(toggle, &QAction::toggled, this, [this](bool on) {
+        m_state.drawSprites = on;
+        for (FrmMap* map : mapWindows())
+            map->drawObjects();
+    });
 }
 
 QAction* FrmMapEdit::toolbarButton(int number) const {

@@ -175,6 +175,8 @@ protected:
 
 private:
     void buildToolsToolbar();
+    // "draw sprites" at the end of the Tools toolbar, checked at start.
+    void addSpritesToggle();
     // The tool or the stamp changed: the buttons, the status bar and the
     // map windows follow.
     void paintToolsChanged();
