@@ -27,8 +27,10 @@ struct MapLook {
 };
 
 // Draws the whole map at `zoom` pixels a cell: grid, tiles and objects
-// (unless look.objects is false), with the same code as the map canvas.
-// Fails when the picture would be larger than kMaxRenderPixels.
+// (unless look.objects is false; with their sprites from the workspace's
+// sprite set unless the look's toggles say otherwise), with the same code as
+// the map canvas. Fails when the picture would be larger than
+// kMaxRenderPixels.
 Status renderMap(const MapDoc& doc, const Workspace& sets, int zoom, const QFont& font, QImage& out,
                  const MapLook& look = {});
 

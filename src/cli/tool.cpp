@@ -22,10 +22,12 @@ int runTool(const QStringList& args, QTextStream& out, QTextStream& err, bool pr
         file->sets = sets;
         return file;
     };
-    program.render = [](const ToolFile& file, int zoom, bool objects, const QString& outPath) {
+    program.render = [](const ToolFile& file, int zoom, bool objects, bool sprites,
+                        const QString& outPath) {
         const auto& map = static_cast<const LoadedFile&>(file);
-        QImage image;
         MapLook look;
+        look.toggles.drawSprites = sprites;
+        QImage image;
         look.objects = objects;
         Status st = renderMap(map.doc, map.state, zoom, QGuiApplication::font(), image, look);
         if (st) st = writeImageAtomically(image, outPath, "PNG");

@@ -21,10 +21,11 @@ const char* const kToolUsage =
     "  build FILE.json OUT      write OUT, of the kind its name tells, from JSON laid out as\n"
     "                           dump prints it; JSON that does not fit is refused with its\n"
     "                           path (exit 2) and nothing is written\n"
-    "  render MAP OUT.png [--zoom N] [--no-objects]\n"
+    "  render MAP OUT.png [--zoom N] [--no-objects] [--sprites | --no-sprites]\n"
     "                           draw the whole map, tiles and objects, to a PNG (zoom 2..100, "
     "default 16);\n"
-    "                           --no-objects draws the tiles alone\n"
+    "                           --no-objects draws the tiles alone; objects show their\n"
+    "                           sprites unless --no-sprites\n"
     "  export MAP OUT.tmx|OUT.tmj\n"
     "                           write the map as a Tiled map (TMX or its JSON, TMJ)\n"
     "  import FILE.tmx|FILE.tmj OUT.map [--entie-set NAME] [--tile-set NAME]\n"
@@ -156,6 +157,10 @@ int readToolOptions(const QStringList& args, ToolOptions& opt, QTextStream& out,
                     return 2;
                 }
             }
+            continue;
+        }
+        if (a == QLatin1String("--sprites") || a == QLatin1String("--no-sprites")) {
+            opt.sprites = a == QLatin1String("--sprites");
             continue;
         }
         opt.rest << a;

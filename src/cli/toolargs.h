@@ -38,6 +38,9 @@ struct ToolOptions {
     // warnings count as problems.
     int jobs = 0;
     bool strict = false;
+    // render: objects with a sprite show it (--sprites, the default, as the
+    // editor starts) or are drawn without it (--no-sprites).
+    bool sprites = true;
     QStringList rest; // the command and its arguments
 
     // The kind `path` is read as: --kind, else told by its name.

@@ -91,9 +91,10 @@ QJsonArray stringsJson(const QStringList& list);
 // draws nothing; its command lines never name drawing).
 struct ToolProgram {
     std::function<std::unique_ptr<ToolFile>()> newFile;
-    // Draws the map `file` to `outPath`, its objects too when `objects`;
-    // the status says why it did not.
-    std::function<Status(const ToolFile& file, int zoom, bool objects, const QString& outPath)>
+    // Draws the map `file` to `outPath`, its objects too when `objects`,
+    // with their sprites or without; the status says why it did not.
+    std::function<Status(const ToolFile& file, int zoom, bool objects, bool sprites,
+                         const QString& outPath)>
         render;
     std::function<Status(const QString& dir)> makeSample;
     // The process ends right after the command: the last file read is left

@@ -2,11 +2,15 @@
 #include "app/shell/appstate.h"
 #include "app/ui/picturebox.h"
 #include "cli/maprender.h"
+#include "cli/tool.h"
+#include "core/map/mapfile.h"
 #include "editor/ui/scripteddialogs.h"
 
 #include "mapsetup.h"
+#include "testpaths.h"
 #include "varnotest.h"
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace varno;
@@ -56,6 +60,96 @@ private slots:
         // The edge object's marks show at the canvas's left edge.
         const QRect label(0, 48, 30, 16);
         QVERIFY(canvas.copy(label) != map.backBuffer()->image().copy(label));
+    }
+
+    // With sprites drawn (the default of both) and without, `varno-tool
+    // render` gives the pixels the canvas shows. The fixture: a map of
+    // 6 x 4 cells on the sample game's sets, at 100 pixels a cell, seen from
+    // cell (2, 1): its guard's sprite straddling the view's top edge and a
+    // coin's the right edge, two coins overlapping, a torch, a walking
+    // figure, and a trigger without sprite.
+    void spritesRenderAsOnTheCanvas_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("sprites");
+        QTest::newRow("default") << QStringList{} << true;
+        QTest::newRow("--sprites") << QStringList{"--sprites"} << true;
+        QTest::newRow("--no-sprites") << QStringList{"--no-sprites"} << false;
+        QTest::newRow("the last one counts") << QStringList{"--no-sprites", "--sprites"} << true;
+    }
+    void spritesRenderAsOnTheCanvas() {
+        QFETCH(QStringList, options);
+        QFETCH(bool, sprites);
+        AppState state;
+        state.appDir = varno::test::sampleGame();
+        QVERIFY(state.loadEntieSet(state.appDir + "/gameenties/standart.gef").ok());
+        QVERIFY(state.loadTileSet(state.appDir + "/graph/tilesets/standart.tsf").ok());
+        QVERIFY(state.loadSpriteSet(state.appDir + "/graph/spritesets/standart.ssf").ok());
+        QVERIFY(state.loadInoSet(state.appDir + "/gameinos/standart.ino").ok());
+        enum { Trigger = 2, Enemy = 3, Torch = 4, Coin = 5 };
+        MapDoc fixture;
+        fixture.resize(5, 3);
+        for (int r = 0; r <= 3; ++r)
+            for (int c = 0; c <= 5; ++c)
+                fixture.tileMap.set(r, c, uint8_t((r + c) % 3));
+        auto add = [&](int entie, int sprite, int x, int y, const QString& id = {}) {
+            MapObj o;
+            o.entie = int16_t(entie);
+            o.sprite = int16_t(sprite);
+            o.x = int16_t(x);
+            o.y = int16_t(y);
+            o.w = o.h = 100;
+            o.id = id;
+            o.values = QStringList(state.entieLib.entie(entie).discrNames.size(), QString("1"));
+            fixture.objs.push_back(o);
+        };
+        add(Enemy, 3, 230, 80, "guard");
+        add(Torch, 1, 250, 150);
+        add(Coin, 2, 300, 160);
+        add(Coin, 2, 320, 180);
+        add(Coin, 2, 520, 250);
+        add(Enemy, 0, 400, 200, "walker");
+        add(Trigger, 0, 220, 300, "trigger");
+        fixture.objs.back().w = 300;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("sprites.map");
+        QVERIFY(savemap(fixture, state, path).ok());
+
+        ScriptedDialogs dialogs;
+        FrmMap map(state, dialogs);
+        map.openmap(path);
+        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(map.doc().objCount(), int16_t(7));
+        state.drawSprites = sprites;
+        map.findChild<QLineEdit*>("txtzoom")->setText("100");
+        QTest::keyClick(map.canvas(), Qt::Key_Right);
+        QTest::keyClick(map.canvas(), Qt::Key_Right);
+        QTest::keyClick(map.canvas(), Qt::Key_Down);
+        QCOMPARE(map.doc().camx, int16_t(2));
+        QCOMPARE(map.doc().camy, int16_t(1));
+        map.drawObjects();
+        const QImage canvas = map.canvas()->image();
+        // What the canvas shows of the map: at most 4 x 3 cells; the
+        // coin at x 520 reaches past its right edge.
+        QVERIFY(canvas.width() > 330 && canvas.width() < 342);
+        const QRect inside(0, 0, canvas.width(), std::min(canvas.height(), 300));
+
+        const QString png = dir.filePath("sprites.png");
+        QString out, err;
+        QTextStream outStream(&out), errStream(&err);
+        QCOMPARE(
+            runTool(QStringList{"--appdir", state.appDir, "render", path, png, "--zoom", "100"} +
+                        options,
+                    outStream, errStream),
+            0);
+        const QImage whole(png);
+        QCOMPARE(whole.size(), QSize(600, 400));
+        QCOMPARE(whole.copy(inside.translated(200, 100)).convertToFormat(canvas.format()),
+                 canvas.copy(inside));
+        // The guard's first frame (32 x 32 pixels, stretched to 42 x 42)
+        // shows at the canvas's top edge, its corner 20 pixels above it,
+        // exactly when sprites are drawn.
+        const QImage& guard = state.spriteLib.spritePics[3];
+        QCOMPARE(canvas.pixel(30 + 30, 10) == guard.pixel(30 * 32 / 42, 30 * 32 / 42), sprites);
     }
 };
 
