@@ -407,9 +407,12 @@ MapDoc villageMap(const EntieSet& set) {
     addObject(doc, trigger);
     addObject(doc, object(set, Chest, 6, 16, QStringLiteral("house_chest"),
                           {QStringLiteral("big potion")}));
-    for (int i = 0; i < 5; ++i)
-        addObject(doc, object(set, CoinE, 12 + i * 2, 14, QString(),
-                              {QString::number(10 * (i + 1))}, QStringLiteral("coins")));
+    for (int i = 0; i < 5; ++i) {
+        MapObj coin = object(set, CoinE, 12 + i * 2, 14, QString(), {QString::number(10 * (i + 1))},
+                             QStringLiteral("coins"));
+        coin.sprite = Coin;
+        addObject(doc, coin);
+    }
     for (int i = 0; i < 3; ++i) {
         MapObj t = object(set, TorchE, 3 + i * 3, 12, QString());
         t.sprite = Torch;
@@ -481,9 +484,12 @@ MapDoc fortressMap(const EntieSet& set) {
                           {QStringLiteral("2"), QStringLiteral("gold_key")}));
     addObject(doc,
               object(set, Chest, 64, 50, QStringLiteral("keep_chest"), {QStringLiteral("sword")}));
-    for (int i = 0; i < 6; ++i)
-        addObject(doc, object(set, CoinE, 108 + i * 3, 70 + (i % 2) * 4, QString(),
-                              {QStringLiteral("25")}, QStringLiteral("treasure")));
+    for (int i = 0; i < 6; ++i) {
+        MapObj coin = object(set, CoinE, 108 + i * 3, 70 + (i % 2) * 4, QString(),
+                             {QStringLiteral("25")}, QStringLiteral("treasure"));
+        coin.sprite = Coin;
+        addObject(doc, coin);
+    }
     MapObj alarm = object(set, Trigger, 59, 79, QStringLiteral("alarm"), {QStringLiteral("0")});
     alarm.target = QStringLiteral("keep_lamp");
     alarm.action = 2;
@@ -507,9 +513,11 @@ PrefabStore samplePrefabs(const EntieSet& set) {
     bell.target = QStringLiteral("guard");
     store.make({guard, torch, bell});
     std::vector<MapObj> coins;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         coins.push_back(object(set, CoinE, i, 0, QString(), {QStringLiteral("10")},
                                QStringLiteral("coin_row")));
+        coins.back().sprite = Coin;
+    }
     store.make(coins);
     return store;
 }
