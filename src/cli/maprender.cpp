@@ -27,8 +27,7 @@ Status renderMap(const MapDoc& source, const Workspace& state, int zoom, const Q
     MapView::drawgrid(back, doc, look.grid, look.gridBack);
     MapView view;
     view.drawmap(back, doc, state.tileLib.tilePics);
-    if (look.objects)
-        drawObjects(back, doc, state.entieLib, state.spriteLib, look.toggles, font);
+    if (look.objects) drawObjects(back, doc, state.entieLib, state.spriteLib, look.toggles, font);
     out = back;
     return Status::success();
 }

@@ -343,8 +343,7 @@ int runToolProgram(const ToolProgram& program, const QStringList& args, QTextStr
         const ToolFile& file = load(opt.rest[0]);
         if (file.kind != FileKind::Map) return usage("render draws .map files");
         if (reportProblems(file, err)) return 1;
-        const Status st =
-            program.render(file, opt.zoom, !opt.noObjects, opt.sprites, opt.rest[1]);
+        const Status st = program.render(file, opt.zoom, !opt.noObjects, opt.sprites, opt.rest[1]);
         if (!st) {
             err << "varno-tool: " << st.describe() << "\n";
             return 1;
