@@ -102,6 +102,9 @@ bool CanvasTiles::press(int button, double x, double y, int selTile) {
         m_anchor = m_corner = cell;
         if (m_tools.tool == PaintTool::SelectCells) m_selection = cellRect(cell, cell);
         return true;
+    case PaintTool::PlaceObject:
+        // The window places the object through its object panel.
+        return false;
     }
     return false;
 }
@@ -205,7 +208,7 @@ CellPreview CanvasTiles::preview(std::optional<QPoint> pointer, QSize canvas) co
     if (const std::optional<QRect> area = selection()) return {CellPreview::Selection, *area};
     if (!pointer || map.OBJcontrol != MapDoc::kNoObject) return {};
     const std::optional<QPoint> cell = mapCellAt(map, *pointer, canvas);
-    if (!cell) return {};
+    if (!cell || m_tools.tool == PaintTool::PlaceObject) return {};
     if (m_tools.tool == PaintTool::Brush && !m_tools.stamp.isEmpty())
         return {CellPreview::Stamp, QRect(*cell, QSize(m_tools.stamp.columns, m_tools.stamp.rows))};
     return {CellPreview::Brush, QRect(*cell, QSize(1, 1))};
