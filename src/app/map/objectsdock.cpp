@@ -60,6 +60,12 @@ ObjectsDock::ObjectsDock(AppState& state, QWidget* parent)
     });
     // After the document's objects changed, the rows show its marks again.
     connect(m_filterModel, &QAbstractItemModel::modelReset, this, &ObjectsDock::followMarks);
+    // The map window is going: its document is destroyed before the window
+    // itself, and nothing of it may be read from then on.
+    connect(m_model, &ObjectListModel::documentGone, this, [this] {
+        disconnect(m_marks);
+        m_map = nullptr;
+    });
 }
 
 ObjectsDock::~ObjectsDock() {
@@ -80,8 +86,8 @@ int ObjectsDock::objectAt(int row) const {
 }
 
 void ObjectsDock::followMarks() {
-    if (!m_map) return;
-    const MapDoc& doc = m_map->doc();
+    if (!m_map || !m_model->document()) return;
+    const MapDoc& doc = m_model->document()->map();
     QItemSelection rows;
     for (int i = 0; i < doc.objCount(); ++i) {
         if (!doc.objs[size_t(i)].marked && i != doc.OBJselected) continue;
@@ -95,7 +101,7 @@ void ObjectsDock::followMarks() {
 }
 
 void ObjectsDock::rowsChosen() {
-    if (m_following || !m_map) return;
+    if (m_following || !m_map || !m_model->document()) return;
     std::vector<int> indices;
     for (const QModelIndex& row : m_table->selectionModel()->selectedRows())
         indices.push_back(objectAt(row.row()));

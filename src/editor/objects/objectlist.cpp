@@ -22,6 +22,7 @@ void ObjectListModel::setDocument(MapDocument* document) {
         m_replaced = connect(m_document, &MapDocument::sizeChanged, this, &ObjectListModel::refill);
         m_gone = connect(m_document, &QObject::destroyed, this, [this] {
             m_document = nullptr;
+            emit documentGone();
             refill();
         });
     }

@@ -34,6 +34,10 @@ public:
     // The entie's name of object `row`, or "" when its entie is not loaded.
     QString entieName(int row) const;
 
+signals:
+    // The listed document is being destroyed: the list is about to empty.
+    void documentGone();
+
 private:
     void refill();
 
