@@ -85,10 +85,7 @@ bool CanvasTiles::press(int button, double x, double y, int selTile) {
     case PaintTool::Brush:
         if (m_tools.stamp.isEmpty()) return pressPaint(m_document, selTile, button, x, y);
         m_stampedAt = cell;
-        for (int r = 0; r < m_tools.stamp.rows; ++r)
-            for (int c = 0; c < m_tools.stamp.columns; ++c)
-                m_document.paintCell(cell.y() + r, cell.x() + c, m_tools.stamp.at(r, c),
-                                     QStringLiteral("stamp"));
+        stampAt(cell);
         return true;
     case PaintTool::BucketFill:
         if (selTile < 0 || selTile > 255) return false;
@@ -128,14 +125,19 @@ CanvasTiles::Moved CanvasTiles::move(int buttons, double x, double y, QPointF fr
     if (m_tools.tool == PaintTool::Brush && !m_tools.stamp.isEmpty() && buttons == 1 &&
         map.OBJcontrol == MapDoc::kNoObject && m_stampedAt && cell != *m_stampedAt) {
         m_stampedAt = cell;
-        bool painted = false;
-        for (int r = 0; r < m_tools.stamp.rows; ++r)
-            for (int c = 0; c < m_tools.stamp.columns; ++c)
-                painted |= m_document.paintCell(cell.y() + r, cell.x() + c, m_tools.stamp.at(r, c),
-                                                QStringLiteral("stamp"));
-        if (painted) moved.outcome = MoveOutcome::Painted;
+        if (stampAt(cell)) moved.outcome = MoveOutcome::Painted;
     }
     return moved;
+}
+
+bool CanvasTiles::stampAt(QPoint cell) {
+    // Part of the open stroke: a press and its drag are one step.
+    bool painted = false;
+    for (int r = 0; r < m_tools.stamp.rows; ++r)
+        for (int c = 0; c < m_tools.stamp.columns; ++c)
+            painted |= m_document.paintCell(cell.y() + r, cell.x() + c, m_tools.stamp.at(r, c),
+                                            QStringLiteral("stamp"));
+    return painted;
 }
 
 bool CanvasTiles::release(int button, int selTile) {

@@ -99,6 +99,9 @@ public:
 
 private:
     QPoint cellUnder(double x, double y) const;
+    // Writes the stamp with its top-left cell at `cell` (cells past the map's
+    // edges dropped) into the open stroke; true when a cell changed.
+    bool stampAt(QPoint cell);
 
     MapDocument& m_document;
     PaintTools& m_tools;

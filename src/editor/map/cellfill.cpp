@@ -98,14 +98,6 @@ int fillRect(CellWriter& cells, const QRect& area, uint8_t tile, const Stamp& st
     return changed;
 }
 
-int placeStamp(CellWriter& cells, int row, int col, const Stamp& stamp) {
-    int changed = 0;
-    for (int r = 0; r < stamp.rows; ++r)
-        for (int c = 0; c < stamp.columns; ++c)
-            changed += cells.set(row + r, col + c, stamp.at(r, c)) ? 1 : 0;
-    return changed;
-}
-
 QRect cellRect(QPoint a, QPoint b) {
     return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                  QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));

@@ -37,10 +37,6 @@ std::vector<int32_t> bucketRegionPlain(const TileGrid& grid, int row, int col);
 // the cells changed.
 int fillRect(CellWriter& cells, const QRect& area, uint8_t tile, const Stamp& stamp);
 
-// Writes `stamp` with its top-left cell at (row, col); the part past the
-// map's edges is dropped. Returns the cells changed.
-int placeStamp(CellWriter& cells, int row, int col, const Stamp& stamp);
-
 // The rectangle of cells spanned by two corner cells, in any order.
 QRect cellRect(QPoint a, QPoint b);
 
