@@ -9,9 +9,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 #include <algorithm>
 #include <climits>
 
@@ -85,6 +88,7 @@ private slots:
     void escapeLetsGoOfTheObject();
     void ctrlArrowNudgesTheMarkedObjects();
     void pasteAtThePointer();
+    void typedPlaceAndSizeAreOneStepEach();
 };
 
 void TestFrmMapTools::keysAndToolbarChooseTheTool() {
@@ -297,6 +301,77 @@ void TestFrmMapTools::pasteAtThePointer() {
                         std::min<int>(corner.y(), f.doc().objs[i].y));
     QCOMPARE(corner, QPoint(550, 450));
     QVERIFY(f.map->document().undoStack().undoText().startsWith("paste object"));
+}
+
+// The place and size boxes show the selected object in hundredths; a value
+// typed and committed with Enter is one step, which the saved file keeps and
+// one undo takes back. W and H are for objects that store their own size.
+void TestFrmMapTools::typedPlaceAndSizeAreOneStepEach() {
+    Frame f;
+    QLineEdit* box[4];
+    const char* names[] = {"TxTposX", "TxTposY", "TxTposW", "TxTposH"};
+    for (int k = 0; k < 4; ++k)
+        QVERIFY((box[k] = f.map->findChild<QLineEdit*>(names[k])));
+    const auto type = [&](QLineEdit* into, const char* text) {
+        into->setFocus();
+        into->selectAll();
+        QTest::keyClicks(into, QString::fromLatin1(text));
+        QTest::keyClick(into, Qt::Key_Return);
+    };
+    for (QLineEdit* b : box)
+        QVERIFY(!b->isEnabled() && b->text().isEmpty());
+
+    // Object 2 is a trigger, whose entie stores a size of its own.
+    f.click(f.labelPoint(2));
+    QCOMPARE(f.doc().OBJselected, int16_t(2));
+    const QStringList shown{box[0]->text(), box[1]->text(), box[2]->text(), box[3]->text()};
+    QCOMPARE(shown, QStringList({"400", "1100", "200", "100"}));
+    QVERIFY(box[2]->isEnabled() && box[3]->isEnabled());
+    QUndoStack& undo = f.map->document().undoStack();
+    const int steps = undo.count();
+    type(box[0], "1234");
+    QCOMPARE(f.doc().objs[2].x, int16_t(1234));
+    QCOMPARE(undo.count(), steps + 1);
+    QCOMPARE(undo.undoText(), QString("move object"));
+    QVERIFY(f.cad()->hasFocus());
+    type(box[2], "350.5");
+    QCOMPARE(f.doc().objs[2].w, int16_t(350));
+    QCOMPARE(undo.undoText(), QString("resize object"));
+    // Text a 16-bit field cannot hold is refused: the box shows the value.
+    for (const char* refused : {"abc", "40000", ""}) {
+        type(box[0], refused);
+        QCOMPARE(box[0]->text(), QString("1234"));
+    }
+    QCOMPARE(undo.count(), steps + 2);
+
+    // One undo takes back one typed value, and the box follows.
+    undo.undo();
+    QCOMPARE(f.doc().objs[2].w, int16_t(200));
+    QCOMPARE(box[2]->text(), QString("200"));
+    undo.undo();
+    QCOMPARE(f.doc().objs[2].x, int16_t(400));
+    QCOMPARE(box[0]->text(), QString("400"));
+    undo.redo();
+    undo.redo();
+    QCOMPARE(box[0]->text(), QString("1234"));
+
+    // Let go: the boxes are off and empty. The player start keeps its
+    // entie's size: W and H stay off.
+    QTest::keyClick(f.cad(), Qt::Key_Escape);
+    QVERIFY(!box[0]->isEnabled() && box[0]->text().isEmpty());
+    f.click(f.labelPoint(0));
+    QCOMPARE(f.doc().OBJselected, int16_t(0));
+    QCOMPARE(box[0]->text(), QString("100"));
+    QVERIFY(box[1]->isEnabled() && !box[2]->isEnabled() && !box[3]->isEnabled());
+
+    // The saved file keeps the typed values.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("typed.map");
+    QVERIFY(f.map->savemap(path));
+    FrmMap* again = f.frame->newMapWindow();
+    QVERIFY(again->openmap(path));
+    QCOMPARE(again->doc().objs[2].x, int16_t(1234));
+    QCOMPARE(again->doc().objs[2].w, int16_t(350));
 }
 
 VARNO_TEST_MAIN(TestFrmMapTools, QApplication)

@@ -115,18 +115,29 @@ void FrmMap::buildObjectPanel() {
     m_objCreation = place(new QGroupBox(this), "ObjCreation", 368, 2, 137, 321);
     useDialogFont(m_objCreation);
     QWidget* p = m_objCreation;
-    m_CBobj = place(new QComboBox(p), "CBobj", 8, 12, 121, 21);
-    label(p, "lblObjName", QStringLiteral("ID:"), 8, 38, 40);
-    m_TxTobjname = place(new QLineEdit(QStringLiteral("Obj:0"), p), "TxTobjname", 48, 36, 81, 19);
-    label(p, "lblState", QStringLiteral("State:"), 8, 58, 40);
-    m_TxTstate = place(new QLineEdit(QStringLiteral("5"), p), "TxTstate", 48, 56, 81, 19);
-    label(p, "lblTarget", QStringLiteral("Target's ID:"), 8, 78, 70);
-    m_TxTtarget = place(new QLineEdit(QStringLiteral("vakuum"), p), "TxTtarget", 8, 94, 121, 19);
-    label(p, "lblAction", QStringLiteral("Action:"), 8, 118, 40);
-    m_TxTaction = place(new QLineEdit(QStringLiteral("0"), p), "TxTaction", 48, 116, 81, 19);
-    m_LSTdiscr = place(new QListWidget(p), "LSTdiscr", 8, 140, 121, 48);
-    m_cbEnumVal = place(new QComboBox(p), "cbEnumVal", 8, 192, 121, 21);
-    m_TxTcustom = place(new QLineEdit(QStringLiteral("1"), p), "TxTcustom", 8, 216, 121, 19);
+    m_CBobj = place(new QComboBox(p), "CBobj", 8, 10, 121, 21);
+    label(p, "lblObjName", QStringLiteral("ID:"), 8, 35, 40);
+    m_TxTobjname = place(new QLineEdit(QStringLiteral("Obj:0"), p), "TxTobjname", 48, 33, 81, 19);
+    label(p, "lblState", QStringLiteral("State:"), 8, 55, 40);
+    m_TxTstate = place(new QLineEdit(QStringLiteral("5"), p), "TxTstate", 48, 53, 81, 19);
+    label(p, "lblTarget", QStringLiteral("Target's ID:"), 8, 75, 62);
+    m_TxTtarget = place(new QLineEdit(QStringLiteral("vakuum"), p), "TxTtarget", 70, 73, 59, 19);
+    label(p, "lblAction", QStringLiteral("Action:"), 8, 95, 40);
+    m_TxTaction = place(new QLineEdit(QStringLiteral("0"), p), "TxTaction", 48, 93, 81, 19);
+    // The selected object's place and size in hundredths, two to a row.
+    const char* const extentNames[] = {"TxTposX", "TxTposY", "TxTposW", "TxTposH"};
+    const char* const extentLabels[] = {"X:", "Y:", "W:", "H:"};
+    for (int k = 0; k < ObjectPanel::ExtentCount; ++k) {
+        const int x = k % 2 == 0 ? 8 : 71, y = k < 2 ? 113 : 133;
+        auto* caption = label(p, "lblExtent", QString::fromLatin1(extentLabels[k]), x, y + 2, 14);
+        m_extentBoxes[k] = place(new QLineEdit(p), extentNames[k], x + 14, y, 44, 19);
+        caption->setBuddy(m_extentBoxes[k]);
+        m_extentBoxes[k]->setToolTip(QStringLiteral("Hundredths of a cell"));
+        m_extentBoxes[k]->setEnabled(false);
+    }
+    m_LSTdiscr = place(new QListWidget(p), "LSTdiscr", 8, 154, 121, 42);
+    m_cbEnumVal = place(new QComboBox(p), "cbEnumVal", 8, 197, 121, 20);
+    m_TxTcustom = place(new QLineEdit(QStringLiteral("1"), p), "TxTcustom", 8, 218, 121, 19);
     // Values can be longer than the boxes: each shows its start and holds
     // the whole value in its tooltip.
     for (QLineEdit* box : {m_TxTobjname, m_TxTstate, m_TxTtarget, m_TxTaction, m_TxTcustom})
@@ -181,6 +192,9 @@ void FrmMap::drawObjects() {
     if (m_objects.bandVisible()) drawBand(canvas, m_objects.band());
     drawPreview(canvas, preview());
     m_cad->setImage(canvas);
+    // Every pick, drag, nudge and let-go ends in a drawing: the place and
+    // size boxes follow the object drawn as selected.
+    showExtent();
 }
 
 void FrmMap::drawPreview(QImage& canvas, const CellPreview& preview) const {
@@ -463,6 +477,13 @@ void FrmMap::wireObjectPanel() {
         showGroupLine();
         showPanel();
     });
+    for (int k = 0; k < ObjectPanel::ExtentCount; ++k) {
+        connect(m_extentBoxes[k], &QLineEdit::editingFinished, this,
+                [this, k] { extentCommitted(ObjectPanel::Extent(k)); });
+        // Enter hands the keys back to the map, so undo and the arrows act
+        // on it rather than on the box's text.
+        connect(m_extentBoxes[k], &QLineEdit::returnPressed, this, [this] { m_cad->setFocus(); });
+    }
     connect(m_tmrAnimate, &QTimer::timeout, this, &FrmMap::animateTick);
     // An undo or redo shows the selected object's values again.
     connect(&m_document, &MapDocument::objectsChanged, this, [this] {
@@ -476,6 +497,26 @@ void FrmMap::boxEdited(ObjectPanel::Box box, QLineEdit* edit, const QString& tex
     // Refused: the box shows what it held before.
     const QSignalBlocker quiet(edit);
     edit->setText(m_panel.boxText(box));
+}
+
+void FrmMap::extentCommitted(ObjectPanel::Extent extent) {
+    QLineEdit* box = m_extentBoxes[extent];
+    // Leaving a box that was not typed in commits nothing.
+    if (!box->isModified()) return;
+    box->setModified(false);
+    if (!m_panel.setExtent(extent, box->text())) showValue(box, m_panel.extentText(extent));
+    showExtent();
+}
+
+void FrmMap::showExtent() {
+    for (int k = 0; k < ObjectPanel::ExtentCount; ++k) {
+        QLineEdit* box = m_extentBoxes[k];
+        const auto extent = ObjectPanel::Extent(k);
+        box->setEnabled(m_panel.extentEnabled(extent));
+        if (box->hasFocus() && box->isModified()) continue;
+        const QString text = m_panel.extentText(extent);
+        if (box->text() != text) box->setText(text);
+    }
 }
 
 void FrmMap::showPanel() {
@@ -537,6 +578,7 @@ void FrmMap::showPanel() {
     }
     if (m_panel.animating() && !m_tmrAnimate->isActive()) m_tmrAnimate->start();
     if (!m_panel.animating() && m_tmrAnimate->isActive()) m_tmrAnimate->stop();
+    showExtent();
 }
 
 void FrmMap::animateTick() {

@@ -10,6 +10,7 @@
 #include "editor/objects/objectpanel.h"
 
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -187,6 +188,10 @@ private:
     // showPanel() puts its state into the controls without raising events.
     void wireObjectPanel();
     void showPanel();
+    // The place and size boxes show the selected object; one being typed in
+    // keeps its text until it is committed.
+    void showExtent();
+    void extentCommitted(ObjectPanel::Extent extent);
     void boxEdited(ObjectPanel::Box box, QLineEdit* edit, const QString& text);
     void animateTick();
     void zoomChanged(const QString& text);
@@ -248,6 +253,8 @@ private:
     QLineEdit* m_TxTstate = nullptr;
     QLineEdit* m_TxTtarget = nullptr;
     QLineEdit* m_TxTaction = nullptr;
+    // The selected object's X, Y, W and H in hundredths (ObjectPanel::Extent).
+    std::array<QLineEdit*, ObjectPanel::ExtentCount> m_extentBoxes{};
     QListWidget* m_LSTdiscr = nullptr;
     QComboBox* m_cbEnumVal = nullptr;
     QLineEdit* m_TxTcustom = nullptr;

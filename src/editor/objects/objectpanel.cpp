@@ -271,6 +271,56 @@ bool ObjectPanel::setBoxText(Box box, const QString& text) {
     return true;
 }
 
+// Place and size -------------------------------------------------------------
+
+namespace {
+
+int16_t MapObj::*extentField(ObjectPanel::Extent extent) {
+    switch (extent) {
+    case ObjectPanel::PosX:
+        return &MapObj::x;
+    case ObjectPanel::PosY:
+        return &MapObj::y;
+    case ObjectPanel::SizeW:
+        return &MapObj::w;
+    case ObjectPanel::SizeH:
+        return &MapObj::h;
+    case ObjectPanel::ExtentCount:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool ObjectPanel::extentEnabled(Extent extent) const {
+    const MapObj* obj = selectedObject();
+    if (!obj || !extentField(extent)) return false;
+    if (extent == PosX || extent == PosY) return true;
+    const Entie* e = entieOf(*obj);
+    return e && e->width > kSizableAdd;
+}
+
+QString ObjectPanel::extentText(Extent extent) const {
+    const MapObj* obj = selectedObject();
+    int16_t MapObj::*field = extentField(extent);
+    return obj && field ? textOf(int((*obj).*field)) : QString();
+}
+
+bool ObjectPanel::setExtent(Extent extent, const QString& text) {
+    if (!extentEnabled(extent)) return false;
+    const std::optional<int16_t> value = boxNumber(text);
+    if (!value) return false;
+    MapObj obj = *selectedObject();
+    int16_t& field = obj.*extentField(extent);
+    if (field == *value) return true;
+    field = *value;
+    m_document.modifyObjects(extent == PosX || extent == PosY ? QStringLiteral("move object")
+                                                              : QStringLiteral("resize object"),
+                             {{m_document.map().OBJselected, std::move(obj)}});
+    return true;
+}
+
 // Picking and resetting ----------------------------------------------------
 
 void ObjectPanel::loadSelected() {

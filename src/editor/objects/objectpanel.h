@@ -32,6 +32,10 @@ class ObjectPanel {
 public:
     // The four text boxes that write through.
     enum Box { ObjName, State, Target, Action, BoxCount };
+    // The boxes of the selected object's place and size, in hundredths of a
+    // cell as the map file stores them. They show the object as it is and
+    // write when a typed value is committed (Enter, or the box let go of).
+    enum Extent { PosX, PosY, SizeW, SizeH, ExtentCount };
 
     ObjectPanel(MapDocument& document, const EditorState& state, Dialogs& dialogs);
 
@@ -60,6 +64,11 @@ public:
     // counter (it carries over from one object to the next).
     const QImage& sheet() const { return m_sheet; }
     int animFrame() const { return m_frame; }
+    // The selected object's value for a place or size box, empty with none.
+    QString extentText(Extent extent) const;
+    // X and Y with an object selected; W and H only when its entie stores a
+    // size of its own (width above 1000, as the map file decides).
+    bool extentEnabled(Extent extent) const;
 
     // Events ----------------------------------------------------------------
     // Item i of the entie list becomes the name of entie i of the loaded set;
@@ -84,6 +93,11 @@ public:
     // map file cannot hold is refused with a message: false, and the box
     // keeps its previous text.
     bool setBoxText(Box box, const QString& text);
+    // A typed place or size committed: a number that fits 16 bits (rounded
+    // half to even) becomes the field as one step, "move object" or "resize
+    // object". False when the text is refused or the box is off; a value the
+    // object already has writes nothing.
+    bool setExtent(Extent extent, const QString& text);
     // The free value box changed; nothing is written until Enter.
     void setCustomText(const QString& text) { m_custom = text; }
     // Loads the selected object (OBJselected) into the panel; called by the
