@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -20,6 +21,20 @@ std::string picturesProgram() {
     return path.substr(0, path.rfind('/') + 1) + "varno-tool-pictures";
 }
 
+// Has varno-tool-pictures' heap taken in huge pages. A check of many maps
+// touches tens of megabytes of fresh heap on each thread, and on virtual
+// machines a fresh page costs its fault (measured: 16 us for each 4 KB page,
+// against well under 1 us a page in 2 MB pages). glibc (2.35 on) gives its
+// heap transparent huge pages when this tunable is set before the program
+// starts; unknown tunables are ignored. Those the caller set come after and
+// win.
+void askHugePages() {
+    std::string tunables = "glibc.malloc.hugetlb=1";
+    if (const char* given = std::getenv("GLIBC_TUNABLES"); given && *given)
+        tunables += std::string(":") + given;
+    ::setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
+}
+
 } // namespace
 
 // varno-tool: answers the command lines without pictures itself, on QtCore
@@ -32,6 +47,7 @@ int main(int argc, char** argv) {
         args << QString::fromLocal8Bit(argv[i]);
     if (varno::toolNeedsPictures(args)) {
         const std::string program = picturesProgram();
+        askHugePages();
         if (!program.empty()) ::execv(program.c_str(), argv);
         std::fprintf(stderr, "varno-tool: cannot start %s: %s\n",
                      program.empty() ? "varno-tool-pictures" : program.c_str(),

@@ -14,6 +14,11 @@ int main(int argc, char** argv) {
     // and its pages faulted in anew (costly on virtual machines).
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    // One heap for every thread: glibc gives huge pages (asked for by
+    // varno-tool, see its main) to its main heap alone, and a heap of its
+    // own for each thread would be faulted in 4 KB pages, one map's worth
+    // for each thread.
+    mallopt(M_ARENA_MAX, 1);
     // Only drawing needs the GUI application, and it draws on the offscreen
     // platform, no display needed. Every other command starts the core
     // application alone, which loads no platform.
