@@ -16,13 +16,13 @@ Q_DECLARE_METATYPE(varno::TiledFormat)
 
 namespace {
 
-const QString kSample = varno::test::sampleGame();
+const QString kTiledMapSample = varno::test::sampleGame();
 
 std::unique_ptr<LoadedFile> loadMap(const QString& rel) {
     auto file = std::make_unique<LoadedFile>();
     file->kind = FileKind::Map;
-    file->path = kSample + "/" + rel;
-    loadFile(*file, kSample, QString());
+    file->path = kTiledMapSample + "/" + rel;
+    loadFile(*file, kTiledMapSample, QString());
     return file;
 }
 
@@ -43,7 +43,7 @@ MapSetNames namesOf(const Workspace& ws) {
 
 EntieSet sampleEnties() {
     EntieSet set;
-    const Status st = readEntieSet(kSample + "/gameenties/standart.gef", set);
+    const Status st = readEntieSet(kTiledMapSample + "/gameenties/standart.gef", set);
     if (!st) qWarning("%s", qPrintable(st.describe()));
     return set;
 }

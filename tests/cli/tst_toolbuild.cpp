@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Run {
+struct BuildRun {
     int status = -1;
     QByteArray out;
     QString err;
@@ -21,10 +21,10 @@ struct Run {
 
 // varno-tool as a process: the text kinds are built by the program on
 // QtCore alone, the others by the one it starts.
-Run tool(const QStringList& args) {
+BuildRun buildTool(const QStringList& args) {
     QProcess p;
     p.start(varno::test::buildProgram("VARNO_TOOL", "varno-tool"), args);
-    Run run;
+    BuildRun run;
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return run;
     run.status = p.exitCode();
     run.out = p.readAllStandardOutput();
@@ -32,34 +32,34 @@ Run tool(const QStringList& args) {
     return run;
 }
 
-QByteArray bytesOf(const QString& path) {
+QByteArray readBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
+bool writeBuildInput(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-const QString kSample = varno::test::sampleGame();
+const QString kBuildSample = varno::test::sampleGame();
 
 // Sets the value at `steps` (field names and array indices) in `root`; an
 // undefined value removes the field.
-QJsonValue edited(const QJsonValue& root, QStringList steps, const QJsonValue& value) {
+QJsonValue editedJson(const QJsonValue& root, QStringList steps, const QJsonValue& value) {
     if (steps.isEmpty()) return value;
     const QString step = steps.takeFirst();
     if (root.isArray()) {
         QJsonArray a = root.toArray();
         const int i = step.toInt();
-        a[i] = edited(a[i], steps, value);
+        a[i] = editedJson(a[i], steps, value);
         return a;
     }
     QJsonObject o = root.toObject();
     if (steps.isEmpty() && value.isUndefined())
         o.remove(step);
     else
-        o[step] = edited(o.value(step), steps, value);
+        o[step] = editedJson(o.value(step), steps, value);
     return o;
 }
 
@@ -71,20 +71,20 @@ private slots:
     // Every file of the sample game comes back byte for byte from its dump.
     void buildOfDumpGivesTheFileBack() {
         QTemporaryDir dir;
-        QDirIterator it(kSample, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(kBuildSample, QDir::Files, QDirIterator::Subdirectories);
         int files = 0;
         while (it.hasNext()) {
             const QString path = it.next();
             if (path.endsWith(".bmp")) continue;
             ++files;
-            const Run dump = tool({"dump", path});
+            const BuildRun dump = buildTool({"dump", path});
             QVERIFY2(dump.status == 0, qPrintable(path + dump.err));
             const QString json = dir.filePath(it.fileName() + ".json");
-            QVERIFY(writeFile(json, dump.out));
+            QVERIFY(writeBuildInput(json, dump.out));
             const QString out = dir.filePath(it.fileName());
-            const Run build = tool({"--appdir", kSample, "build", json, out});
+            const BuildRun build = buildTool({"--appdir", kBuildSample, "build", json, out});
             QVERIFY2(build.status == 0, qPrintable(path + build.err));
-            QVERIFY2(bytesOf(out) == bytesOf(path), qPrintable(path));
+            QVERIFY2(readBytes(out) == readBytes(path), qPrintable(path));
         }
         // Two maps, the four sets and the prefab store.
         QCOMPARE(files, 7);
@@ -99,11 +99,11 @@ private slots:
                                            << "a.gef" << false;
         QTest::newRow("entie set with one discription") << data + "/entie/onediscription.gef"
                                                         << "a.gef" << false;
-        QTest::newRow("map with LF line ends") << kSample + "/maps/village.map"
+        QTest::newRow("map with LF line ends") << kBuildSample + "/maps/village.map"
                                                << "v.map" << true;
-        QTest::newRow("prefab store with LF line ends") << kSample + "/prefabs.dat"
+        QTest::newRow("prefab store with LF line ends") << kBuildSample + "/prefabs.dat"
                                                         << "prefabs.dat" << true;
-        QTest::newRow("tile set with LF line ends") << kSample + "/graph/tilesets/standart.tsf"
+        QTest::newRow("tile set with LF line ends") << kBuildSample + "/graph/tilesets/standart.tsf"
                                                     << "t.tsf" << true;
         // An entie named with bytes the code page leaves undefined and its
         // highest ones, a file of its own (the bytes after "inline:").
@@ -121,36 +121,38 @@ private slots:
         QFETCH(bool, bareLineFeeds);
         QTemporaryDir dir;
         QByteArray bytes =
-            source.startsWith("inline:") ? source.mid(7).toLatin1() : bytesOf(source);
+            source.startsWith("inline:") ? source.mid(7).toLatin1() : readBytes(source);
         if (bareLineFeeds) bytes.replace("\r\n", "\n");
         QVERIFY(!bytes.isEmpty());
         const QString file = dir.filePath("in/" + name);
         QVERIFY(QDir().mkpath(dir.filePath("in")));
-        QVERIFY(writeFile(file, bytes));
+        QVERIFY(writeBuildInput(file, bytes));
         const QString resaved = dir.filePath(name);
-        const Run resave = tool({"--appdir", kSample, "resave", file, resaved});
+        const BuildRun resave = buildTool({"--appdir", kBuildSample, "resave", file, resaved});
         QVERIFY2(resave.status == 0, qPrintable(resave.err));
-        const Run dump = tool({"--appdir", kSample, "dump", file});
+        const BuildRun dump = buildTool({"--appdir", kBuildSample, "dump", file});
         QCOMPARE(dump.status, 0);
-        QVERIFY(writeFile(dir.filePath("in.json"), dump.out));
+        QVERIFY(writeBuildInput(dir.filePath("in.json"), dump.out));
         QVERIFY(QDir().mkpath(dir.filePath("out")));
         const QString built = dir.filePath("out/" + name);
-        const Run build = tool({"--appdir", kSample, "build", dir.filePath("in.json"), built});
+        const BuildRun build =
+            buildTool({"--appdir", kBuildSample, "build", dir.filePath("in.json"), built});
         QVERIFY2(build.status == 0, qPrintable(build.err));
-        QCOMPARE(bytesOf(built), bytesOf(resaved));
+        QCOMPARE(readBytes(built), readBytes(resaved));
     }
 
     // A map whose entie set is not in the game folder is a problem with a
     // file, not with the JSON: exit status 1, nothing written.
     void mapWithoutItsEntieSet() {
         QTemporaryDir dir;
-        const Run dump = tool({"dump", kSample + "/maps/village.map"});
+        const BuildRun dump = buildTool({"dump", kBuildSample + "/maps/village.map"});
         QCOMPARE(dump.status, 0);
         const QJsonValue map =
-            edited(QJsonDocument::fromJson(dump.out).object(), {"entiesSet"}, "missing.gef");
-        QVERIFY(writeFile(dir.filePath("v.json"), QJsonDocument(map.toObject()).toJson()));
+            editedJson(QJsonDocument::fromJson(dump.out).object(), {"entiesSet"}, "missing.gef");
+        QVERIFY(writeBuildInput(dir.filePath("v.json"), QJsonDocument(map.toObject()).toJson()));
         const QString out = dir.filePath("v.map");
-        const Run run = tool({"--appdir", kSample, "build", dir.filePath("v.json"), out});
+        const BuildRun run =
+            buildTool({"--appdir", kBuildSample, "build", dir.filePath("v.json"), out});
         QCOMPARE(run.status, 1);
         QVERIFY2(run.err.contains("missing.gef"), qPrintable(run.err));
         QVERIFY(!QFileInfo::exists(out));
@@ -159,16 +161,16 @@ private slots:
     // A change made in the JSON is in the file built from it.
     void aChangeComesThrough() {
         QTemporaryDir dir;
-        const Run dump = tool({"dump", kSample + "/maps/village.map"});
+        const BuildRun dump = buildTool({"dump", kBuildSample + "/maps/village.map"});
         QCOMPARE(dump.status, 0);
         QJsonValue map = QJsonDocument::fromJson(dump.out).object();
-        map = edited(map, {"mapName"}, "Hamlet");
-        map = edited(map, {"tileMap", "2", "3"}, 7);
+        map = editedJson(map, {"mapName"}, "Hamlet");
+        map = editedJson(map, {"tileMap", "2", "3"}, 7);
         const QString json = dir.filePath("v.json");
-        QVERIFY(writeFile(json, QJsonDocument(map.toObject()).toJson()));
+        QVERIFY(writeBuildInput(json, QJsonDocument(map.toObject()).toJson()));
         const QString out = dir.filePath("v.map");
-        QCOMPARE(tool({"--appdir", kSample, "build", json, out}).status, 0);
-        const Run again = tool({"--appdir", kSample, "dump", out});
+        QCOMPARE(buildTool({"--appdir", kBuildSample, "build", json, out}).status, 0);
+        const BuildRun again = buildTool({"--appdir", kBuildSample, "dump", out});
         QCOMPARE(again.status, 0);
         QCOMPARE(QJsonDocument::fromJson(again.out).object(), map.toObject());
     }
@@ -260,13 +262,14 @@ private slots:
         QFETCH(QJsonValue, value);
         QFETCH(QString, fault);
         QTemporaryDir dir;
-        const Run dump = tool({"dump", kSample + "/" + file});
+        const BuildRun dump = buildTool({"dump", kBuildSample + "/" + file});
         QCOMPARE(dump.status, 0);
-        const QJsonValue json = edited(QJsonDocument::fromJson(dump.out).object(), steps, value);
+        const QJsonValue json =
+            editedJson(QJsonDocument::fromJson(dump.out).object(), steps, value);
         const QString jsonPath = dir.filePath("in.json");
-        QVERIFY(writeFile(jsonPath, QJsonDocument(json.toObject()).toJson()));
+        QVERIFY(writeBuildInput(jsonPath, QJsonDocument(json.toObject()).toJson()));
         const QString outPath = dir.filePath(out);
-        const Run run = tool({"--appdir", kSample, "build", jsonPath, outPath});
+        const BuildRun run = buildTool({"--appdir", kBuildSample, "build", jsonPath, outPath});
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.startsWith(jsonPath + ": " + fault), qPrintable(run.err));
         QVERIFY(!QFileInfo::exists(outPath));
@@ -276,9 +279,9 @@ private slots:
     void notJsonIsRefused() {
         QTemporaryDir dir;
         const QString jsonPath = dir.filePath("in.json");
-        QVERIFY(writeFile(jsonPath, "{\"mapName\": "));
+        QVERIFY(writeBuildInput(jsonPath, "{\"mapName\": "));
         const QString outPath = dir.filePath("m.map");
-        const Run run = tool({"--appdir", kSample, "build", jsonPath, outPath});
+        const BuildRun run = buildTool({"--appdir", kBuildSample, "build", jsonPath, outPath});
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.startsWith(jsonPath + ": not JSON"), qPrintable(run.err));
         QVERIFY(!QFileInfo::exists(outPath));

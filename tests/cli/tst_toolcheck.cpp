@@ -17,14 +17,14 @@ using namespace varno;
 
 namespace {
 
-struct Run {
+struct CheckRun {
     int status = 0;
     QString out;
     QString err;
 };
 
-Run tool(const QStringList& args) {
-    Run run;
+CheckRun checkTool(const QStringList& args) {
+    CheckRun run;
     QTextStream out(&run.out), err(&run.err);
     run.status = runTool(args, out, err);
     out.flush();
@@ -32,7 +32,7 @@ Run tool(const QStringList& args) {
     return run;
 }
 
-const QString kSample = varno::test::sampleGame();
+const QString kCheckSample = varno::test::sampleGame();
 
 // Changes to the objects of the sample's village map: object, field
 // ("id" or "target"), new text. Object 0 is the player start, 1 a door, 2 a
@@ -59,8 +59,8 @@ using ExpectedList = QList<Expected>;
 // The village map with `edits`, built into a copy of the sample game in
 // `dir`; returns its path.
 QString editedVillage(const QTemporaryDir& dir, const Edits& edits) {
-    if (tool({"make-sample", dir.path()}).status != 0) return {};
-    const Run dump = tool({"dump", dir.filePath("maps/village.map")});
+    if (checkTool({"make-sample", dir.path()}).status != 0) return {};
+    const CheckRun dump = checkTool({"dump", dir.filePath("maps/village.map")});
     QJsonObject map = QJsonDocument::fromJson(dump.out.toUtf8()).object();
     QJsonArray objs = map["objs"].toArray();
     for (const Edit& e : edits) {
@@ -75,7 +75,7 @@ QString editedVillage(const QTemporaryDir& dir, const Edits& edits) {
     f.write(QJsonDocument(map).toJson());
     f.close();
     const QString path = dir.filePath("maps/edited.map");
-    if (tool({"--appdir", dir.path(), "build", json, path}).status != 0) return {};
+    if (checkTool({"--appdir", dir.path(), "build", json, path}).status != 0) return {};
     return path;
 }
 
@@ -193,7 +193,7 @@ private slots:
             lines << QStringLiteral("%1:%2: %3").arg(path).arg(line).arg(message);
         }
 
-        const Run run = tool({"check", path});
+        const CheckRun run = checkTool({"check", path});
         QCOMPARE(run.status, 0);
         const QStringList warnings = run.err.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(warnings.size(), lines.size());
@@ -204,7 +204,7 @@ private slots:
             QVERIFY2(warnings[i].startsWith(told), qPrintable(warnings[i] + "\n" + told));
         }
 
-        const Run strict = tool({"check", "--strict", path});
+        const CheckRun strict = checkTool({"check", "--strict", path});
         QCOMPARE(strict.status, lines.isEmpty() ? 0 : 1);
         const QStringList problems = strict.err.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(problems.size(), lines.size());
@@ -225,7 +225,7 @@ private slots:
         f.seek(0);
         f.write(lines.join('\n'));
         f.close();
-        const Run run = tool({"check", path});
+        const CheckRun run = checkTool({"check", path});
         QCOMPARE(run.status, 1);
         const QStringList told = run.err.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(told.size(), 2);
@@ -242,24 +242,25 @@ private slots:
         QVERIFY(!warned.isEmpty());
         const QStringList files = manyFiles(dir, warned);
         for (const QStringList& extra : {QStringList{}, QStringList{"--strict"}}) {
-            const Run one = tool(QStringList{"check", "--jobs", "1"} + extra + files);
+            const CheckRun one = checkTool(QStringList{"check", "--jobs", "1"} + extra + files);
             QCOMPARE(one.status, 1);
             // One thread: each file's report, in turn.
             QString expected;
             for (const QString& file : files)
-                expected += tool(QStringList{"check"} + extra + QStringList{file}).err;
+                expected += checkTool(QStringList{"check"} + extra + QStringList{file}).err;
             QCOMPARE(one.err, expected);
             for (const char* jobs : {"2", "3", "16"}) {
-                const Run many = tool(QStringList{"check", "--jobs", jobs} + extra + files);
+                const CheckRun many =
+                    checkTool(QStringList{"check", "--jobs", jobs} + extra + files);
                 QCOMPARE(many.err, one.err);
                 QCOMPARE(many.status, one.status);
             }
         }
         // Warnings alone leave the status 0 on many threads too.
-        const Run clean = tool({"check", "--jobs", "2", warned, warned, warned});
+        const CheckRun clean = checkTool({"check", "--jobs", "2", warned, warned, warned});
         QCOMPARE(clean.status, 0);
         QCOMPARE(clean.err.count(": warning: "), 6);
-        QCOMPARE(tool({"check", "--jobs", "2", "--strict", warned, warned}).status, 1);
+        QCOMPARE(checkTool({"check", "--jobs", "2", "--strict", warned, warned}).status, 1);
     }
 
     // The sets of a run are read once, whatever thread asks first: every
@@ -267,7 +268,7 @@ private slots:
     // read is not read again.
     void setsAreReadOncePerRun() {
         QTemporaryDir dir;
-        QCOMPARE(tool({"make-sample", dir.path()}).status, 0);
+        QCOMPARE(checkTool({"make-sample", dir.path()}).status, 0);
         const QString tiles = dataPath(dir.path(), sub::tileSets, "standart.tsf");
         const QString sprites = dataPath(dir.path(), sub::spriteSets, "standart.ssf");
         SetCache cache;
@@ -323,7 +324,7 @@ private slots:
 
     void jobsNeedANumber() {
         QFETCH(QStringList, args);
-        const Run run = tool(args);
+        const CheckRun run = checkTool(args);
         QCOMPARE(run.status, 2);
         QVERIFY(run.err.contains("--jobs"));
     }

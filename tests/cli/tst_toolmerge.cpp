@@ -22,7 +22,7 @@ using namespace varno;
 
 namespace {
 
-struct Run {
+struct MergeRun {
     int status = -1;
     QString out;
     QString err;
@@ -34,11 +34,11 @@ QProcessEnvironment toolEnvironment() {
     return env;
 }
 
-Run tool(const QStringList& args) {
+MergeRun mergeTool(const QStringList& args) {
     QProcess p;
     p.setProcessEnvironment(toolEnvironment());
     p.start(varno::test::buildProgram("VARNO_TOOL", "varno-tool"), args);
-    Run run;
+    MergeRun run;
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return run;
     run.status = p.exitCode();
     run.out = QString::fromUtf8(p.readAllStandardOutput());
@@ -171,10 +171,10 @@ void TestToolMerge::diffTellsWhatChanged() {
     file->doc.mapName = "Village 2";
     QVERIFY(file->save(changed).ok());
 
-    const Run same = tool({"diff", base, base});
+    const MergeRun same = mergeTool({"diff", base, base});
     QCOMPARE(same.status, 0);
     QCOMPARE(same.out, QString());
-    const Run d = tool({"diff", base, changed});
+    const MergeRun d = mergeTool({"diff", base, changed});
     QCOMPARE(d.status, 1);
     QVERIFY2(d.out.contains("mapName: \"Village\" -> \"Village 2\""), qPrintable(d.out));
     QVERIFY2(d.out.contains("cells: 30 changed, in 1 rectangle\n"), qPrintable(d.out));
@@ -183,8 +183,8 @@ void TestToolMerge::diffTellsWhatChanged() {
     QVERIFY2(d.out.contains("enemy \"pond_guard\" at 1400,600, matched by ID\n    x: 1400 -> 1700"),
              qPrintable(d.out));
     // A file that does not read, and a wrong command line.
-    QCOMPARE(tool({"diff", base, game + "/maps/none.map"}).status, 2);
-    QCOMPARE(tool({"diff", base}).status, 2);
+    QCOMPARE(mergeTool({"diff", base, game + "/maps/none.map"}).status, 2);
+    QCOMPARE(mergeTool({"diff", base}).status, 2);
 }
 
 void TestToolMerge::mergeWithoutConflicts() {
@@ -199,7 +199,8 @@ void TestToolMerge::mergeWithoutConflicts() {
     QVERIFY(ours->save(game + "/maps/ours.map").ok());
     QVERIFY(theirs->save(game + "/maps/theirs.map").ok());
     const QString out = game + "/maps/out.map";
-    const Run m = tool({"merge", base, game + "/maps/ours.map", game + "/maps/theirs.map", out});
+    const MergeRun m =
+        mergeTool({"merge", base, game + "/maps/ours.map", game + "/maps/theirs.map", out});
     QCOMPARE(m.status, 0);
     QVERIFY2(m.out.isEmpty() && m.err.isEmpty(), qPrintable(m.out + m.err));
     QVERIFY(!QFile::exists(game + "/maps/out.conflicts.json"));
@@ -228,7 +229,8 @@ void TestToolMerge::mergeWithConflicts() {
     QVERIFY(ours->save(game + "/maps/ours.map").ok());
     QVERIFY(theirs->save(game + "/maps/theirs.map").ok());
     const QString out = game + "/maps/out.map";
-    const Run m = tool({"merge", base, game + "/maps/ours.map", game + "/maps/theirs.map", out});
+    const MergeRun m =
+        mergeTool({"merge", base, game + "/maps/ours.map", game + "/maps/theirs.map", out});
     QCOMPARE(m.status, 1);
     QVERIFY2(
         m.out.contains(
@@ -272,11 +274,11 @@ void TestToolMerge::mergeOfUnreadableMapIsAnError() {
     f.write("\"standart.gef\"\r\nnot a map\r\n");
     f.close();
     const QString out = game + "/maps/out.map";
-    const Run m = tool({"merge", base, bad, base, out});
+    const MergeRun m = mergeTool({"merge", base, bad, base, out});
     QCOMPARE(m.status, 2);
     QVERIFY2(m.err.contains("bad.map"), qPrintable(m.err));
     QVERIFY(!QFile::exists(out));
-    QCOMPARE(tool({"merge", base, base, base}).status, 2);
+    QCOMPARE(mergeTool({"merge", base, base, base}).status, 2);
 }
 
 // Two designers on branches of one repository of the game, with the tool
@@ -290,7 +292,7 @@ void TestToolMerge::gitMergesTwoDesigners() {
     QVERIFY(copySample(game));
     QVERIFY(QDir().mkpath(tmp.path() + "/home"));
     const Git git{game, tmp.path() + "/home"};
-    const QString tool = varno::test::buildProgram("VARNO_TOOL", "varno-tool");
+    const QString mergeTool = varno::test::buildProgram("VARNO_TOOL", "varno-tool");
     QFile attributes(game + "/.gitattributes");
     QVERIFY(attributes.open(QIODevice::WriteOnly));
     attributes.write("*.map merge=varno-map\n");
@@ -300,8 +302,9 @@ void TestToolMerge::gitMergesTwoDesigners() {
     QCOMPARE(git.run({"config", "user.name", "Designer"}), 0);
     QCOMPARE(git.run({"config", "user.email", "designer@example.org"}), 0);
     // The driver without the map's path: the game folder is the repository's top.
-    QCOMPARE(git.run({"config", "merge.varno-map.driver", "\"" + tool + "\" merge %O %A %B %A"}),
-             0);
+    QCOMPARE(
+        git.run({"config", "merge.varno-map.driver", "\"" + mergeTool + "\" merge %O %A %B %A"}),
+        0);
     QCOMPARE(git.run({"add", "-A"}), 0);
     QCOMPARE(git.run({"commit", "-q", "-m", "the sample game"}, &log), 0);
 
@@ -331,8 +334,9 @@ void TestToolMerge::gitMergesTwoDesigners() {
 
     // The same cell painted differently: git stops with the map conflicted,
     // ours in it, and the conflict listed beside the map (%P names it).
-    QCOMPARE(git.run({"config", "merge.varno-map.driver", "\"" + tool + "\" merge %O %A %B %A %P"}),
-             0);
+    QCOMPARE(
+        git.run({"config", "merge.varno-map.driver", "\"" + mergeTool + "\" merge %O %A %B %A %P"}),
+        0);
     QVERIFY(git.run({"merge", "--no-edit", "paint"}, &log) != 0);
     QVERIFY2(log.contains("conflict: cell row 12, column 4: "), qPrintable(log));
     QCOMPARE(git.run({"status", "--porcelain"}, &status), 0);

@@ -17,23 +17,23 @@ using namespace varno;
 
 namespace {
 
-const QString kSample = varno::test::sampleGame();
+const QString kStartSample = varno::test::sampleGame();
 
-struct Run {
+struct StartRun {
     int status = -1;
     QByteArray err;
 };
 
 // Runs the tool with a platform that does not exist: a command that loaded
 // one would stop with an error.
-Run runWithoutPlatform(const QStringList& args) {
+StartRun runWithoutPlatform(const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "no-such-platform");
     env.remove("XDG_RUNTIME_DIR");
     p.setProcessEnvironment(env);
     p.start(varno::test::buildProgram("VARNO_TOOL", "varno-tool"), args);
-    Run run;
+    StartRun run;
     if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit)
         run.status = p.exitCode();
     run.err = p.readAllStandardError();
@@ -78,7 +78,7 @@ QByteArray loadedLibraries(const QString& program) {
     return p.readAllStandardOutput();
 }
 
-QByteArray bytesOf(const QString& path) {
+QByteArray fileContent(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -155,10 +155,10 @@ private slots:
 
     void bothProgramsAnswerAlike_data() {
         QTest::addColumn<QStringList>("args");
-        const QString gef = kSample + "/gameenties/standart.gef";
-        const QString ino = kSample + "/gameinos/standart.ino";
-        const QString prefabs = kSample + "/prefabs.dat";
-        const QString map = kSample + "/maps/village.map";
+        const QString gef = kStartSample + "/gameenties/standart.gef";
+        const QString ino = kStartSample + "/gameinos/standart.ino";
+        const QString prefabs = kStartSample + "/prefabs.dat";
+        const QString map = kStartSample + "/maps/village.map";
         QTest::newRow("help") << QStringList{"--help"};
         QTest::newRow("nothing") << QStringList{};
         QTest::newRow("a value missing") << QStringList{"check", "--appdir"};
@@ -169,8 +169,8 @@ private slots:
         QTest::newRow("dump of two files") << QStringList{"dump", gef, ino};
         QTest::newRow("check the sets") << QStringList{"check", gef, ino, prefabs};
         QTest::newRow("check a missing set")
-            << QStringList{"check", kSample + "/gameenties/none.gef"};
-        QTest::newRow("a file of no kind") << QStringList{"check", kSample + "/maps"};
+            << QStringList{"check", kStartSample + "/gameenties/none.gef"};
+        QTest::newRow("a file of no kind") << QStringList{"check", kStartSample + "/maps"};
         QTest::newRow("a map read as an entie set") << QStringList{"--kind", "gef", "check", map};
         QTest::newRow("a set read as a prefab store")
             << QStringList{"--kind", "prefabs", "--entie-set", gef, "dump", ino};
@@ -197,10 +197,10 @@ private slots:
                                   "maps/fortress.map"}) {
             const QString out = dir.filePath(QFileInfo(rel).fileName());
             const Answer a = ofProcess(varno::test::buildProgram("VARNO_TOOL", "varno-tool"),
-                                       {"resave", kSample + "/" + rel, out});
+                                       {"resave", kStartSample + "/" + rel, out});
             QCOMPARE(a.err, QString());
             QCOMPARE(a.status, 0);
-            QVERIFY2(bytesOf(out) == bytesOf(kSample + "/" + rel), qPrintable(rel));
+            QVERIFY2(fileContent(out) == fileContent(kStartSample + "/" + rel), qPrintable(rel));
         }
     }
 
@@ -216,15 +216,15 @@ private slots:
 
     void checkAndHelpLoadNoPlatform() {
         QStringList check{"check"};
-        QDirIterator it(kSample, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(kStartSample, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             if (!path.endsWith(".bmp")) check << path;
         }
-        const Run run = runWithoutPlatform(check);
+        const StartRun run = runWithoutPlatform(check);
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
-        const Run help = runWithoutPlatform({"--help"});
+        const StartRun help = runWithoutPlatform({"--help"});
         QCOMPARE(help.err, QByteArray());
         QCOMPARE(help.status, 0);
     }
@@ -232,14 +232,15 @@ private slots:
     void theSampleIsPaintedAlikeWithoutPlatform() {
         // Sheets and tiles are painted on images, which needs no platform.
         QTemporaryDir dir;
-        const Run run = runWithoutPlatform({"make-sample", dir.path()});
+        const StartRun run = runWithoutPlatform({"make-sample", dir.path()});
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
-        QDirIterator it(kSample, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(kStartSample, QDir::Files, QDirIterator::Subdirectories);
         int files = 0;
         while (it.hasNext()) {
-            const QString rel = QDir(kSample).relativeFilePath(it.next());
-            QVERIFY2(bytesOf(dir.filePath(rel)) == bytesOf(kSample + "/" + rel), qPrintable(rel));
+            const QString rel = QDir(kStartSample).relativeFilePath(it.next());
+            QVERIFY2(fileContent(dir.filePath(rel)) == fileContent(kStartSample + "/" + rel),
+                     qPrintable(rel));
             ++files;
         }
         QVERIFY(files >= 25);

@@ -17,16 +17,16 @@
 
 namespace {
 
-struct Run {
+struct TiledRun {
     int status = -1;
     QString err;
 };
 
 // varno-tool as a process.
-Run tool(const QStringList& args) {
+TiledRun tiledTool(const QStringList& args) {
     QProcess p;
     p.start(varno::test::buildProgram("VARNO_TOOL", "varno-tool"), args);
-    Run run;
+    TiledRun run;
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return run;
     run.status = p.exitCode();
     run.err = QString::fromUtf8(p.readAllStandardError());
@@ -34,7 +34,7 @@ Run tool(const QStringList& args) {
 }
 
 // A program of Tiled's, headless; false when it did not run to a clean end.
-bool tiled(const QString& program, const QStringList& args, QString* err = nullptr) {
+bool runTiledProgram(const QString& program, const QStringList& args, QString* err = nullptr) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -46,34 +46,34 @@ bool tiled(const QString& program, const QStringList& args, QString* err = nullp
     return ok;
 }
 
-QByteArray bytesOf(const QString& path) {
+QByteArray contentOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
+bool writeTiledFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-const QString kSample = varno::test::sampleGame();
-const QString kVillage = kSample + "/maps/village.map";
+const QString kTiledSample = varno::test::sampleGame();
+const QString kVillage = kTiledSample + "/maps/village.map";
 
 // Sets the value at `steps` (field names and array indices) in `root`.
-QJsonValue edited(const QJsonValue& root, QStringList steps, const QJsonValue& value) {
+QJsonValue editedTiledJson(const QJsonValue& root, QStringList steps, const QJsonValue& value) {
     if (steps.isEmpty()) return value;
     const QString step = steps.takeFirst();
     if (root.isArray()) {
         QJsonArray a = root.toArray();
         const int i = step.toInt();
         if (i == a.size())
-            a.append(edited(QJsonValue(), steps, value));
+            a.append(editedTiledJson(QJsonValue(), steps, value));
         else
-            a[i] = edited(a[i], steps, value);
+            a[i] = editedTiledJson(a[i], steps, value);
         return a;
     }
     QJsonObject o = root.toObject();
-    o[step] = edited(o.value(step), steps, value);
+    o[step] = editedTiledJson(o.value(step), steps, value);
     return o;
 }
 
@@ -97,26 +97,26 @@ private slots:
         QFETCH(QString, ext);
         QTemporaryDir dir;
         const QString tiledMap = dir.filePath("m." + ext);
-        Run run = tool({"export", kSample + "/maps/" + map, tiledMap});
+        TiledRun run = tiledTool({"export", kTiledSample + "/maps/" + map, tiledMap});
         QVERIFY2(run.status == 0, qPrintable(run.err));
         const QString back = dir.filePath("maps/m.map");
         QVERIFY(QDir().mkpath(dir.filePath("maps")));
-        run = tool({"--appdir", kSample, "import", tiledMap, back});
+        run = tiledTool({"--appdir", kTiledSample, "import", tiledMap, back});
         QVERIFY2(run.status == 0, qPrintable(run.err));
-        QVERIFY(bytesOf(back) == bytesOf(kSample + "/maps/" + map));
+        QVERIFY(contentOf(back) == contentOf(kTiledSample + "/maps/" + map));
         // The short form names the two sets; the game folder comes
         // from VARNO_APPDIR as for every command.
         QVERIFY(QFile::remove(back));
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("VARNO_APPDIR", kSample);
+        env.insert("VARNO_APPDIR", kTiledSample);
         p.setProcessEnvironment(env);
         p.start(varno::test::buildProgram("VARNO_TOOL", "varno-tool"),
                 {"import", tiledMap, back, "--tile-set", "standart.tsf", "--entie-set",
                  "standart.gef"});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 0);
-        QVERIFY(bytesOf(back) == bytesOf(kSample + "/maps/" + map));
+        QVERIFY(contentOf(back) == contentOf(kTiledSample + "/maps/" + map));
     }
 
     // A map that names no ino set (an empty name) keeps naming none: the
@@ -125,16 +125,16 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir().mkpath(dir.filePath("maps")));
         const QString map = dir.filePath("maps/v.map");
-        QByteArray bytes = bytesOf(kVillage);
+        QByteArray bytes = contentOf(kVillage);
         bytes.replace("\"standart.ino\"", "\"\"");
-        QVERIFY(writeFile(map, bytes));
+        QVERIFY(writeTiledFile(map, bytes));
         const QString tiledMap = dir.filePath("v.tmj");
-        Run run = tool({"--appdir", kSample, "export", map, tiledMap});
+        TiledRun run = tiledTool({"--appdir", kTiledSample, "export", map, tiledMap});
         QVERIFY2(run.status == 0, qPrintable(run.err));
         const QString back = dir.filePath("maps/back.map");
-        run = tool({"--appdir", kSample, "import", tiledMap, back});
+        run = tiledTool({"--appdir", kTiledSample, "import", tiledMap, back});
         QVERIFY2(run.status == 0, qPrintable(run.err));
-        QVERIFY(bytesOf(back) == bytes);
+        QVERIFY(contentOf(back) == bytes);
     }
 
     // The tile pictures are named relative to the written file.
@@ -142,8 +142,8 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir().mkpath(dir.filePath("a/b")));
         const QString out = dir.filePath("a/b/v.tmx");
-        QCOMPARE(tool({"export", kVillage, out}).status, 0);
-        const QString text = QString::fromUtf8(bytesOf(out));
+        QCOMPARE(tiledTool({"export", kVillage, out}).status, 0);
+        const QString text = QString::fromUtf8(contentOf(out));
         const QRegularExpression source("source=\"([^\"]+)\"");
         const QRegularExpressionMatch m = source.match(text);
         QVERIFY(m.hasMatch());
@@ -167,7 +167,7 @@ private slots:
             QSKIP("tmxrasterizer is not installed (scripts/deps.sh installs Debian's tiled)");
         QTemporaryDir dir;
         const QString out = dir.filePath("v." + ext);
-        Run run = tool({"export", kVillage, out});
+        TiledRun run = tiledTool({"export", kVillage, out});
         QVERIFY2(run.status == 0, qPrintable(run.err));
         varno::TiledMapIn in;
         QVERIFY(varno::readTiledMapFile(
@@ -175,12 +175,13 @@ private slots:
                     .ok());
         QCOMPARE(in.tileWidth, in.tileHeight);
         QString err;
-        QVERIFY2(tiled(rasterizer,
-                       {"--hide-layer", varno::tiled::objectLayer, out, dir.filePath("tiled.png")},
-                       &err),
+        QVERIFY2(runTiledProgram(
+                     rasterizer,
+                     {"--hide-layer", varno::tiled::objectLayer, out, dir.filePath("tiled.png")},
+                     &err),
                  qPrintable(err));
-        run = tool({"render", "--no-objects", "--zoom", QString::number(in.tileWidth), kVillage,
-                    dir.filePath("ours.png")});
+        run = tiledTool({"render", "--no-objects", "--zoom", QString::number(in.tileWidth),
+                         kVillage, dir.filePath("ours.png")});
         QVERIFY2(run.status == 0, qPrintable(run.err));
         const QImage theirs =
             QImage(dir.filePath("tiled.png")).convertToFormat(QImage::Format_ARGB32);
@@ -189,8 +190,8 @@ private slots:
         QCOMPARE(theirs.size(), ours.size());
         QVERIFY(theirs == ours);
         // With the objects, both pictures differ from these.
-        run = tool({"render", "--zoom", QString::number(in.tileWidth), kVillage,
-                    dir.filePath("objects.png")});
+        run = tiledTool({"render", "--zoom", QString::number(in.tileWidth), kVillage,
+                         dir.filePath("objects.png")});
         QCOMPARE(run.status, 0);
         QVERIFY(QImage(dir.filePath("objects.png")).convertToFormat(QImage::Format_ARGB32) != ours);
     }
@@ -202,15 +203,15 @@ private slots:
         QTemporaryDir dir;
         for (const char* map : {"village.map", "fortress.map"}) {
             const QString exported = dir.filePath("e.tmx");
-            QCOMPARE(tool({"export", kSample + "/maps/" + map, exported}).status, 0);
+            QCOMPARE(tiledTool({"export", kTiledSample + "/maps/" + map, exported}).status, 0);
             const QString resaved = dir.filePath("tiled.tmj");
             QString err;
-            QVERIFY2(tiled(program, {"--export-map", "json", exported, resaved}, &err),
+            QVERIFY2(runTiledProgram(program, {"--export-map", "json", exported, resaved}, &err),
                      qPrintable(err));
             const QString back = dir.filePath("m.map");
-            const Run run = tool({"--appdir", kSample, "import", resaved, back});
+            const TiledRun run = tiledTool({"--appdir", kTiledSample, "import", resaved, back});
             QVERIFY2(run.status == 0, qPrintable(run.err));
-            QVERIFY2(bytesOf(back) == bytesOf(kSample + "/maps/" + map), map);
+            QVERIFY2(contentOf(back) == contentOf(kTiledSample + "/maps/" + map), map);
         }
     }
 
@@ -304,14 +305,14 @@ private slots:
         QFETCH(QString, refusal);
         QTemporaryDir dir;
         const QString in = dir.filePath("v.tmx");
-        QCOMPARE(tool({"export", kVillage, in}).status, 0);
-        QByteArray bytes = bytesOf(in);
+        QCOMPARE(tiledTool({"export", kVillage, in}).status, 0);
+        QByteArray bytes = contentOf(in);
         const qsizetype at = bytes.indexOf(from);
         QVERIFY2(at >= 0, from.constData());
         bytes.replace(at, from.size(), to);
-        QVERIFY(writeFile(in, bytes));
+        QVERIFY(writeTiledFile(in, bytes));
         const QString out = dir.filePath("v.map");
-        const Run run = tool({"--appdir", kSample, "import", in, out});
+        const TiledRun run = tiledTool({"--appdir", kTiledSample, "import", in, out});
         QCOMPARE(run.status, 2);
         QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(in) +
                                     ":\\d+: " + QRegularExpression::escape(refusal))
@@ -367,11 +368,12 @@ private slots:
         QFETCH(QString, refusal);
         QTemporaryDir dir;
         const QString in = dir.filePath("v.tmj");
-        QCOMPARE(tool({"export", kVillage, in}).status, 0);
-        const QJsonValue json = edited(QJsonDocument::fromJson(bytesOf(in)).object(), steps, value);
-        QVERIFY(writeFile(in, QJsonDocument(json.toObject()).toJson()));
+        QCOMPARE(tiledTool({"export", kVillage, in}).status, 0);
+        const QJsonValue json =
+            editedTiledJson(QJsonDocument::fromJson(contentOf(in)).object(), steps, value);
+        QVERIFY(writeTiledFile(in, QJsonDocument(json.toObject()).toJson()));
         const QString out = dir.filePath("v.map");
-        const Run run = tool({"--appdir", kSample, "import", in, out});
+        const TiledRun run = tiledTool({"--appdir", kTiledSample, "import", in, out});
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.startsWith(in + ": " + refusal), qPrintable(run.err));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"v.tmj"});
@@ -380,40 +382,43 @@ private slots:
     void usageAndFiles() {
         QTemporaryDir dir;
         const QString tmx = dir.filePath("v.tmx");
-        QCOMPARE(tool({"export", kVillage}).status, 2);
-        QCOMPARE(tool({"export", kVillage, dir.filePath("v.png")}).status, 2);
-        QCOMPARE(tool({"export", dir.filePath("missing.map"), tmx}).status, 1);
-        QCOMPARE(tool({"export", kVillage, tmx}).status, 0);
-        QCOMPARE(tool({"import", tmx, dir.filePath("v.txt")}).status, 2);
-        QCOMPARE(tool({"import", dir.filePath("missing.tmx"), dir.filePath("v.map")}).status, 1);
+        QCOMPARE(tiledTool({"export", kVillage}).status, 2);
+        QCOMPARE(tiledTool({"export", kVillage, dir.filePath("v.png")}).status, 2);
+        QCOMPARE(tiledTool({"export", dir.filePath("missing.map"), tmx}).status, 1);
+        QCOMPARE(tiledTool({"export", kVillage, tmx}).status, 0);
+        QCOMPARE(tiledTool({"import", tmx, dir.filePath("v.txt")}).status, 2);
+        QCOMPARE(tiledTool({"import", dir.filePath("missing.tmx"), dir.filePath("v.map")}).status,
+                 1);
         // A set name is a file of the game folder, not a path, and it has
         // to be there.
-        Run run = tool({"--appdir", kSample, "--entie-set", kSample + "/gameenties/standart.gef",
-                        "import", tmx, dir.filePath("v.map")});
+        TiledRun run = tiledTool({"--appdir", kTiledSample, "--entie-set",
+                                  kTiledSample + "/gameenties/standart.gef", "import", tmx,
+                                  dir.filePath("v.map")});
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.contains("--entie-set: import takes the file name"), qPrintable(run.err));
-        run = tool(
-            {"--appdir", kSample, "--tile-set", "none.tsf", "import", tmx, dir.filePath("v.map")});
+        run = tiledTool({"--appdir", kTiledSample, "--tile-set", "none.tsf", "import", tmx,
+                         dir.filePath("v.map")});
         QCOMPARE(run.status, 1);
         QVERIFY2(run.err.contains("none.tsf: file not found"), qPrintable(run.err));
         QVERIFY(!QFileInfo::exists(dir.filePath("v.map")));
         // Without the sets' properties, each is the game folder's only one.
-        QByteArray bytes = bytesOf(tmx);
+        QByteArray bytes = contentOf(tmx);
         const qsizetype from = bytes.indexOf(" <properties>");
         bytes.remove(from, bytes.indexOf("</properties>") + 14 - from);
-        QVERIFY(writeFile(tmx, bytes));
-        run = tool({"--appdir", kSample, "import", tmx, dir.filePath("v.map")});
+        QVERIFY(writeTiledFile(tmx, bytes));
+        run = tiledTool({"--appdir", kTiledSample, "import", tmx, dir.filePath("v.map")});
         QVERIFY2(run.status == 0, qPrintable(run.err));
-        QCOMPARE(tool({"--appdir", kSample, "check", dir.filePath("v.map")}).status, 0);
+        QCOMPARE(tiledTool({"--appdir", kTiledSample, "check", dir.filePath("v.map")}).status, 0);
     }
 
     // render --no-objects draws the tiles alone.
     void renderWithoutObjects() {
         QTemporaryDir dir;
         QCOMPARE(
-            tool({"render", kVillage, dir.filePath("a.png"), "--zoom", "8", "--no-objects"}).status,
+            tiledTool({"render", kVillage, dir.filePath("a.png"), "--zoom", "8", "--no-objects"})
+                .status,
             0);
-        QCOMPARE(tool({"render", kVillage, dir.filePath("b.png"), "--zoom", "8"}).status, 0);
+        QCOMPARE(tiledTool({"render", kVillage, dir.filePath("b.png"), "--zoom", "8"}).status, 0);
         const QImage without(dir.filePath("a.png")), with(dir.filePath("b.png"));
         QCOMPARE(without.size(), QSize(240, 160));
         QVERIFY(without != with);

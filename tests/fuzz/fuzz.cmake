@@ -16,6 +16,10 @@ foreach(target IN LISTS VARNO_FUZZ_TARGETS)
 endforeach()
 add_executable(fuzz_replay ${fuzz_sources} fuzz/replay_main.cpp)
 target_link_libraries(fuzz_replay PRIVATE varno_fuzz_common)
+# The libFuzzer programs compile the same target files one by one.
+if(NOT VARNO_FUZZ)
+  varno_unity(fuzz_replay)
+endif()
 
 foreach(target IN LISTS VARNO_FUZZ_TARGETS)
   add_test(NAME fuzz_replay_${target}

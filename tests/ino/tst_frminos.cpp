@@ -30,12 +30,12 @@ QStringList entries(const QListWidget* list) {
     return out;
 }
 
-QByteArray readBytes(const QString& path) {
+QByteArray readGameFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes) {
+bool writeGameFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
@@ -316,7 +316,7 @@ void TestFrmInos::openFillsTypeLists() {
     fx.click("lstType", 0);
     fx.enter("txtino", "a0");
     const QString path = fx.inoPath("one.ino");
-    QVERIFY(writeBytes(path, "1\r\n\"Only\"\r\n0\r\n-1\r\n"));
+    QVERIFY(writeGameFile(path, "1\r\n\"Only\"\r\n0\r\n-1\r\n"));
 
     fx.dialogs.cancelFile();
     fx.win->openFile();
@@ -337,7 +337,7 @@ void TestFrmInos::openFillsTypeLists() {
     QVERIFY(fx.dialogs.messages.isEmpty());
 
     // A load from elsewhere (a map naming its set) refills the lists too.
-    QVERIFY(writeBytes(fx.inoPath("two.ino"), "2\r\n\"X\"\r\n0\r\n\"Y\"\r\n0\r\n-1\r\n-1\r\n"));
+    QVERIFY(writeGameFile(fx.inoPath("two.ino"), "2\r\n\"X\"\r\n0\r\n\"Y\"\r\n0\r\n-1\r\n-1\r\n"));
     QVERIFY(openInos(fx.state.inos(), fx.inoPath("two.ino")).ok());
     QCOMPARE(entries(fx.list("lstInos")), (QStringList{"X", "Y"}));
 }
@@ -345,7 +345,7 @@ void TestFrmInos::openFillsTypeLists() {
 void TestFrmInos::openFailureTellsFileAndLine() {
     Fixture fx;
     const QString path = fx.inoPath("cut.ino");
-    QVERIFY(writeBytes(path, "2\r\n\"Door\"\r\n0\r\n\"Lamp\"\r\n0\r\n0\r\n"));
+    QVERIFY(writeGameFile(path, "2\r\n\"Door\"\r\n0\r\n\"Lamp\"\r\n0\r\n0\r\n"));
     fx.state.inoSet = "before.ino";
     fx.dialogs.answerFile(path);
     fx.win->openFile();
@@ -382,7 +382,7 @@ void TestFrmInos::saveAsAndSave() {
     const QString path = fx.inoPath("doors.ino");
     fx.dialogs.answerFile(path);
     fx.win->saveFileAs();
-    QCOMPARE(readBytes(path), QByteArray("1\r\n\"Door\"\r\n1\r\n\"key\"\r\n-1\r\n"));
+    QCOMPARE(readGameFile(path), QByteArray("1\r\n\"Door\"\r\n1\r\n\"key\"\r\n-1\r\n"));
     QCOMPARE(fx.dialogs.saveDialogs[1].fileName, QString());
     QCOMPARE(QDir::cleanPath(fx.dialogs.saveDialogs[1].initialDir),
              QDir::cleanPath(fx.dir.path() + "/gameinos"));
@@ -393,11 +393,11 @@ void TestFrmInos::saveAsAndSave() {
     fx.enter("txtino", "Red");
     fx.win->saveFile();
     QCOMPARE(fx.dialogs.saveDialogs.size(), 2);
-    QCOMPARE(readBytes(path),
+    QCOMPARE(readGameFile(path),
              QByteArray("1\r\n\"Door\"\r\n1\r\n\"key\"\r\n0\r\n\"Red\"\r\n\"\"\r\n"));
 
     // After the set came from elsewhere, Save asks again.
-    QVERIFY(writeBytes(fx.inoPath("other.ino"), "0\r\n"));
+    QVERIFY(writeGameFile(fx.inoPath("other.ino"), "0\r\n"));
     QVERIFY(openInos(fx.state.inos(), fx.inoPath("other.ino")).ok());
     fx.dialogs.cancelFile();
     fx.win->saveFile();
@@ -411,7 +411,7 @@ void TestFrmInos::failedSaveTellsUser() {
     fx.enter("txtDiscr", "say \"hi\"");
     fx.enter("txtName", "Talk");
     const QString path = fx.inoPath("talk.ino");
-    QVERIFY(writeBytes(path, "0\r\n"));
+    QVERIFY(writeGameFile(path, "0\r\n"));
     fx.dialogs.answerFile(path);
     fx.win->saveFileAs();
     // Replacing talk.ino is asked first (Yes), then the failure is told.
@@ -419,7 +419,7 @@ void TestFrmInos::failedSaveTellsUser() {
     QCOMPARE(fx.dialogs.messages[0].text, replaceQuestion("talk.ino"));
     QVERIFY2(fx.dialogs.messages[1].text.contains("discription 0 of ino type 'Talk'"),
              qPrintable(fx.dialogs.messages[1].text));
-    QCOMPARE(readBytes(path), QByteArray("0\r\n"));
+    QCOMPARE(readGameFile(path), QByteArray("0\r\n"));
 }
 
 // Types, inos and values entered by hand, saved, and opened by a fresh

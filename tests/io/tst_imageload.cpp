@@ -55,7 +55,7 @@ QByteArray rleBitmapClaiming(qint32 w, qint32 h) {
     return bmp + runs;
 }
 
-void put(const QString& path, const QByteArray& bytes) {
+void putImageFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
@@ -112,8 +112,8 @@ void TestImageLoad::cacheSharesAndBounds() {
     const QString a = dir.filePath("a.png"), b = dir.filePath("b.bmp");
     QImage big(100, 100, QImage::Format_RGB32);
     big.fill(Qt::red);
-    put(a, encoded(big, "PNG"));
-    put(b, encoded(big, "BMP"));
+    putImageFile(a, encoded(big, "PNG"));
+    putImageFile(b, encoded(big, "BMP"));
 
     PictureCache cache(100 * 100 * 4 + 10);
     QImage first, second, third;
@@ -159,7 +159,7 @@ void TestImageLoad::savedPicturesDecodeWhatTheSetDoesNotHold() {
     QFETCH(QString, why);
     QTemporaryDir dir;
     const QString path = dir.filePath("pic");
-    if (!bytes.isEmpty()) put(path, bytes);
+    if (!bytes.isEmpty()) putImageFile(path, bytes);
     SavedPictures pictures;
     QString said;
     const bool loads = pictures.loadsAgain(path, held ? smallImage() : QImage(), &said);
@@ -172,15 +172,15 @@ void TestImageLoad::savedPicturesDecodeWhatTheSetDoesNotHold() {
 void TestImageLoad::savedPicturesLookAtEachFileOnce() {
     QTemporaryDir dir;
     const QString good = dir.filePath("good.png"), bad = dir.filePath("bad.png");
-    put(good, encoded(smallImage(), "PNG"));
-    put(bad, "not a picture");
+    putImageFile(good, encoded(smallImage(), "PNG"));
+    putImageFile(bad, "not a picture");
     SavedPictures pictures;
     QString why;
     QVERIFY(pictures.loadsAgain(good, QImage(), &why));
     QVERIFY(!pictures.loadsAgain(bad, smallImage(), &why));
     QVERIFY2(why.contains("neither"), qPrintable(why));
-    put(good, "spoilt");
-    put(bad, encoded(smallImage(), "PNG"));
+    putImageFile(good, "spoilt");
+    putImageFile(bad, encoded(smallImage(), "PNG"));
     for (int i = 0; i < 3; ++i) {
         QVERIFY(pictures.loadsAgain(good, QImage(), &why));
         QVERIFY(why.isEmpty());

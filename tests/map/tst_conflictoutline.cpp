@@ -20,10 +20,10 @@ using namespace varno;
 
 namespace {
 
-constexpr int16_t kGuard = 0; // carries an ID
-constexpr int16_t kCoin = 1;  // carries none
+constexpr int16_t kOutlineGuard = 0; // carries an ID
+constexpr int16_t kOutlineCoin = 1;  // carries none
 
-EntieSet enties() {
+EntieSet outlineEnties() {
     EntieSet set;
     Entie guard;
     guard.name = QStringLiteral("guard");
@@ -35,9 +35,9 @@ EntieSet enties() {
     return set;
 }
 
-const EntieSet kEnties = enties();
+const EntieSet kOutlineEnties = outlineEnties();
 
-MapObj object(int16_t entie, const QString& id, int x, int y) {
+MapObj outlineObject(int16_t entie, const QString& id, int x, int y) {
     MapObj o;
     o.entie = entie;
     o.id = id;
@@ -46,11 +46,11 @@ MapObj object(int16_t entie, const QString& id, int x, int y) {
     return o;
 }
 
-MapVersion version(const MapContent& m) {
+MapVersion outlineVersion(const MapContent& m) {
     return MapVersion{{QStringLiteral("a.gef"), QStringLiteral("a.tsf"), QStringLiteral("a.ssf"),
                        QStringLiteral("a.ino")},
                       m,
-                      kEnties};
+                      kOutlineEnties};
 }
 
 // Two designers' maps of 6 x 6 cells merged: cells (1, 4) and (5, 0)
@@ -64,8 +64,9 @@ struct Merged {
 Merged mergedWithConflicts() {
     MapContent base;
     base.resize(5, 5);
-    base.objs = {object(kGuard, "g1", 100, 100), object(kGuard, "g2", 200, 200),
-                 object(kCoin, QString(), 300, 300)};
+    base.objs = {outlineObject(kOutlineGuard, "g1", 100, 100),
+                 outlineObject(kOutlineGuard, "g2", 200, 200),
+                 outlineObject(kOutlineCoin, QString(), 300, 300)};
     MapContent ours = base, theirs = base;
     ours.tileMap.set(1, 4, 2);
     theirs.tileMap.set(1, 4, 3);
@@ -77,9 +78,10 @@ Merged mergedWithConflicts() {
     theirs.objs[2].values << QStringLiteral("7");
     // Only on one side: no conflict.
     theirs.tileMap.set(0, 0, 9);
-    const MapMerge m = mergeMaps(version(base), version(ours), version(theirs));
-    const QJsonObject list =
-        conflictsJson(m.conflicts, version(base), version(ours), version(theirs), m.merged);
+    const MapMerge m =
+        mergeMaps(outlineVersion(base), outlineVersion(ours), outlineVersion(theirs));
+    const QJsonObject list = conflictsJson(m.conflicts, outlineVersion(base), outlineVersion(ours),
+                                           outlineVersion(theirs), m.merged);
     return {m.merged, QJsonDocument(list).toJson()};
 }
 
@@ -301,8 +303,8 @@ void TestConflictOutline::boxesOfTheCellsInView() {
 
 void TestConflictOutline::objectsAreMarkedAsABandMarksThem() {
     MapDoc map;
-    map.objs = {object(kGuard, "a", 0, 0), object(kGuard, "b", 100, 0),
-                object(kGuard, "c", 200, 0)};
+    map.objs = {outlineObject(kOutlineGuard, "a", 0, 0), outlineObject(kOutlineGuard, "b", 100, 0),
+                outlineObject(kOutlineGuard, "c", 200, 0)};
     map.objs[0].marked = true;
     map.OBJcontrol = MapDoc::kNoObject;
     SelectOutcome out = markObjects(map, map, {1, 2, 2, 7, -1});

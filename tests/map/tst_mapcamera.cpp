@@ -10,7 +10,7 @@ using namespace varno;
 
 namespace {
 
-MapDoc mapOf(int columns, int rows, int zoom) {
+MapDoc cameraMapOf(int columns, int rows, int zoom) {
     MapDoc doc;
     doc.resize(int16_t(columns - 1), int16_t(rows - 1));
     doc.zoom = uint8_t(zoom);
@@ -70,7 +70,7 @@ void TestMapCamera::cellUnderPoint() {
     QFETCH(QPoint, cam);
     QFETCH(QPointF, at);
     QFETCH(QPoint, cell);
-    MapDoc doc = mapOf(400, 400, zoom);
+    MapDoc doc = cameraMapOf(400, 400, zoom);
     doc.camx = int16_t(cam.x());
     doc.camy = int16_t(cam.y());
     QCOMPARE(cellUnder(doc, at), cell);
@@ -97,7 +97,7 @@ void TestMapCamera::cameraReachesLastColumnAndRow() {
     QFETCH(int, zoom);
     QFETCH(QPoint, limit);
     const QSize canvas(352, 352);
-    MapDoc doc = mapOf(30, 20, zoom);
+    MapDoc doc = cameraMapOf(30, 20, zoom);
     QCOMPARE(cameraLimit(doc, canvas), limit);
     // The arrow keys go exactly that far.
     while (stepCamera(doc, Qt::Key_Right, canvas)) {
@@ -117,12 +117,12 @@ void TestMapCamera::cameraReachesLastColumnAndRow() {
 }
 
 void TestMapCamera::cameraLimitFollowsCanvasSize() {
-    MapDoc doc = mapOf(130, 90, 50);
+    MapDoc doc = cameraMapOf(130, 90, 50);
     QCOMPARE(cameraLimit(doc, QSize(352, 352)), QPoint(123, 83));
     QCOMPARE(cameraLimit(doc, QSize(1600, 1000)), QPoint(98, 70));
     // A canvas narrower than a cell still shows one cell.
     QCOMPARE(cameraLimit(doc, QSize(20, 20)), QPoint(129, 89));
-    QCOMPARE(cameraLimit(mapOf(10, 10, 50), QSize(1600, 1000)), QPoint(0, 0));
+    QCOMPARE(cameraLimit(cameraMapOf(10, 10, 50), QSize(1600, 1000)), QPoint(0, 0));
     // A larger canvas pulls a camera beyond its new limit back.
     doc.camx = 120;
     doc.camy = 80;
@@ -195,7 +195,7 @@ void TestMapCamera::zoomKeepsCellUnderPointer() {
     QFETCH(int, to);
     QFETCH(QPoint, cam);
     QFETCH(QPointF, at);
-    MapDoc doc = mapOf(400, 400, from);
+    MapDoc doc = cameraMapOf(400, 400, from);
     doc.camx = int16_t(cam.x());
     doc.camy = int16_t(cam.y());
     const QPoint cell = cellUnder(doc, at);
@@ -203,7 +203,7 @@ void TestMapCamera::zoomKeepsCellUnderPointer() {
     QCOMPARE(int(doc.zoom), to);
     QCOMPARE(cellUnder(doc, at), cell);
     // Near the map's corner the camera stops at 0 instead.
-    MapDoc corner = mapOf(400, 400, 50);
+    MapDoc corner = cameraMapOf(400, 400, 50);
     corner.camx = 1;
     QVERIFY(zoomAt(corner, 2, QPointF(351, 0), QSize(352, 352)));
     QCOMPARE(corner.camx, int16_t(0));
@@ -212,7 +212,7 @@ void TestMapCamera::zoomKeepsCellUnderPointer() {
 }
 
 void TestMapCamera::middleDragPansByWholeCells() {
-    MapDoc doc = mapOf(100, 100, 50);
+    MapDoc doc = cameraMapOf(100, 100, 50);
     const QPoint cam(10, 10), press(100, 100);
     QCOMPARE(panTarget(doc, cam, press, QPoint(149, 100)), QPoint(10, 10));
     QCOMPARE(panTarget(doc, cam, press, QPoint(150, 100)), QPoint(9, 10));
@@ -235,7 +235,7 @@ void TestMapCamera::strokeCoversEveryCellOfSegment() {
     QFETCH(int, zoom);
     QFETCH(QPointF, from);
     QFETCH(QPointF, to);
-    MapDoc doc = mapOf(400, 400, zoom);
+    MapDoc doc = cameraMapOf(400, 400, zoom);
     doc.camx = 3;
     const std::vector<QPoint> cells = strokeCells(doc, from, to, QSize(600, 400));
     QSet<QPair<int, int>> got;
@@ -261,7 +261,7 @@ void TestMapCamera::strokeCoversEveryCellOfSegment() {
 }
 
 void TestMapCamera::strokeStaysOnCanvasAndMap() {
-    MapDoc doc = mapOf(10, 10, 50);
+    MapDoc doc = cameraMapOf(10, 10, 50);
     const QSize canvas(352, 352);
     // A move outside the canvas paints nothing, also where the map goes on.
     QVERIFY(strokeCells(doc, QPointF(100, 100), QPointF(400, 100), canvas).empty());
@@ -270,7 +270,7 @@ void TestMapCamera::strokeStaysOnCanvasAndMap() {
     const std::vector<QPoint> in = strokeCells(doc, QPointF(500, 120), QPointF(300, 120), canvas);
     QCOMPARE(in, (std::vector<QPoint>{{7, 2}, {6, 2}}));
     // Cells beyond the map's last column are left out.
-    MapDoc small = mapOf(3, 3, 50);
+    MapDoc small = cameraMapOf(3, 3, 50);
     const std::vector<QPoint> cut = strokeCells(small, QPointF(10, 10), QPointF(340, 10), canvas);
     QCOMPARE(cut, (std::vector<QPoint>{{0, 0}, {1, 0}, {2, 0}}));
     QVERIFY(strokeCells(small, QPointF(200, 200), QPointF(200, 200), canvas).empty());

@@ -20,12 +20,12 @@ using namespace varno;
 
 namespace {
 
-struct Editor {
+struct UnsavedEditor {
     MapFixture fx;
     ScriptedDialogs dialogs;
     FrmMapEdit frame{fx.state, dialogs};
 
-    Editor() {
+    UnsavedEditor() {
         fx.state.tileLib.tilePics.resize(2);
         fx.state.tileLib.tiles.resize(2);
         fx.state.selTile = 1;
@@ -65,7 +65,7 @@ class TestUnsaved : public QObject {
     Q_OBJECT
 private slots:
     void captionMarksModifiedAndUndoNamesTheStep() {
-        Editor ed;
+        UnsavedEditor ed;
         FrmMap* map = ed.paintedMap();
         QCOMPARE(map->doc().tileMap.at(1, 1), uint8_t(1));
         QCOMPARE(map->windowTitle(), QString("Unnamed1*"));
@@ -103,7 +103,7 @@ private slots:
     }
 
     void settingsAndClearingAreSteps() {
-        Editor ed;
+        UnsavedEditor ed;
         FrmMap* map = ed.paintedMap();
         ed.dialogs.answerMessage(MsgResult::Yes);
         ed.frame.deleteTileMap();
@@ -134,7 +134,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, fileChosen);
         QFETCH(bool, closed);
-        Editor ed;
+        UnsavedEditor ed;
         FrmMap* map = ed.paintedMap();
         ed.dialogs.answerMessage(MsgResult(answer));
         const QString path = ed.fx.mapPath("saved.map");
@@ -142,7 +142,7 @@ private slots:
             ed.dialogs.answerFile(path);
         else
             ed.dialogs.cancelFile();
-        QCOMPARE(Editor::close(map), closed);
+        QCOMPARE(UnsavedEditor::close(map), closed);
         QCOMPARE(ed.questions(), 1);
         QCOMPARE(ed.dialogs.messages.first().text, QString("Save changes to Unnamed1?"));
         QCOMPARE(ed.dialogs.messages.first().buttons, MsgButtons::YesNoCancel);
@@ -151,15 +151,15 @@ private slots:
     }
 
     void unmodifiedMapClosesWithoutAQuestion() {
-        Editor ed;
+        UnsavedEditor ed;
         FrmMap* map = ed.paintedMap();
         ed.action("editUndo")->trigger();
-        QVERIFY(Editor::close(map));
+        QVERIFY(UnsavedEditor::close(map));
         QCOMPARE(ed.dialogs.messages.size(), 0);
     }
 
     void exitAsksForEveryModifiedMap() {
-        Editor ed;
+        UnsavedEditor ed;
         ed.paintedMap();
         ed.frame.newMapWindow(); // not modified: no question
         ed.paintedMap();
@@ -173,7 +173,7 @@ private slots:
         ed.dialogs.answerMessage(MsgResult::No);
         QVERIFY(ed.frame.confirmCloseMaps());
         QCOMPARE(ed.questions(), 2);
-        QVERIFY(Editor::close(ed.frame.mapWindows().first()));
+        QVERIFY(UnsavedEditor::close(ed.frame.mapWindows().first()));
         QCOMPARE(ed.questions(), 2);
     }
 };

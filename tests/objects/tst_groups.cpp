@@ -16,7 +16,7 @@ using namespace varno;
 namespace {
 
 // Five objects 0..4 at x = 100·i, each a cell wide and high, objects 1..3 marked.
-void fill(MapDocument& document) {
+void fillGroups(MapDocument& document) {
     std::vector<MapObj> objs(5);
     for (int i = 0; i < 5; ++i) {
         objs[i].id = QStringLiteral("o%1").arg(i);
@@ -62,7 +62,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QString, given);
         MapDocument document;
-        fill(document);
+        fillGroups(document);
         ScriptedDialogs dialogs;
         if (!cancel) dialogs.answerInput(answer);
         groupMarked(document, dialogs);
@@ -89,7 +89,7 @@ private slots:
     void groupRefusesNamesTheFileCannotHold() {
         QFETCH(QString, name);
         MapDocument document;
-        fill(document);
+        fillGroups(document);
         ScriptedDialogs dialogs;
         dialogs.answerInput(name);
         groupMarked(document, dialogs);
@@ -101,7 +101,7 @@ private slots:
 
     void copyScrollPasteIsOneStepAtTheSameScreenPlace() {
         MapDocument document;
-        fill(document);
+        fillGroups(document);
         copy_obj(document.map(), document.viewState());
         document.viewState().camx = 2;
         pasteObjects(document);
@@ -122,7 +122,7 @@ private slots:
 
     void pastingTwiceGivesTwoSetsOfOneGroup() {
         MapDocument document;
-        fill(document);
+        fillGroups(document);
         MapDoc& doc = varno::test::mapForSetUp(document);
         doc.objs[1].group = doc.objs[2].group = doc.objs[3].group = "door";
         copy_obj(doc);
@@ -156,7 +156,7 @@ private slots:
         QFETCH(bool, copyNothingMarked);
         QFETCH(bool, marksCleared);
         MapDocument document;
-        fill(document);
+        fillGroups(document);
         MapDoc& doc = varno::test::mapForSetUp(document);
         if (copyNothingMarked) {
             clearMarks(doc);
@@ -172,7 +172,7 @@ private slots:
 
     void deleteTakesObjectTwoOfFive() {
         MapDocument document;
-        fill(document);
+        fillGroups(document);
         document.removeObjects("delete object", {2});
         const MapDoc& doc = document.map();
         QCOMPARE(doc.objCount(), int16_t(4));

@@ -23,7 +23,7 @@ namespace {
 
 // Five objects in the map window; 1..3 form the group "door", 2 is picked
 // and the group marked.
-void fill(FrmMap* map) {
+void fillMap(FrmMap* map) {
     std::vector<MapObj> objs(5);
     for (int i = 0; i < 5; ++i) {
         objs[i].id = QStringLiteral("o%1").arg(i);
@@ -69,7 +69,7 @@ private slots:
         FrmMapEdit frame(state, dialogs);
         frame.show();
         FrmMap* map = frame.newMapWindow();
-        fill(map);
+        fillMap(map);
         QVERIFY(!frame.frmPrefabs());
 
         // In front of a maximised map window the factory keeps its own size.
@@ -120,7 +120,7 @@ private slots:
         AppState state;
         ScriptedDialogs dialogs;
         FrmMap map(state, dialogs);
-        fill(&map);
+        fillMap(&map);
         dialogs.answerInput("guards");
         click(&map, "cmdGroup");
         QCOMPARE(map.doc().objs[1].group, QString("guards"));
@@ -164,7 +164,7 @@ private slots:
         frame.show();
         FrmMap* first = frame.newMapWindow();
         FrmMap* second = frame.newMapWindow();
-        fill(first);
+        fillMap(first);
         const std::array<QComboBox*, 2> lists{first->findChild<QComboBox*>("cmbPrefabs"),
                                               second->findChild<QComboBox*>("cmbPrefabs")};
         auto factoryLines = [&] {

@@ -28,20 +28,20 @@ using namespace varno;
 
 namespace {
 
-const QString kSample = varno::test::sampleGame();
+const QString kRecoverySample = varno::test::sampleGame();
 constexpr const char* kChildVar = "VARNO_RECOVERY_CHILD";
 
 void copyGame(const QString& to) {
-    QDirIterator it(kSample, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(kRecoverySample, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString from = it.next();
-        const QString target = QDir(to).filePath(QDir(kSample).relativeFilePath(from));
+        const QString target = QDir(to).filePath(QDir(kRecoverySample).relativeFilePath(from));
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile::copy(from, target);
     }
 }
 
-QByteArray bytesOf(const QString& path) {
+QByteArray recoveredBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -98,7 +98,7 @@ void writePaintedCopy(const QString& game, const QString& copy) {
     QVERIFY(savemap(doc, state, copy).ok());
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
+void putBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(bytes), bytes.size());
@@ -135,7 +135,7 @@ private slots:
         QTemporaryDir game;
         copyGame(game.path());
         const QString village = dataPath(game.path(), sub::maps, QStringLiteral("village.map"));
-        const QByteArray original = bytesOf(village);
+        const QByteArray original = recoveredBytes(village);
 
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -178,7 +178,7 @@ private slots:
         QVERIFY(map->document().isModified());
         QVERIFY(map->windowTitle().endsWith('*'));
         QCOMPARE(map->doc().filePath, village);
-        QCOMPARE(bytesOf(village), original);
+        QCOMPARE(recoveredBytes(village), original);
         // The killed editor's folder is gone; this editor keeps its own copy.
         QCOMPARE(RecoverySession::orphans(recoveryRoot()).size(), 0);
         QCOMPARE(frame.autoSaver()->session().entries().size(), 1);
@@ -269,7 +269,7 @@ private slots:
         const QString dir = QDir(recoveryRoot()).filePath("no-index");
         QVERIFY(QDir().mkpath(dir));
         writePaintedCopy(game.path(), QDir(dir).filePath("map2.map"));
-        writeBytes(QDir(dir).filePath("notes.txt"), "not a copy");
+        putBytes(QDir(dir).filePath("notes.txt"), "not a copy");
 
         for (int start = 0; start < 2; ++start) {
             AppState state;
@@ -290,7 +290,7 @@ private slots:
                 QVERIFY(map->document().isModified());
                 QVERIFY(map->doc().filePath.isEmpty()); // File > Save asks for a name
                 QVERIFY(!QFile::exists(QDir(dir).filePath("map2.map")));
-                QCOMPARE(bytesOf(QDir(dir).filePath("notes.txt")), QByteArray("not a copy"));
+                QCOMPARE(recoveredBytes(QDir(dir).filePath("notes.txt")), QByteArray("not a copy"));
             }
             frame.autoSaver()->finish();
         }
@@ -316,7 +316,7 @@ private slots:
         // Written after the index, as by an autosave cut short.
         QVERIFY(QFile::copy(dataPath(game.path(), sub::tileSets, QStringLiteral("standart.tsf")),
                             QDir(dir).filePath("tile.tsf")));
-        writeBytes(QDir(dir).filePath("map4.map"), "\"nothing.gef\"\r\n");
+        putBytes(QDir(dir).filePath("map4.map"), "\"nothing.gef\"\r\n");
 
         {
             AppState state;

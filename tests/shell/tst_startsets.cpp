@@ -40,12 +40,12 @@ struct GameCopy {
     }
 };
 
-QByteArray bytesOf(const QString& path) {
+QByteArray setBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes) {
+bool writeSetBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
@@ -110,7 +110,7 @@ private slots:
     // A set that fails to read is told once and changes nothing.
     void aFailedSetIsToldOnce() {
         GameCopy game;
-        QVERIFY(writeBytes(game.path(sub::enties, "standart.gef"), "\"broken\r\n"));
+        QVERIFY(writeSetBytes(game.path(sub::enties, "standart.gef"), "\"broken\r\n"));
         AppState state;
         state.appDir = game.dir.path();
         ScriptedDialogs dialogs;
@@ -128,9 +128,9 @@ private slots:
     void prefabsReadInPartAreNotTakenAsLoaded() {
         GameCopy game;
         const QString file = game.path(sub::prefabFile);
-        const QList<QByteArray> lines = bytesOf(file).split('\n');
+        const QList<QByteArray> lines = setBytes(file).split('\n');
         QVERIFY(lines.size() > 40);
-        QVERIFY(writeBytes(file, lines.mid(0, 20).join('\n') + '\n'));
+        QVERIFY(writeSetBytes(file, lines.mid(0, 20).join('\n') + '\n'));
         AppState state;
         state.appDir = game.dir.path();
         ScriptedDialogs dialogs;
@@ -145,7 +145,7 @@ private slots:
         QVERIFY(!factory.save());
         QCOMPARE(dialogs.messages.size(), 1);
         QVERIFY(dialogs.messages[0].text.contains("were not loaded"));
-        QCOMPARE(bytesOf(file), lines.mid(0, 20).join('\n') + '\n');
+        QCOMPARE(setBytes(file), lines.mid(0, 20).join('\n') + '\n');
     }
 
     // After the start, File > New gives a map of tile 0 of the loaded set

@@ -26,7 +26,7 @@ namespace varno {
 
 namespace {
 
-QLabel* label(QWidget* parent, const QString& name, const QString& text, int x, int y, int w) {
+QLabel* entieLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int w) {
     return place(new QLabel(text, parent), name, x, y, w, 16);
 }
 
@@ -35,8 +35,8 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text, i
     return place(new QPushButton(text, parent), name, x, y, w, h);
 }
 
-QGroupBox* frame(QWidget* parent, const QString& name, const QString& title, int x, int y, int w,
-                 int h) {
+QGroupBox* entieFrame(QWidget* parent, const QString& name, const QString& title, int x, int y,
+                      int w, int h) {
     return place(new QGroupBox(title, parent), name, x, y, w, h);
 }
 
@@ -116,16 +116,16 @@ void FrmEntieEdit::buildControls() {
     layout()->addWidget(body);
 
     // The entie side.
-    QGroupBox* frame4 = frame(body, "Frame4", QStringLiteral("Enties"), 8, 8, 321, 365);
+    QGroupBox* frame4 = entieFrame(body, "Frame4", QStringLiteral("Enties"), 8, 8, 321, 365);
     m_CBenties = place(new QComboBox(frame4), "CBenties", 8, 18, 305, 21);
     m_CBenties->setEditable(false);
 
-    QGroupBox* frame2 = frame(frame4, "Frame2", QStringLiteral("Options"), 8, 44, 305, 150);
-    label(frame2, "LBLsimple0", QStringLiteral("Name:"), 8, 20, 50);
+    QGroupBox* frame2 = entieFrame(frame4, "Frame2", QStringLiteral("Options"), 8, 44, 305, 150);
+    entieLabel(frame2, "LBLsimple0", QStringLiteral("Name:"), 8, 20, 50);
     m_TxTname = place(new QLineEdit(frame2), "TxTname", 64, 18, 233, 19);
-    label(frame2, "LBLsimple1", QStringLiteral("Width:"), 8, 44, 50);
+    entieLabel(frame2, "LBLsimple1", QStringLiteral("Width:"), 8, 44, 50);
     m_TxTwidth = place(new QLineEdit(frame2), "TxTwidth", 64, 42, 65, 19);
-    label(frame2, "LBLsimple2", QStringLiteral("Height:"), 152, 44, 50);
+    entieLabel(frame2, "LBLsimple2", QStringLiteral("Height:"), 152, 44, 50);
     m_TxTheight = place(new QLineEdit(frame2), "TxTheight", 208, 42, 65, 19);
     m_Chk[0] = place(new QCheckBox(QStringLiteral("Sizable objects ( w | h )"), frame2), "Chk0", 8,
                      66, 289, 17);
@@ -137,16 +137,17 @@ void FrmEntieEdit::buildControls() {
     m_Chk[2]->setToolTip(QStringLiteral("Entie can launch another object/s(entie/s)"));
     m_Chk[3] =
         place(new QCheckBox(QStringLiteral("Got its sprite"), frame2), "Chk3", 152, 84, 145, 17);
-    label(frame2, "Label1", QStringLiteral("Frame Color:"), 8, 126, 80);
+    entieLabel(frame2, "Label1", QStringLiteral("Frame Color:"), 8, 126, 80);
     m_PBcolor[0] = place(new PictureBox(frame2), "PBcolor0", 92, 124, 41, 19);
     m_PBcolor[0]->setToolTip(QStringLiteral("frame color for this entie"));
-    label(frame2, "Label2", QStringLiteral("Text Color:"), 152, 126, 72);
+    entieLabel(frame2, "Label2", QStringLiteral("Text Color:"), 152, 126, 72);
     m_PBcolor[1] = place(new PictureBox(frame2), "PBcolor1", 228, 124, 41, 19);
     m_PBcolor[1]->setToolTip(QStringLiteral("text color for this entie"));
     for (PictureBox* box : m_PBcolor)
         box->setStretch(true);
 
-    QGroupBox* frame1 = frame(frame4, "Frame1", QStringLiteral("Discriptions"), 8, 200, 305, 125);
+    QGroupBox* frame1 =
+        entieFrame(frame4, "Frame1", QStringLiteral("Discriptions"), 8, 200, 305, 125);
     // The right column is a little wider than the design's 121 pixels, so
     // that "Add new discription" reads whole at the default font.
     m_lstDiscrip = place(new QListWidget(frame1), "lstDiscrip", 8, 18, 155, 99);
@@ -160,11 +161,11 @@ void FrmEntieEdit::buildControls() {
         button(frame4, "cmdRename", QStringLiteral("Rename entie"), 164, 332, 149, 25);
 
     // The enum side.
-    QGroupBox* frame5 = frame(body, "Frame5", QStringLiteral("Enumeration"), 336, 8, 233, 365);
-    label(frame5, "Label3", QStringLiteral("Name:"), 8, 20, 44);
+    QGroupBox* frame5 = entieFrame(body, "Frame5", QStringLiteral("Enumeration"), 336, 8, 233, 365);
+    entieLabel(frame5, "Label3", QStringLiteral("Name:"), 8, 20, 44);
     m_TxTenum = place(new QLineEdit(frame5), "TxTenum", 56, 18, 169, 19);
     m_CBenum = place(new QComboBox(frame5), "CBenum", 8, 44, 217, 21);
-    QGroupBox* frame3 = frame(frame5, "Frame3", QStringLiteral("Names"), 8, 72, 217, 253);
+    QGroupBox* frame3 = entieFrame(frame5, "Frame3", QStringLiteral("Names"), 8, 72, 217, 253);
     m_lstEnums = place(new QListWidget(frame3), "lstEnums", 8, 18, 201, 161);
     m_txtValue = place(new QLineEdit(frame3), "txtValue", 8, 188, 145, 19);
     auto* cmdApply = button(frame3, "cmdApply", QStringLiteral("<-"), 160, 186, 49, 23);

@@ -23,7 +23,7 @@ namespace {
 
 const QString kFilter = QStringLiteral("Ino Files (*.ino)|*.ino");
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y) {
+QLabel* inoLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
     auto* l = place<QLabel>(parent, name, x, y, 120, 16);
     l->setText(text);
     return l;
@@ -106,24 +106,24 @@ void FrmInos::buildControls() {
 
     auto* frame1 = place<QGroupBox>(this, "Frame1", 4, 24, 252, 366);
     frame1->setTitle(QStringLiteral("Edit inos"));
-    label(frame1, "Label1", QStringLiteral("Inos:"), 8, 18);
+    inoLabel(frame1, "Label1", QStringLiteral("Inos:"), 8, 18);
     m_lstInos = place<QListWidget>(frame1, "lstInos", 8, 36, 236, 120);
-    label(frame1, "Label3", QStringLiteral("Ino name:"), 8, 162);
+    inoLabel(frame1, "Label3", QStringLiteral("Ino name:"), 8, 162);
     m_txtName = place<QLineEdit>(frame1, "txtName", 8, 180, 236, 21);
     m_txtName->setText(QStringLiteral("UnNamed"));
-    label(frame1, "Label2", QStringLiteral("Discriptions:"), 8, 206);
+    inoLabel(frame1, "Label2", QStringLiteral("Discriptions:"), 8, 206);
     m_lstDiscr = place<QListWidget>(frame1, "lstDiscr", 8, 224, 236, 106);
     m_txtDiscr = place<QLineEdit>(frame1, "txtDiscr", 8, 336, 236, 21);
     m_txtDiscr->setText(QStringLiteral("NoDiscr"));
 
     auto* frame2 = place<QGroupBox>(this, "Frame2", 262, 24, 252, 366);
     frame2->setTitle(QStringLiteral("Inos"));
-    label(frame2, "Label4", QStringLiteral("Ino type:"), 8, 18);
+    inoLabel(frame2, "Label4", QStringLiteral("Ino type:"), 8, 18);
     m_lstType = place<QListWidget>(frame2, "lstType", 8, 36, 236, 80);
-    label(frame2, "Label5", QStringLiteral("Inos:"), 8, 120);
+    inoLabel(frame2, "Label5", QStringLiteral("Inos:"), 8, 120);
     m_lstTinos = place<QListWidget>(frame2, "lstTinos", 8, 138, 236, 80);
     m_txtino = place<QLineEdit>(frame2, "txtino", 8, 222, 236, 21);
-    label(frame2, "Label6", QStringLiteral("Values:"), 8, 248);
+    inoLabel(frame2, "Label6", QStringLiteral("Values:"), 8, 248);
     m_lstvalues = place<QListWidget>(frame2, "lstvalues", 8, 266, 236, 66);
     m_txtvalue = place<QLineEdit>(frame2, "txtvalue", 8, 336, 236, 21);
 }

@@ -13,7 +13,7 @@ namespace varno {
 namespace {
 
 constexpr uint64_t kZeros = 0x3030303030303030ull, kLow7 = 0x7F7F7F7F7F7F7F7Full,
-                   kTen = 0x7676767676767676ull, kHigh = 0x8080808080808080ull;
+                   kTen = 0x7676767676767676ull, kHighBits = 0x8080808080808080ull;
 
 // The number that the first `count` (one to three) bytes of `digits` make,
 // each byte a digit's value (0 to 9) in memory order; for any other count
@@ -36,7 +36,7 @@ inline CellDigits cellDigits(uint64_t bytes) {
     // digit when that is 10 or more, which sets its high bit here with no
     // carry into the next byte.
     const uint64_t v = bytes ^ kZeros;
-    const uint64_t notDigit = (((v & kLow7) + kTen) | v) & kHigh;
+    const uint64_t notDigit = (((v & kLow7) + kTen) | v) & kHighBits;
     const unsigned digits = unsigned(std::countr_zero(notDigit)) >> 3;
     return {digits, cellValue(v, digits)};
 }
