@@ -8,4 +8,4 @@ cmake -S . -B build-asan -G Ninja -DVARNO_SANITIZE=ON -DVARNO_BENCHMARKS=OFF -DC
 cmake --build build-asan
 # Qt and the font libraries keep allocations until exit; leaks are not reports here.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure
+  ctest --test-dir build-asan --parallel "$(nproc)" --output-on-failure
