@@ -578,7 +578,6 @@ void FrmMap::showPanel() {
     }
     if (m_panel.animating() && !m_tmrAnimate->isActive()) m_tmrAnimate->start();
     if (!m_panel.animating() && m_tmrAnimate->isActive()) m_tmrAnimate->stop();
-    showExtent();
 }
 
 void FrmMap::animateTick() {
