@@ -29,6 +29,7 @@ Report checkOne(const ToolProgram& program, const ToolOptions& opt, const QStrin
     std::unique_ptr<ToolFile> file = program.newFile();
     file->path = path;
     file->kind = opt.kindOf(path);
+    file->onlyChecked = true;
     file->load(toolAppDir(opt, path, file->kind), opt.entieSet);
     file->checkNames();
     Report report;

@@ -33,6 +33,10 @@ public:
     // and problems only with --strict.
     QList<Status> warnings;
     bool ok() const { return problems.isEmpty(); }
+    // Set before load() when the file is read only to be checked: a reader
+    // may then keep less of it (a map keeps no discription values), never
+    // with other problems.
+    bool onlyChecked = false;
 
     // Reads the file (kind and path set); problems collects every failure,
     // with file and line where there is one. `entieSetPath` is the entie set

@@ -28,7 +28,8 @@ void loadFile(LoadedFile& file, const QString& appDir, const QString& entieSetPa
         }
         // Every failing step is skipped and kept as a problem of the file.
         CachedMapSets sets(st, *file.sets);
-        const OpenMapResult res = readMap(file.doc, sets, file.path);
+        const OpenMapResult res = readMap(file.doc, sets, file.path,
+                                          file.onlyChecked ? MapReading::Check : MapReading::Fast);
         for (const Status& s : res.problems)
             note(s);
         if (!res.complete && file.problems.isEmpty())

@@ -127,9 +127,10 @@ struct Opened {
 };
 
 // Opens `bytes` as a map with a fresh copy of `state`, every question
-// answered by `answer`.
+// answered by `answer`; `dropValues` empties the objects' discription values
+// before the outcome is laid out.
 Opened openBytes(MapFixture& fx, const EditorState& state, const QByteArray& bytes, MapReading how,
-                 MsgResult answer) {
+                 MsgResult answer, bool dropValues = false) {
     const QString path = fx.mapPath("t.map");
     MapFixture::writeFile(path, bytes);
     EditorState st;
@@ -140,26 +141,38 @@ Opened openBytes(MapFixture& fx, const EditorState& state, const QByteArray& byt
         dialogs.answerMessage(answer);
     Opened o;
     o.result = openmap(o.doc, st, dialogs, path, how);
+    if (dropValues)
+        for (MapObj& obj : o.doc.objs)
+            obj.values.clear();
     o.outcome = outcome(o.doc, o.result, dialogs);
     return o;
 }
 
-// Opens `bytes` both ways with both answers and compares; returns the fast
-// open answered No.
+// Whether two outcomes are equal; the first difference is told.
+bool sameOutcome(const Opened& a, const char* aName, const Opened& b, const char* bName) {
+    if (a.outcome == b.outcome) return true;
+    for (qsizetype i = 0; i < qMax(a.outcome.size(), b.outcome.size()); ++i) {
+        if (a.outcome.value(i) == b.outcome.value(i)) continue;
+        qWarning("%s: %s\n%s: %s", aName, qPrintable(a.outcome.value(i)), bName,
+                 qPrintable(b.outcome.value(i)));
+        break;
+    }
+    return false;
+}
+
+// Opens `bytes` every way with both answers and compares: the generic way
+// gives what the fast way gives, and the checking way the same but for the
+// discription values it does not keep. Returns the fast open answered No.
 Opened compareBoth(MapFixture& fx, const EditorState& state, const QByteArray& bytes) {
     Opened fastNo;
     for (MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
         Opened fast = openBytes(fx, state, bytes, MapReading::Fast, answer);
         const Opened generic = openBytes(fx, state, bytes, MapReading::Generic, answer);
-        if (fast.outcome != generic.outcome) {
-            for (qsizetype i = 0; i < qMax(fast.outcome.size(), generic.outcome.size()); ++i) {
-                if (fast.outcome.value(i) == generic.outcome.value(i)) continue;
-                qWarning("fast:    %s\ngeneric: %s", qPrintable(fast.outcome.value(i)),
-                         qPrintable(generic.outcome.value(i)));
-                break;
-            }
-        }
-        if (fast.outcome != generic.outcome) return Opened{}; // caller sees an empty outcome
+        const Opened fastNoValues = openBytes(fx, state, bytes, MapReading::Fast, answer, true);
+        const Opened checked = openBytes(fx, state, bytes, MapReading::Check, answer);
+        if (!sameOutcome(fast, "fast", generic, "generic") ||
+            !sameOutcome(fastNoValues, "fast", checked, "check"))
+            return Opened{}; // caller sees an empty outcome
         if (answer == MsgResult::No) fastNo = std::move(fast);
     }
     return fastNo;

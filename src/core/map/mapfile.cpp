@@ -180,7 +180,8 @@ bool writeObject(MapBuffer& w, const MapObj& o, const Entie& e, int k) {
 class MapReader {
 public:
     MapReader(MapDoc& doc, MapSets& sets, const QString& path, MapReading how)
-        : m_doc(doc), m_sets(sets), m_path(path), m_fast(how == MapReading::Fast) {
+        : m_doc(doc), m_sets(sets), m_path(path), m_fast(how != MapReading::Generic),
+          m_keepValues(how != MapReading::Check) {
         QFile file(path);
         if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
             m_bytes = file.readAll();
@@ -210,6 +211,7 @@ private:
     MapSets& m_sets;
     QString m_path;
     bool m_fast;
+    bool m_keepValues;
     QByteArray m_bytes;
     bool m_found = false;
     // From the first object's discription values on, failures are silent.
@@ -294,6 +296,7 @@ OpenMapResult MapReader::run() {
 
     // Failures name the line where the value that failed starts.
     MapValues r(m_found ? m_bytes : QByteArray(), m_path, m_fast);
+    r.setSharing(m_keepValues);
     if (m_found) {
         bool ok = true;
         for (int i = 0; ok && i < 4; ++i)
@@ -459,9 +462,9 @@ bool MapReader::readObject(MapValues& r, MapObj& o) {
             r.valueLine());
         return true;
     }
-    o.values = QStringList(e->discrCount());
+    if (m_keepValues) o.values = QStringList(e->discrCount());
     for (qsizetype i = 0; i < e->discrCount(); ++i) {
-        if (!r.readString(o.values[i])) {
+        if (!(m_keepValues ? r.readString(o.values[i]) : r.checkString())) {
             quietFailure(QStringLiteral("object %1: expected value %2").arg(index).arg(i),
                          r.valueLine());
             return true;

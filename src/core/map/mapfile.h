@@ -95,8 +95,13 @@ Status savemap(const MapDoc& doc, const Workspace& sets, const QString& path);
 // How readMap reads the cells and objects: straight from the bytes where a
 // value is plain, or every value through the generic value reader. Both
 // give the same map and the same problems on the same lines; the generic
-// way is kept to check the fast one against.
-enum class MapReading { Fast, Generic };
+// way is kept to check the fast one against. Check is the fast way for a
+// map that is only looked at, not edited or written (varno-tool check):
+// every value is read and checked as the others do, with the same problems
+// on the same lines, but the objects' discription values are not kept
+// (each object's `values` stays empty) and equal texts are not shared,
+// which costs a table lookup a text and pays only for a map kept open.
+enum class MapReading { Fast, Generic, Check };
 
 // Reads the map at `path` into `doc`. Each of the four set names that
 // differs from the loaded one (letter case counting) loads that set first.

@@ -43,6 +43,21 @@ bool MapValues::fastString(QString& out) {
     return true;
 }
 
+bool MapValues::fastSkipString() {
+    if (m_pos >= m_size || m_data[m_pos] != '"') return false;
+    const char* q = m_data + m_pos + 1;
+    const char* end = m_data + m_size;
+    for (; q < end && *q != '"'; ++q)
+        if (*q == '\r' || *q == '\n') return false;
+    if (q == end) return false;
+    const qsizetype after = q + 1 - m_data;
+    const qsizetype lineEnd = lineEndAt(after);
+    if (lineEnd == 0) return false;
+    m_pos = after + lineEnd;
+    ++m_line;
+    return true;
+}
+
 qsizetype MapValues::readPlainCells(uint8_t* out, qsizetype count) {
     if (!m_fast) return 0;
     const char* p = m_data + m_pos;
@@ -73,6 +88,7 @@ QString MapValues::sharedText(const char* data, qsizetype size, quint32 hash, bo
     if (size == 0) return QString();
     // Above 0x7F the code page is not Latin-1: such rare texts are not shared.
     if (!ascii) return fromCp1252(data, size);
+    if (!m_share) return QString(QLatin1StringView(data, size));
     hash += quint32(size) * 0x01000193u;
     // Equal texts (groups, targets that name IDs, repeated values) share one
     // string. The table stays at most half full.
@@ -106,7 +122,7 @@ void MapValues::growTexts(size_t wanted) {
 }
 
 void MapValues::expectTexts(qsizetype count) {
-    if (!m_fast) return;
+    if (!m_fast || !m_share) return;
     const size_t texts = size_t(std::clamp<qsizetype>(count, 0, qsizetype(1) << 20));
     m_texts.reserve(texts);
     if (texts * 2 > m_slots.size()) growTexts(texts * 2);

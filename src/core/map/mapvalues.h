@@ -47,8 +47,19 @@ public:
         }
         return slowByte(out);
     }
+    // Reads a text as readString does, with the same failures, and drops it.
+    bool checkString() {
+        m_valueLine = line();
+        if (m_fast && fastSkipString()) return true;
+        QString dropped;
+        return slowString(dropped);
+    }
     // Reads a value of any kind and drops it.
     bool skip();
+    // Whether equal texts read in the fast mode share one string (the
+    // default): sharing saves the memory of a map kept open, and costs a
+    // table lookup a text.
+    void setSharing(bool share) { m_share = share; }
     // Makes room for about `count` distinct texts to come, so that the
     // table that shares them is not grown step by step while they are read.
     void expectTexts(qsizetype count);
@@ -105,6 +116,8 @@ private:
         return true;
     }
     bool fastString(QString& out);
+    // fastString without the text: moves past a plain text.
+    bool fastSkipString();
     // The text of `size` bytes at `data`, shared with every equal text read.
     // `hash` is h = h * 31 + byte over the bytes from 0; `ascii` says that
     // every byte is below 0x80.
@@ -120,6 +133,7 @@ private:
     bool slowByte(uint8_t& out);
 
     bool m_fast;
+    bool m_share = true;
     ValueLineReader m_reader; // every value off the fast path
     QByteArray m_bytes;       // keeps the bytes the fast mode reads
     QString m_name;
