@@ -1,9 +1,11 @@
 #include "cli/toolargs.h"
 
+#include "cli/toolroute.h"
 #include "core/io/paths.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <vector>
 
 namespace varno {
 
@@ -65,10 +67,6 @@ FileKind fileKindNamed(const QString& name) {
     if (name == QLatin1String("ino")) return FileKind::InoSet;
     if (name == QLatin1String("prefabs")) return FileKind::Prefabs;
     return FileKind::Unknown;
-}
-
-bool kindHasPictures(FileKind kind) {
-    return kind == FileKind::Map || kind == FileKind::TileSet || kind == FileKind::SpriteSet;
 }
 
 QString guessAppDir(const QString& path, FileKind kind) {
@@ -186,27 +184,15 @@ bool toolNeedsGui(const QStringList& args) {
 }
 
 bool toolNeedsPictures(const QStringList& args) {
-    ToolOptions opt;
-    if (!quietOptions(args, opt) || opt.rest.isEmpty()) return false;
-    const QString& command = opt.rest.first();
-    if (command == QLatin1String("diff") || command == QLatin1String("merge")) return true; // maps
-    if (command == QLatin1String("render") || command == QLatin1String("make-sample") ||
-        command == QLatin1String("export") || command == QLatin1String("import"))
-        return true;
-    // The files a command reads, when its arguments are right (else it
-    // stops with its usage before reading anything).
-    QStringList read;
-    if (command == QLatin1String("check"))
-        read = opt.rest.mid(1);
-    else if (command == QLatin1String("dump") && opt.rest.size() == 2)
-        read = opt.rest.mid(1);
-    else if (command == QLatin1String("resave") && opt.rest.size() == 3)
-        read = opt.rest.mid(1, 1);
-    else if (command == QLatin1String("build") && opt.rest.size() == 3)
-        read = opt.rest.mid(2, 1); // the kind written is the output's
-    for (const QString& path : read)
-        if (kindHasPictures(opt.kindOf(path))) return true;
-    return false;
+    std::vector<QByteArray> bytes;
+    bytes.reserve(size_t(args.size()));
+    for (const QString& a : args)
+        bytes.push_back(a.toLocal8Bit());
+    std::vector<std::string_view> views;
+    views.reserve(bytes.size());
+    for (const QByteArray& b : bytes)
+        views.emplace_back(b.constData(), size_t(b.size()));
+    return commandNeedsPictures(views);
 }
 
 } // namespace varno

@@ -12,9 +12,6 @@ FileKind fileKindOf(const QString& path);
 // The kind named on the command line (map, gef, tsf, ssf, ino, prefabs), for
 // a file whose name does not tell; Unknown for any other name.
 FileKind fileKindNamed(const QString& name);
-// True for the kinds whose reading decodes pictures: a map (it loads its
-// tile and sprite sets), a tile set and a sprite set.
-bool kindHasPictures(FileKind kind);
 
 // The game folder a file most likely belongs to: the folder above its
 // kind's own sub-folder, else the file's folder.
@@ -56,11 +53,8 @@ int readToolOptions(const QStringList& args, ToolOptions& opt, QTextStream& out,
 // GUI application; every other command runs on the core application.
 bool toolNeedsGui(const QStringList& args);
 
-// True when `args` name a command that reads or writes pictures: render,
-// make-sample, export, import, diff and merge (of maps), and check, dump,
-// resave or build of a map, tile set or sprite set.
-// Every other command line (help, usage errors, the entie and ino sets and
-// the prefab store) needs QtCore alone.
+// True when `args` name a command that reads or writes pictures
+// (commandNeedsPictures of the same arguments in the local encoding).
 bool toolNeedsPictures(const QStringList& args);
 
 } // namespace varno

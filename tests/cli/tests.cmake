@@ -8,5 +8,5 @@ varno_add_test_program(tests_cli SOURCES
   cli/tst_tooltiled.cpp
   cli/tst_toolcheck.cpp)
 target_link_libraries(tests_cli PRIVATE varno_cli)
-# The tests run both programs of the tool as processes.
-add_dependencies(tests_cli varno-tool varno-tool-pictures)
+# The tests run the programs of the tool as processes.
+add_dependencies(tests_cli varno-tool varno-tool-text varno-tool-pictures)

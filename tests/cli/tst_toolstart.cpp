@@ -1,7 +1,8 @@
 // The command-line tool as a process: only `render` starts the GUI
-// application; every other command runs without loading a platform. The
-// command lines without pictures are answered by varno-tool alone, which
-// loads no QtGui; the others go to varno-tool-pictures, with the same answer.
+// application; every other command runs without loading a platform.
+// varno-tool, which loads no Qt, hands the command lines without pictures to
+// varno-tool-text, which loads no QtGui, and the others to
+// varno-tool-pictures, with the same answer.
 
 #include "cli/tool.h"
 
@@ -145,6 +146,17 @@ private slots:
         QTest::newRow("build a map") << QStringList{"build", "a.json", "b.map"} << true;
         QTest::newRow("build a sprite set") << QStringList{"build", "a.json", "b.ssf"} << true;
         QTest::newRow("an unknown command") << QStringList{"frobnicate", "a.map"} << false;
+        QTest::newRow("threads given") << QStringList{"--jobs", "2", "check", "a.map"} << true;
+        QTest::newRow("no threads") << QStringList{"--jobs", "0", "check", "a.map"} << false;
+        QTest::newRow("threads not a number")
+            << QStringList{"--jobs", "2x", "check", "a.map"} << false;
+        QTest::newRow("a zoom not a number")
+            << QStringList{"--zoom", "x", "render", "a.map", "a.png"} << false;
+        QTest::newRow("a value missing") << QStringList{"check", "a.map", "--appdir"} << false;
+        QTest::newRow("a folder named like a map")
+            << QStringList{"check", "maps.map/a.gef"} << false;
+        QTest::newRow("a map in a Windows path") << QStringList{"check", "g\\maps\\A.Map"} << true;
+        QTest::newRow("the last extension tells") << QStringList{"check", "a.map.gef"} << false;
     }
 
     void picturesDecideTheProgram() {
@@ -181,14 +193,19 @@ private slots:
         QTest::newRow("dump a map") << QStringList{"dump", map};
     }
 
+    // varno-tool and, started directly, varno-tool-text (which hands the
+    // command lines with pictures on) answer as the whole tool does.
     void bothProgramsAnswerAlike() {
         QFETCH(QStringList, args);
-        const Answer process =
-            ofProcess(varno::test::buildProgram("VARNO_TOOL", "varno-tool"), args);
         const Answer expected = inProcess(args);
-        QCOMPARE(process.err, expected.err);
-        QCOMPARE(process.out, expected.out);
-        QCOMPARE(process.status, expected.status);
+        for (const QString& program :
+             {varno::test::buildProgram("VARNO_TOOL", "varno-tool"),
+              varno::test::buildProgram("VARNO_TOOL_TEXT", "varno-tool-text")}) {
+            const Answer process = ofProcess(program, args);
+            QCOMPARE(process.err, expected.err);
+            QCOMPARE(process.out, expected.out);
+            QCOMPARE(process.status, expected.status);
+        }
     }
 
     void resaveAlikeInBothPrograms() {
@@ -205,8 +222,12 @@ private slots:
     }
 
     void textCommandsLoadNoQtGui() {
-        const QByteArray text =
+        const QByteArray first =
             loadedLibraries(varno::test::buildProgram("VARNO_TOOL", "varno-tool"));
+        QVERIFY2(first.contains("libc.so"), first.constData());
+        QVERIFY2(!first.contains("libQt6"), first.constData());
+        const QByteArray text =
+            loadedLibraries(varno::test::buildProgram("VARNO_TOOL_TEXT", "varno-tool-text"));
         QVERIFY2(text.contains("libQt6Core"), text.constData());
         QVERIFY2(!text.contains("libQt6Gui"), text.constData());
         QVERIFY(
