@@ -15,9 +15,12 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     // One heap for every thread: glibc gives huge pages (asked for by
-    // varno-tool, see its main) to its main heap alone, and a heap of its
+    // varno-tool, see execBeside) to its main heap alone, and a heap of its
     // own for each thread would be faulted in 4 KB pages, one map's worth
-    // for each thread.
+    // for each thread (measured: 8,000 faults more for a check of 21
+    // maximal maps on two threads). The threads keep the small blocks they
+    // free for themselves (the same place), so they seldom wait for the
+    // heap's lock.
     mallopt(M_ARENA_MAX, 1);
     // Only drawing needs the GUI application, and it draws on the offscreen
     // platform, no display needed. Every other command starts the core

@@ -98,7 +98,7 @@ bool commandNeedsPictures(const Args& args) {
     return false;
 }
 
-int execBeside(const char* name, char** argv, bool hugePages) {
+int execBeside(const char* name, char** argv, bool tunedHeap) {
     char self[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     std::string program;
@@ -106,15 +106,21 @@ int execBeside(const char* name, char** argv, bool hugePages) {
         program.assign(self, size_t(n));
         program = program.substr(0, program.rfind('/') + 1) + name;
     }
-    if (hugePages) {
-        // A check of many maps touches tens of megabytes of fresh heap on
-        // each thread, and on virtual machines a fresh page costs its fault
-        // (measured: 16 us for each 4 KB page, against well under 1 us a
-        // page in 2 MB pages). glibc (2.35 on) gives its heap transparent
-        // huge pages when this tunable is set before the program starts;
-        // unknown tunables are ignored. Those the caller set come after and
-        // win.
-        std::string tunables = "glibc.malloc.hugetlb=1";
+    if (tunedHeap) {
+        // Two glibc tunables (read before the program starts; unknown ones
+        // are ignored; those the caller set come after and win):
+        // - hugetlb=1 gives the main heap transparent huge pages. A check of
+        //   many maps touches tens of megabytes of fresh heap, and on
+        //   virtual machines a fresh 4 KB page costs its fault (measured:
+        //   16 us, against well under 1 us a page in 2 MB pages).
+        // - tcache_count: each thread keeps up to that many freed blocks of
+        //   each small size for itself, instead of 7. A map's 30,000
+        //   objects free tens of thousands of small blocks that the thread's
+        //   next map asks for again; kept by the thread, they come back
+        //   without the heap's lock, which the threads of a check otherwise
+        //   fight over (measured on 2 cores: three times the processor time
+        //   of one thread, and slower than one thread).
+        std::string tunables = "glibc.malloc.hugetlb=1:glibc.malloc.tcache_count=65535";
         if (const char* given = std::getenv("GLIBC_TUNABLES"); given && *given)
             tunables += std::string(":") + given;
         ::setenv("GLIBC_TUNABLES", tunables.c_str(), 1);

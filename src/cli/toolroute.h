@@ -17,9 +17,10 @@ namespace varno {
 bool commandNeedsPictures(const std::vector<std::string_view>& args);
 
 // Replaces this process by the program `name` in this program's folder,
-// with the same arguments (argv[0] included). `hugePages` asks glibc to give
-// the program's heap transparent huge pages. Returns only on failure, after
-// printing why; the result is then the exit status.
-int execBeside(const char* name, char** argv, bool hugePages);
+// with the same arguments (argv[0] included). `tunedHeap` sets glibc's heap
+// up for reading many large files on several threads (see the source).
+// Returns only on failure, after printing why; the result is then the exit
+// status.
+int execBeside(const char* name, char** argv, bool tunedHeap);
 
 } // namespace varno
