@@ -3,25 +3,20 @@
 // 500 x 500 cells, beside a plain breadth-first pass over a byte grid of the
 // same size timed in the same run. Prints medians of 5 runs and the bytes
 // the fill's history step holds a changed cell.
+#include "benchutil.h"
 #include "editor/map/cellfill.h"
 #include "editor/map/mapdocument.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
-using namespace varno;
-
+namespace varno::bench {
+namespace fill {
 namespace {
 
 constexpr int kRuns = 5;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // A plain breadth-first walk of the 4-connected region of a byte grid from
 // cell 0, marking each cell it reaches.
@@ -49,8 +44,10 @@ double msSince(const QElapsedTimer& t) {
 }
 
 } // namespace
+} // namespace fill
 
-int main(int argc, char** argv) {
+int benchFill(int argc, char** argv) {
+    using namespace fill;
     QCoreApplication app(argc, argv);
     MapDocument document;
     document.replaceMap([](MapDoc& doc) { doc.resize(1000, 1000); });
@@ -103,3 +100,5 @@ int main(int argc, char** argv) {
     std::printf("shape fill of 500 x 500 cells %8.2f ms\n", median(shape));
     return 0;
 }
+
+} // namespace varno::bench

@@ -8,6 +8,7 @@
 //   5000 x 5000 PNG, as loaded, beside writing the same bytes safely
 //   (reading the set is printed too: it decodes the picture once).
 
+#include "benchutil.h"
 #include "core/io/atomicwrite.h"
 #include "core/io/paths.h"
 #include "core/map/mapdoc.h"
@@ -23,13 +24,12 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
-using namespace varno;
-
+namespace varno::bench {
+namespace hostile {
 namespace {
 
 // Median wall time of `runs` runs of each operation, taken in turn so that
@@ -44,10 +44,8 @@ std::vector<double> mediansMs(int runs, const std::vector<std::function<void()>>
             times[k].push_back(double(timer.nsecsElapsed()) / 1e6);
         }
     std::vector<double> out;
-    for (std::vector<double>& t : times) {
-        std::sort(t.begin(), t.end());
-        out.push_back(t[t.size() / 2]);
-    }
+    for (const std::vector<double>& t : times)
+        out.push_back(median(t));
     return out;
 }
 
@@ -192,11 +190,15 @@ int sets(const QString& dir) {
 }
 
 } // namespace
+} // namespace hostile
 
-int main(int argc, char** argv) {
+int benchHostile(int argc, char** argv) {
+    using namespace hostile;
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) return 1;
     if (const int failed = maps(dir.path())) return failed;
     return sets(dir.path());
 }
+
+} // namespace varno::bench

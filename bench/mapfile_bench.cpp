@@ -11,12 +11,13 @@
 //   and beside `check` of its sprite set alone (the start of a process that
 //   decodes pictures), and `varno-tool --help` and `check` of a small set file.
 //
-//   bench_mapfile            prints every figure
-//   bench_mapfile --write D  writes the game folder with the map to D
-//   bench_mapfile --open D   opens D's map once and prints the peak memory
-//   bench_mapfile --empty D  the same process without the open
-//   bench_mapfile --repeat D N  opens D's map N times (for a profiler)
+//   varno-bench mapfile            prints every figure
+//   varno-bench mapfile --write D  writes the game folder with the map to D
+//   varno-bench mapfile --open D   opens D's map once and prints the peak memory
+//   varno-bench mapfile --empty D  the same process without the open
+//   varno-bench mapfile --repeat D N  opens D's map N times (for a profiler)
 
+#include "benchutil.h"
 #include "core/entie/entieset.h"
 #include "core/io/paths.h"
 #include "core/map/mapdoc.h"
@@ -37,12 +38,11 @@
 #include <ctime>
 #include <functional>
 #include <memory>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
-using namespace varno;
-
+namespace varno::bench {
+namespace mapfile {
 namespace {
 
 constexpr int kSide = 1000; // the last row and column
@@ -72,25 +72,17 @@ struct Timed {
     std::vector<double> walls = {}, cpus = {};
 
     void once() {
-        rusage before{}, after_{};
-        getrusage(RUSAGE_CHILDREN, &before);
+        const double childrenBefore = childrenCpuMs();
         QElapsedTimer timer;
         const double cpu = cpuMs();
         timer.start();
         op();
         walls.push_back(double(timer.nsecsElapsed()) / 1e6);
-        getrusage(RUSAGE_CHILDREN, &after_);
-        auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
-        cpus.push_back(children ? ms(after_.ru_utime) + ms(after_.ru_stime) - ms(before.ru_utime) -
-                                      ms(before.ru_stime)
-                                : cpuMs() - cpu);
+        const double childrenAfter = childrenCpuMs();
+        cpus.push_back(children ? childrenAfter - childrenBefore : cpuMs() - cpu);
         if (after) after();
     }
-    Timing median() {
-        std::sort(walls.begin(), walls.end());
-        std::sort(cpus.begin(), cpus.end());
-        return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
-    }
+    Timing median() const { return {bench::median(walls), bench::median(cpus)}; }
 };
 
 // Runs the operations in turn for `runs` rounds, so that on a shared machine
@@ -110,12 +102,8 @@ double medianMs(int runs, const std::function<void()>& op) {
 // Running a program to its end; `started` turns false when it could not be.
 Timed process(const QString& program, const QStringList& args, bool& started) {
     return Timed{[program, args, &started] {
-                     QProcess p;
-                     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-                     p.setStandardOutputFile(QProcess::nullDevice());
-                     p.start(program, args);
-                     started =
-                         started && p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit;
+                     const bool ended = runToEnd(program, args);
+                     started = started && ended;
                  },
                  {},
                  true};
@@ -233,10 +221,10 @@ bool openOnce(EditorState& state, const QString& path, MapReading how = MapReadi
     return r.complete && doc.objCount() == kObjects;
 }
 
-// Runs this program in another mode and returns the number it prints.
+// Runs this command in another mode and returns the number it prints.
 qint64 childFigure(const QString& mode, const QString& dir) {
     QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), {mode, dir});
+    p.start(benchProgram(), {QStringLiteral("mapfile"), mode, dir});
     if (!p.waitForFinished(-1) || p.exitCode() != 0) return -1;
     return p.readAllStandardOutput().trimmed().toLongLong();
 }
@@ -317,10 +305,7 @@ int figures() {
     const qint64 openKb = childFigure(QStringLiteral("--open"), dir);
 
     // The tool of the same build, in the folder above the benchmarks.
-    const QString tool =
-        qEnvironmentVariableIsSet("VARNO_TOOL")
-            ? qEnvironmentVariable("VARNO_TOOL")
-            : QCoreApplication::applicationDirPath() + QStringLiteral("/../varno-tool");
+    const QString tool = toolPath();
     const QString set = dataPath(dir, sub::enties, QStringLiteral("bench.gef"));
     const QString sprites = dataPath(dir, sub::spriteSets, QStringLiteral("bench.ssf"));
     bool started = true;
@@ -383,10 +368,12 @@ int figures() {
 }
 
 } // namespace
+} // namespace mapfile
 
-int main(int argc, char** argv) {
+int benchMapfile(int argc, char** argv) {
+    using namespace mapfile;
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
+    const QStringList args = commandOptions();
     if (args.size() == 2 && args[0] == QLatin1String("--write")) return writeGame(args[1]) ? 0 : 1;
     if (args.size() == 2 &&
         (args[0] == QLatin1String("--open") || args[0] == QLatin1String("--empty"))) {
@@ -402,10 +389,9 @@ int main(int argc, char** argv) {
             if (!openOnce(state, mapPathIn(args[1]))) return 1;
         return 0;
     }
-    if (!args.isEmpty()) {
-        std::fprintf(stderr, "usage: bench_mapfile [--write DIR | --open DIR | --empty DIR | "
-                             "--repeat DIR N]\n");
-        return 2;
-    }
+    if (!args.isEmpty())
+        return usage("mapfile", "[--write DIR | --open DIR | --empty DIR | --repeat DIR N]");
     return figures();
 }
+
+} // namespace varno::bench

@@ -1,6 +1,7 @@
 // Times the map view on a 1001 x 1001 map and prints each figure beside the
 // time of one full copy of the back buffer to the canvas (the floor).
 
+#include "benchutil.h"
 #include "core/entie/entieset.h"
 #include "core/map/mapview.h"
 #include "core/objects/overlay.h"
@@ -19,8 +20,8 @@
 #include <functional>
 #include <utility>
 
-using namespace varno;
-
+namespace varno::bench {
+namespace mapview {
 namespace {
 
 // The processor time this thread has used, in nanoseconds: other work on
@@ -343,8 +344,10 @@ void overlay() {
 }
 
 } // namespace
+} // namespace mapview
 
-int main(int argc, char** argv) {
+int benchMapview(int argc, char** argv) {
+    using namespace mapview;
     // Drawing needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -442,3 +445,5 @@ int main(int argc, char** argv) {
     overlay();
     return 0;
 }
+
+} // namespace varno::bench

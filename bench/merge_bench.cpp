@@ -1,71 +1,28 @@
 // `varno-tool merge` of three maximal maps (1001 x 1001 cells, 30,000
-// objects: the map of bench_mapfile as the base, and two sides that each
-// repaint a region of their own, move, change, remove and add objects of
+// objects: the map of `varno-bench mapfile` as the base, and two sides that
+// each repaint a region of their own, move, change, remove and add objects of
 // their own), as a whole process, beside its floor: reading the three maps
 // and writing one as whole processes of the same tool (`varno-tool check` of
 // the base and of ours, `varno-tool resave` of theirs). Goal: within 2 times.
 //
-//   bench_merge            prints the figures
-//   bench_merge --write D  writes the game folder with the three maps to D
+//   varno-bench merge            prints the figures
+//   varno-bench merge --write D  writes the game folder with the three maps to D
 
+#include "benchutil.h"
 #include "cli/toolfiles.h"
 #include "core/io/paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <sys/resource.h>
 #include <vector>
 
-using namespace varno;
-
+namespace varno::bench {
+namespace merge {
 namespace {
-
-double ms(const timeval& t) {
-    return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
-}
-
-// Processor time (user and system) of the child processes waited for.
-double childrenCpuMs() {
-    rusage r{};
-    getrusage(RUSAGE_CHILDREN, &r);
-    return ms(r.ru_utime) + ms(r.ru_stime);
-}
-
-// Whole processes run one after the other, timed together once a round:
-// wall time and the processor time of the processes.
-struct Timed {
-    std::vector<std::pair<QString, QStringList>> processes;
-    std::vector<int> expected; // the exit status of each
-    std::vector<double> walls = {}, cpus = {};
-    bool ok = true;
-
-    void once() {
-        QElapsedTimer timer;
-        const double cpu = childrenCpuMs();
-        timer.start();
-        for (size_t i = 0; i < processes.size(); ++i) {
-            QProcess p;
-            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p.setStandardOutputFile(QProcess::nullDevice());
-            p.start(processes[i].first, processes[i].second);
-            ok = ok && p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit &&
-                 p.exitCode() == expected[i];
-        }
-        walls.push_back(double(timer.nsecsElapsed()) / 1e6);
-        cpus.push_back(childrenCpuMs() - cpu);
-    }
-    double median(std::vector<double> v) const {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
-};
 
 QString mapIn(const QString& dir, const char* name) {
     return dataPath(dir, sub::maps, QString::fromLatin1(name));
@@ -103,12 +60,10 @@ void change(MapDoc& doc, int first, int last, int offset) {
     doc.objs = std::move(kept);
 }
 
-// The game folder of bench_mapfile (its program beside this one) with the
-// map as base.map, and ours.map and theirs.map made from it.
+// The game folder of `varno-bench mapfile` with the map as base.map, and
+// ours.map and theirs.map made from it.
 bool writeGame(const QString& dir) {
-    const QString mapfile =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/bench_mapfile");
-    if (QProcess::execute(mapfile, {QStringLiteral("--write"), dir}) != 0) return false;
+    if (!writeMapfileGame(dir)) return false;
     const QString base = mapIn(dir, "base.map");
     if (!QFile::rename(mapIn(dir, "bench.map"), base)) return false;
     for (int side = 0; side < 2; ++side) {
@@ -133,18 +88,14 @@ int figures() {
         std::fprintf(stderr, "the game folder was not written\n");
         return 1;
     }
-    const QString tool =
-        qEnvironmentVariableIsSet("VARNO_TOOL")
-            ? qEnvironmentVariable("VARNO_TOOL")
-            : QCoreApplication::applicationDirPath() + QStringLiteral("/../varno-tool");
+    const QString tool = toolPath();
     const QString base = mapIn(dir, "base.map"), ours = mapIn(dir, "ours.map"),
                   theirs = mapIn(dir, "theirs.map");
     const QString out = mapIn(dir, "out.map"), copy = mapIn(dir, "copy.map");
-    Timed merge{{{tool, {QStringLiteral("merge"), base, ours, theirs, out}}}, {0}};
-    Timed floor{{{tool, {QStringLiteral("check"), base}},
-                 {tool, {QStringLiteral("check"), ours}},
-                 {tool, {QStringLiteral("resave"), theirs, copy}}},
-                {0, 0, 0}};
+    ProcessTiming merge{{{tool, {QStringLiteral("merge"), base, ours, theirs, out}, 0}}};
+    ProcessTiming floor{{{tool, {QStringLiteral("check"), base}, 0},
+                         {tool, {QStringLiteral("check"), ours}, 0},
+                         {tool, {QStringLiteral("resave"), theirs, copy}, 0}}};
     const int runs = 7;
     for (int i = 0; i < runs; ++i) {
         floor.once();
@@ -154,8 +105,8 @@ int figures() {
         std::fprintf(stderr, "a program did not run to its end as expected\n");
         return 1;
     }
-    const double floorWall = floor.median(floor.walls), floorCpu = floor.median(floor.cpus);
-    const double mergeWall = merge.median(merge.walls), mergeCpu = merge.median(merge.cpus);
+    const double floorWall = floor.wallMedian(), floorCpu = floor.cpuMedian();
+    const double mergeWall = merge.wallMedian(), mergeCpu = merge.cpuMedian();
     std::printf("three maps of 1001 x 1001 cells and 30,000 objects; each side repaints 300 x 300 "
                 "cells and moves, changes, removes and adds 1000 objects of its own\n");
     std::printf("whole processes, median of %d runs taken in turn (processor time of the "
@@ -171,14 +122,15 @@ int figures() {
 }
 
 } // namespace
+} // namespace merge
 
-int main(int argc, char** argv) {
+int benchMerge(int argc, char** argv) {
+    using namespace merge;
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
+    const QStringList args = commandOptions();
     if (args.size() == 2 && args[0] == QLatin1String("--write")) return writeGame(args[1]) ? 0 : 1;
-    if (!args.isEmpty()) {
-        std::fprintf(stderr, "usage: bench_merge [--write DIR]\n");
-        return 2;
-    }
+    if (!args.isEmpty()) return usage("merge", "[--write DIR]");
     return figures();
 }
+
+} // namespace varno::bench

@@ -1,27 +1,18 @@
 // The objects list of a map with 30,000 objects: filling it (the model reset
 // and the filter's rows sorted by index), and filtering it by one typed
 // letter. Prints medians of 7 runs (goal: each under 50 ms).
+#include "benchutil.h"
 #include "editor/objects/objectlist.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
-using namespace varno;
+namespace varno::bench {
 
-namespace {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
+int benchObjectlist(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     EntieSet enties;
     for (const char* name : {"enemy", "coin", "torch", "door", "trigger", "chest"}) {
@@ -64,3 +55,5 @@ int main(int argc, char** argv) {
     std::printf("  filter by one letter    %8.2f ms (goal under 50 ms)\n", median(filter));
     return 0;
 }
+
+} // namespace varno::bench

@@ -3,6 +3,7 @@
 // which the reader refuses), and the same tails after 32767 real group names
 // (which it reads). Reading time should grow with the size, not its square.
 
+#include "benchutil.h"
 #include "core/tiles/tileset.h"
 
 #include <QCoreApplication>
@@ -15,8 +16,8 @@
 #include <cstdio>
 #include <vector>
 
-using namespace varno;
-
+namespace varno::bench {
+namespace tileset {
 namespace {
 
 // One tile block naming t.bmp, then `groups`.
@@ -40,8 +41,10 @@ double bestMs(int runs, const QString& path, const QString& bitmapDir, bool& ok)
 }
 
 } // namespace
+} // namespace tileset
 
-int main(int argc, char** argv) {
+int benchTileset(int argc, char** argv) {
+    using namespace tileset;
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     QImage tile(8, 8, QImage::Format_RGB32);
@@ -74,3 +77,5 @@ int main(int argc, char** argv) {
     }
     return 0;
 }
+
+} // namespace varno::bench

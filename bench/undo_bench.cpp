@@ -2,6 +2,7 @@
 // paint strokes and 1,000 moves of 100 marked objects, each undone and
 // redone; prints the time per step beside the edit itself and the memory
 // the history holds.
+#include "benchutil.h"
 #include "editor/map/mapdocument.h"
 
 #include <QCoreApplication>
@@ -10,8 +11,8 @@
 #include <cstdio>
 #include <malloc.h>
 
-using namespace varno;
-
+namespace varno::bench {
+namespace undo {
 namespace {
 
 size_t heapInUse() {
@@ -31,8 +32,10 @@ void report(const char* what, double editNs, double undoNs, double redoNs, size_
 }
 
 } // namespace
+} // namespace undo
 
-int main(int argc, char** argv) {
+int benchUndo(int argc, char** argv) {
+    using namespace undo;
     QCoreApplication app(argc, argv);
     MapDocument document;
     QRandomGenerator rng(7);
@@ -100,3 +103,5 @@ int main(int argc, char** argv) {
     std::printf("\ngoals: undo and redo within 2 x the edit; the strokes' history under 2 MB\n");
     return 0;
 }
+
+} // namespace varno::bench
