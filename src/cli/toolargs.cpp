@@ -115,6 +115,8 @@ int readToolOptions(const QStringList& args, ToolOptions& opt, QTextStream& out,
             opt.strict = true;
             continue;
         }
+        // commandNeedsPictures (toolroute.cpp) reads these options too, to
+        // pass over their values: an option added here goes there as well.
         if (a == QLatin1String("--appdir") || a == QLatin1String("--entie-set") ||
             a == QLatin1String("--zoom") || a == QLatin1String("--kind") ||
             a == QLatin1String("--tile-set") || a == QLatin1String("--sprite-set") ||

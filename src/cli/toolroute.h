@@ -13,7 +13,8 @@ namespace varno {
 // maps), and check, dump, resave or build of a map, tile set or sprite set,
 // each file's kind told by --kind or by its name as the tool tells it.
 // Every other command line (help, usage errors, the entie and ino sets and
-// the prefab store) needs QtCore alone.
+// the prefab store) needs QtCore alone. Both programs answer every command
+// line alike, so a wrong answer here costs start-up time, never a result.
 bool commandNeedsPictures(const std::vector<std::string_view>& args);
 
 // Replaces this process by the program `name` in this program's folder,
