@@ -504,7 +504,9 @@ void FrmMap::extentCommitted(ObjectPanel::Extent extent) {
     // Leaving a box that was not typed in commits nothing.
     if (!box->isModified()) return;
     box->setModified(false);
-    if (!m_panel.setExtent(extent, box->text())) showValue(box, m_panel.extentText(extent));
+    // A refused text, or one the value rounds back to, gives way to the
+    // object's value.
+    m_panel.setExtent(extent, box->text());
     showExtent();
 }
 

@@ -298,13 +298,13 @@ bool ObjectPanel::extentEnabled(Extent extent) const {
     if (!obj || !extentField(extent)) return false;
     if (extent == PosX || extent == PosY) return true;
     const Entie* e = entieOf(*obj);
-    return e && e->width > kSizableAdd;
+    return e && isSizable(*e);
 }
 
 QString ObjectPanel::extentText(Extent extent) const {
     const MapObj* obj = selectedObject();
     int16_t MapObj::*field = extentField(extent);
-    return obj && field ? textOf(int((*obj).*field)) : QString();
+    return obj && field ? textOf(int(obj->*field)) : QString();
 }
 
 bool ObjectPanel::setExtent(Extent extent, const QString& text) {
