@@ -18,7 +18,7 @@ MapValues::MapValues(const QByteArray& bytes, const QString& name, bool fast)
     m_reader.openBytes(m_bytes, m_name);
 }
 
-bool MapValues::fastString(QString& out) {
+bool MapValues::plainText(PlainText& text) const {
     if (m_pos >= m_size || m_data[m_pos] != '"') return false;
     const char* begin = m_data + m_pos + 1;
     const char* end = m_data + m_size;
@@ -37,23 +37,23 @@ bool MapValues::fastString(QString& out) {
     const qsizetype after = q + 1 - m_data;
     const qsizetype lineEnd = lineEndAt(after);
     if (lineEnd == 0) return false;
-    out = sharedText(begin, q - begin, hash, high < 0x80);
-    m_pos = after + lineEnd;
+    text = {begin, q - begin, hash, high < 0x80, after + lineEnd};
+    return true;
+}
+
+bool MapValues::fastString(QString& out) {
+    PlainText text;
+    if (!plainText(text)) return false;
+    out = sharedText(text.data, text.size, text.hash, text.ascii);
+    m_pos = text.next;
     ++m_line;
     return true;
 }
 
 bool MapValues::fastSkipString() {
-    if (m_pos >= m_size || m_data[m_pos] != '"') return false;
-    const char* q = m_data + m_pos + 1;
-    const char* end = m_data + m_size;
-    for (; q < end && *q != '"'; ++q)
-        if (*q == '\r' || *q == '\n') return false;
-    if (q == end) return false;
-    const qsizetype after = q + 1 - m_data;
-    const qsizetype lineEnd = lineEndAt(after);
-    if (lineEnd == 0) return false;
-    m_pos = after + lineEnd;
+    PlainText text;
+    if (!plainText(text)) return false;
+    m_pos = text.next;
     ++m_line;
     return true;
 }

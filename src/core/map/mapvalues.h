@@ -115,6 +115,17 @@ private:
         ++m_line;
         return true;
     }
+    // A plain text (a quoted text on one line, ended by a line end) where
+    // reading stands: its bytes, their hash and whether all are ASCII (for
+    // sharedText), and where the value after it starts.
+    struct PlainText {
+        const char* data = nullptr;
+        qsizetype size = 0;
+        quint32 hash = 0;
+        bool ascii = true;
+        qsizetype next = 0;
+    };
+    bool plainText(PlainText& text) const;
     bool fastString(QString& out);
     // fastString without the text: moves past a plain text.
     bool fastSkipString();
