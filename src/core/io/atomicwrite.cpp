@@ -1,5 +1,7 @@
 #include "core/io/atomicwrite.h"
 
+#include "core/io/paths.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -232,8 +234,11 @@ void removeStaleSavingFiles(const QString& path) {
     removeStaleOf(absoluteTarget(path));
 }
 
-Status writeFileAtomically(const QString& path, const QByteArray& data) {
-    const QString target = absoluteTarget(path);
+namespace {
+
+// Writes `data` to `target`, an absolute path; failures name `path`.
+Status writeTo(const QString& target, const QString& path, const QByteArray& data,
+               bool ownFile) {
     // Temporary files of saves that were killed go first.
     removeStaleOf(target);
 
@@ -270,6 +275,12 @@ Status writeFileAtomically(const QString& path, const QByteArray& data) {
     if (QFileInfo(temp).size() != data.size())
         return abandon(QStringLiteral("the file was written short"));
     if (QFileInfo::exists(target)) QFile::setPermissions(temp, QFile::permissions(target));
+    // A file of the program's own: whatever took its place since the check
+    // is not written through. A rename replaces a link, never its target,
+    // and fails on a folder.
+    if (ownFile) {
+        if (const QString why = ownFilePlaceReason(target); !why.isEmpty()) return abandon(why);
+    }
 
     // Renamed while still open and locked, so that no removal of stale files
     // can take it in between; the lock goes with the close.
@@ -280,6 +291,23 @@ Status writeFileAtomically(const QString& path, const QByteArray& data) {
     file.close();
     // The data is on disk already; a close that fails changes nothing.
     return Status::success();
+}
+
+} // namespace
+
+Status writeFileAtomically(const QString& path, const QByteArray& data) {
+    return writeTo(absoluteTarget(path), path, data, false);
+}
+
+Status writeOwnFileAtomically(const QString& path, const QByteArray& data) {
+    const QFileInfo info(path);
+    const QString target = info.absolutePath() + u'/' + info.fileName();
+    if (info.fileName().isEmpty() || info.fileName() == QLatin1String(".") ||
+        info.fileName() == QLatin1String(".."))
+        return writeFailed(path, QStringLiteral("does not name a file"));
+    if (const QString why = ownFilePlaceReason(target); !why.isEmpty())
+        return writeFailed(path, why);
+    return writeTo(target, path, data, true);
 }
 
 } // namespace varno

@@ -38,4 +38,11 @@ void removeStaleSavingFiles(const QString& path);
 // function.
 Status writeFileAtomically(const QString& path, const QByteArray& data);
 
+// Writes a file of the program's own beside another (a recovery copy, a
+// conflict list) as writeFileAtomically does, but never through whatever is
+// at `path`: a symbolic link, a folder or a special file there is refused
+// (the Status says which) and left as it is, so the write never leaves
+// `path`'s folder. `path` must name a file ("." and ".." do not).
+Status writeOwnFileAtomically(const QString& path, const QByteArray& data);
+
 } // namespace varno

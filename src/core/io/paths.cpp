@@ -2,7 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace varno {
 
@@ -43,6 +48,54 @@ QString fileNamePart(const QString& path) {
 bool isBareName(const QString& name) {
     return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') &&
            name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QChar(0));
+}
+
+} // namespace varno
+
+namespace varno {
+
+namespace {
+
+#ifdef Q_OS_UNIX
+QString kindReason(mode_t mode) {
+    if (S_ISREG(mode)) return QString();
+    if (S_ISDIR(mode)) return QStringLiteral("is a folder, not a file");
+    if (S_ISFIFO(mode)) return QStringLiteral("is a pipe, not a file");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("is a device, not a file");
+    if (S_ISSOCK(mode)) return QStringLiteral("is a socket, not a file");
+    if (S_ISLNK(mode)) return QStringLiteral("is a symbolic link, which is never followed here");
+    return QStringLiteral("is not a regular file");
+}
+#endif
+
+} // namespace
+
+QString notAFileReason(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("file not found");
+    return kindReason(st.st_mode);
+#else
+    const QFileInfo info(path);
+    if (!info.exists()) return QStringLiteral("file not found");
+    if (info.isDir()) return QStringLiteral("is a folder, not a file");
+    return info.isFile() ? QString() : QStringLiteral("is not a regular file");
+#endif
+}
+
+QString ownFilePlaceReason(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return QString();
+    return kindReason(st.st_mode);
+#else
+    const QFileInfo info(path);
+    if (info.isSymLink()) return QStringLiteral("is a symbolic link, which is never followed here");
+    if (!info.exists()) return QString();
+    if (info.isDir()) return QStringLiteral("is a folder, not a file");
+    return info.isFile() ? QString() : QStringLiteral("is not a regular file");
+#endif
 }
 
 } // namespace varno

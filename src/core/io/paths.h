@@ -37,3 +37,21 @@ QString fileNamePart(const QString& path);
 bool isBareName(const QString& name);
 
 } // namespace varno
+
+namespace varno {
+
+// Why `path` cannot be read as a file, in words that end "PATH: ..." in a
+// message: "file not found", "is a folder, not a file", "is a pipe, not a
+// file", "is a device, not a file", "is a socket, not a file"; empty for a
+// regular file (reached through symbolic links, which a path the user names
+// may take).
+QString notAFileReason(const QString& path);
+
+// Why a file of the program's own (a temporary file, a recovery copy, a
+// conflict list) cannot be written at `path`: something other than a
+// regular file is there under that very name, a symbolic link included,
+// which is never followed nor replaced. Empty when nothing or a regular
+// file is there.
+QString ownFilePlaceReason(const QString& path);
+
+} // namespace varno
