@@ -3,9 +3,12 @@
 #include "cli/toolargs.h"
 #include "cli/toolfiles.h"
 #include "core/io/atomicwrite.h"
+#include "core/io/paths.h"
+#include "core/io/textconv.h"
 #include "core/map/mapconflicts.h"
 #include "core/map/mapfile.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <memory>
 
@@ -205,6 +208,13 @@ void Compare::printConflicts(const MapConflicts& c, const LoadedFile& base, cons
 int Compare::merge(const QStringList& rest) {
     const QString& outPath = rest[3];
     const QString named = rest.value(4);
+    // The conflict list goes beside the map PATH names, so PATH must name a
+    // file: ".", ".." or a folder would put it beside the folder, outside.
+    const QString& mapPath = named.isEmpty() ? outPath : named;
+    if (!isBareName(fileNamePart(mapPath))) {
+        m_err << "varno-tool merge: " << quotedText(mapPath) << " does not name a file\n";
+        return 2;
+    }
     const LoadedFile* base = read(rest[0], named);
     if (!base) return 2;
     const LoadedFile* ours = read(rest[1], named);
@@ -236,18 +246,27 @@ int Compare::merge(const QStringList& rest) {
         m_err << problemLine(st) << "\n";
         return 2;
     }
-    if (m.conflicts.empty()) return 0;
+    const QString listPath = conflictsPathFor(mapPath);
+    if (m.conflicts.empty()) {
+        // A list of an earlier merge names conflicts that are gone. Only a
+        // file is removed: whatever else is there is not the list.
+        if (ownFilePlaceReason(listPath).isEmpty() && QFile::remove(listPath))
+            m_err << "varno-tool merge: no conflicts; the earlier list " << escapedText(listPath)
+                  << " was removed\n";
+        return 0;
+    }
 
     printConflicts(m.conflicts, *base, *ours, *theirs);
-    const QString listPath = conflictsPathFor(named.isEmpty() ? outPath : named);
     const QJsonObject list = conflictsJson(m.conflicts, vb, vo, vt, m.merged);
+    // Never written through a link or into whatever else a repository put
+    // under the list's name.
     const Status listed =
-        writeFileAtomically(listPath, QJsonDocument(list).toJson(QJsonDocument::Indented));
+        writeOwnFileAtomically(listPath, QJsonDocument(list).toJson(QJsonDocument::Indented));
     m_err << "varno-tool merge: " << m.conflicts.count()
           << (m.conflicts.count() == 1 ? " conflict" : " conflicts") << ", ours kept for "
           << (m.conflicts.count() == 1 ? "it" : "them");
     if (listed)
-        m_err << "; listed in " << listPath << "\n";
+        m_err << "; listed in " << escapedText(listPath) << "\n";
     else
         m_err << "; the list was not written: " << problemLine(listed) << "\n";
     return 1;

@@ -1,6 +1,7 @@
 #include "cli/toolcheck.h"
 
 #include "cli/toolfile.h"
+#include "core/io/textconv.h"
 
 #include <QThread>
 #include <algorithm>
@@ -21,8 +22,9 @@ struct Report {
 };
 
 QString warningLine(const Status& s) {
-    const QString where = s.line > 0 ? QStringLiteral("%1:%2").arg(s.file).arg(s.line) : s.file;
-    return QStringLiteral("%1: warning: %2").arg(where, s.message);
+    const QString file = escapedText(s.file);
+    const QString where = s.line > 0 ? QStringLiteral("%1:%2").arg(file).arg(s.line) : file;
+    return QStringLiteral("%1: warning: %2").arg(where, escapedText(s.message));
 }
 
 Report checkOne(const ToolProgram& program, const ToolOptions& opt, const QString& path) {

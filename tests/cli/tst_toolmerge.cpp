@@ -125,6 +125,34 @@ void verifyAllFour(const MapDoc& doc, const MapDoc& base) {
     QCOMPARE(coinsAtTop, 3);
 }
 
+// Ours and theirs of the village that merge with one cell in conflict,
+// saved as maps/ours.map and maps/theirs.map of `game`.
+bool saveConflictingSides(const QString& game, bool conflict = true) {
+    const QString base = game + "/maps/village.map";
+    auto ours = readMapFile(base, game);
+    auto theirs = readMapFile(base, game);
+    if (!ours->ok() || !theirs->ok()) return false;
+    ours->doc.tileMap.set(2, 3, 9);
+    theirs->doc.tileMap.set(conflict ? 2 : 5, 3, 10);
+    return ours->save(game + "/maps/ours.map").ok() && theirs->save(game + "/maps/theirs.map").ok();
+}
+
+// Every entry under `dir` with its size and, for a link, its target.
+QStringList listing(const QString& dir) {
+    QStringList out;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        out << QStringLiteral("%1 %2 %3")
+                   .arg(QDir(dir).relativeFilePath(info.filePath()))
+                   .arg(info.isSymLink() ? -1 : info.size())
+                   .arg(info.isSymLink() ? info.symLinkTarget() : QString());
+    }
+    out.sort();
+    return out;
+}
+
 struct Git {
     QString dir;
     QString home;
@@ -157,6 +185,11 @@ private slots:
     void mergeWithConflicts();
     void mergeOfUnreadableMapIsAnError();
     void gitMergesTwoDesigners();
+    void conflictListStaysInItsFolder_data();
+    void conflictListStaysInItsFolder();
+    void mapPathMustNameAFile();
+    void cleanMergeRemovesAnEarlierList();
+    void gitMergeInHostileRepository();
 };
 
 void TestToolMerge::diffTellsWhatChanged() {
@@ -352,6 +385,166 @@ void TestToolMerge::gitMergesTwoDesigners() {
     QCOMPARE(cells[0].toObject()["column"].toInt(), 4);
     QCOMPARE(cells[0].toObject()["ours"].toInt(), int(kNewRoad));
     QCOMPARE(cells[0].toObject()["theirs"].toInt(), 14);
+}
+
+// Whatever a repository put under the conflict list's name, the list is
+// never written through it nor in its place: the merge says so and nothing
+// outside the map's folder changes.
+void TestToolMerge::conflictListStaysInItsFolder_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("link to a file outside") << "link"
+                                            << "is a symbolic link";
+    QTest::newRow("link to nothing outside") << "dangling"
+                                             << "is a symbolic link";
+    QTest::newRow("folder") << "folder"
+                            << "is a folder";
+    QTest::newRow("pipe") << "fifo"
+                          << "is a pipe";
+}
+
+void TestToolMerge::conflictListStaysInItsFolder() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir tmp;
+    const QString game = tmp.path() + "/game", outside = tmp.path() + "/outside";
+    QVERIFY(copySample(game));
+    QVERIFY(saveConflictingSides(game));
+    QVERIFY(QDir().mkpath(outside));
+    QFile precious(outside + "/precious.txt");
+    QVERIFY(precious.open(QIODevice::WriteOnly));
+    precious.write("keep me\n");
+    precious.close();
+    const QString list = game + "/maps/out.conflicts.json";
+    if (kind == "link")
+        QVERIFY(QFile::link("../../outside/precious.txt", list));
+    else if (kind == "dangling")
+        QVERIFY(QFile::link("../../outside/new.txt", list));
+    else if (kind == "folder")
+        QVERIFY(QDir().mkpath(list));
+    else
+        QCOMPARE(QProcess::execute("mkfifo", {list}), 0);
+    const QStringList outsideBefore = listing(outside);
+    QStringList mapsBefore = listing(game + "/maps");
+
+    const QString base = game + "/maps/village.map";
+    const MergeRun m = mergeTool({"merge", base, game + "/maps/ours.map", game + "/maps/theirs.map",
+                                  game + "/maps/out.map"});
+    QCOMPARE(m.status, 1);
+    QVERIFY2(m.err.contains("1 conflict, ours kept for it; the list was not written: ") &&
+                 m.err.contains(reason),
+             qPrintable(m.err));
+    QCOMPARE(listing(outside), outsideBefore);
+    QVERIFY(precious.open(QIODevice::ReadOnly));
+    QCOMPARE(precious.readAll(), QByteArray("keep me\n"));
+    // The merged map is the only new entry beside the maps.
+    QStringList mapsAfter = listing(game + "/maps");
+    QCOMPARE(mapsAfter.size(), mapsBefore.size() + 1);
+    mapsAfter.removeIf([](const QString& e) { return e.startsWith("out.map "); });
+    QCOMPARE(mapsAfter, mapsBefore);
+}
+
+void TestToolMerge::mapPathMustNameAFile() {
+    QTemporaryDir tmp;
+    const QString game = tmp.path() + "/game";
+    QVERIFY(copySample(game));
+    QVERIFY(saveConflictingSides(game));
+    const QString base = game + "/maps/village.map";
+    const QStringList before = listing(tmp.path());
+    for (const QString& path : {".", "..", "/", "maps/", "maps/.."}) {
+        const MergeRun m = mergeTool({"merge", base, game + "/maps/ours.map",
+                                      game + "/maps/theirs.map", game + "/maps/out.map", path});
+        QCOMPARE(m.status, 2);
+        QVERIFY2(m.err.contains("does not name a file"), qPrintable(path + ": " + m.err));
+    }
+    QCOMPARE(listing(tmp.path()), before);
+}
+
+// A clean merge takes away the list an earlier merge of the map left, so
+// the editor offers no conflicts that are gone; a link there stays as it is.
+void TestToolMerge::cleanMergeRemovesAnEarlierList() {
+    QTemporaryDir tmp;
+    const QString game = tmp.path() + "/game";
+    QVERIFY(copySample(game));
+    QVERIFY(saveConflictingSides(game, false));
+    const QString base = game + "/maps/village.map", list = game + "/maps/out.conflicts.json";
+    const QStringList args{"merge", base, game + "/maps/ours.map", game + "/maps/theirs.map",
+                           game + "/maps/out.map"};
+    QFile earlier(list);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("{}");
+    earlier.close();
+    MergeRun m = mergeTool(args);
+    QCOMPARE(m.status, 0);
+    QVERIFY(!QFileInfo::exists(list));
+    QVERIFY2(m.err.contains("the earlier list"), qPrintable(m.err));
+
+    QFile target(tmp.path() + "/target.txt");
+    QVERIFY(target.open(QIODevice::WriteOnly));
+    target.write("kept");
+    target.close();
+    QVERIFY(QFile::link(target.fileName(), list));
+    m = mergeTool(args);
+    QCOMPARE(m.status, 0);
+    QVERIFY(QFileInfo(list).isSymLink());
+    QVERIFY(target.open(QIODevice::ReadOnly));
+    QCOMPARE(target.readAll(), QByteArray("kept"));
+}
+
+// A repository that commits its conflict list as a link to a file outside
+// it: a conflicting merge with the driver writes nothing there.
+void TestToolMerge::gitMergeInHostileRepository() {
+    QVERIFY2(!QStandardPaths::findExecutable("git").isEmpty(), "git is not installed");
+    QTemporaryDir tmp;
+    const QString game = tmp.path() + "/game";
+    QVERIFY(copySample(game));
+    QVERIFY(QDir().mkpath(tmp.path() + "/home"));
+    QFile precious(tmp.path() + "/precious.txt");
+    QVERIFY(precious.open(QIODevice::WriteOnly));
+    precious.write("keep me\n");
+    precious.close();
+    QVERIFY(QFile::link("../../precious.txt", game + "/maps/village.conflicts.json"));
+    const Git git{game, tmp.path() + "/home"};
+    const QString mergeTool = varno::test::buildProgram("VARNO_TOOL", "varno-tool");
+    QFile attributes(game + "/.gitattributes");
+    QVERIFY(attributes.open(QIODevice::WriteOnly));
+    attributes.write("*.map merge=varno-map\n");
+    attributes.close();
+    QString log;
+    QCOMPARE(git.run({"init", "-q", "-b", "main"}, &log), 0);
+    QCOMPARE(git.run({"config", "user.name", "Designer"}), 0);
+    QCOMPARE(git.run({"config", "user.email", "designer@example.org"}), 0);
+    QCOMPARE(
+        git.run({"config", "merge.varno-map.driver", "\"" + mergeTool + "\" merge %O %A %B %A %P"}),
+        0);
+    QCOMPARE(git.run({"add", "-A"}), 0);
+    QCOMPARE(git.run({"commit", "-q", "-m", "the game"}, &log), 0);
+    const QString village = game + "/maps/village.map";
+    auto paint = [&](const QString& branch, uint8_t tile) {
+        QCOMPARE(git.run({"checkout", "-q", "-b", branch, "main"}, &log), 0);
+        auto map = readMapFile(village, game);
+        QVERIFY(map->ok());
+        map->doc.tileMap.set(kRoadRow, 4, tile);
+        QVERIFY(map->save(village).ok());
+        QCOMPARE(git.run({"commit", "-q", "-a", "-m", branch}, &log), 0);
+    };
+    paint("one", 13);
+    paint("two", 14);
+    const QStringList before = listing(tmp.path());
+    QVERIFY(git.run({"merge", "--no-edit", "one"}, &log) != 0);
+    QVERIFY2(log.contains("the list was not written") && log.contains("is a symbolic link"),
+             qPrintable(log));
+    QVERIFY(precious.open(QIODevice::ReadOnly));
+    QCOMPARE(precious.readAll(), QByteArray("keep me\n"));
+    QVERIFY(QFileInfo(game + "/maps/village.conflicts.json").isSymLink());
+    // Only git's own files and the conflicted map changed.
+    QStringList after = listing(tmp.path());
+    after.removeIf([](const QString& e) { return e.startsWith("game/.git/"); });
+    QStringList expected = before;
+    expected.removeIf([](const QString& e) { return e.startsWith("game/.git/"); });
+    QCOMPARE(after.size(), expected.size());
+    for (int i = 0; i < after.size(); ++i)
+        if (!after[i].startsWith("game/maps/village.map ")) QCOMPARE(after[i], expected[i]);
 }
 
 VARNO_TEST_MAIN(TestToolMerge, QCoreApplication)

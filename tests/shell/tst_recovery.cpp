@@ -223,6 +223,45 @@ private slots:
         QVERIFY(!QDir(folder).exists());
     }
 
+    // The recovery folder holds the editor's own files: a link put in a
+    // copy's or the index's place is never written through.
+    void linksInTheFolderAreNotFollowed() {
+        QTemporaryDir game, outside;
+        copyGame(game.path());
+        AppState state;
+        state.appDir = game.path();
+        ScriptedDialogs dialogs;
+        FrmMapEdit frame(state, dialogs);
+        frame.startAutosave();
+        dialogs.answerFile(dataPath(game.path(), sub::maps, QStringLiteral("village.map")));
+        frame.openMap();
+        FrmMap* map = frame.activeMapWindow();
+        QVERIFY(map);
+        AutoSaver& saver = *frame.autoSaver();
+        map->document().paintCell(1, 1, 4);
+        map->document().endStroke();
+        saver.saveCopies();
+        const QString folder = saver.session().folder();
+        QVERIFY(!folder.isEmpty());
+        const QString target = QDir(outside.path()).filePath("target.txt");
+        putBytes(target, "outside");
+        for (const char* name : {"map1.map", "index.json"}) {
+            QVERIFY(QFile::remove(QDir(folder).filePath(name)));
+            QVERIFY(QFile::link(target, QDir(folder).filePath(name)));
+        }
+        map->document().paintCell(2, 2, 5);
+        map->document().endStroke();
+        saver.saveCopies();
+        state.tileLib.appendGroup(QStringLiteral("Added"));
+        saver.saveCopies();
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("outside"));
+        QVERIFY(QFileInfo(QDir(folder).filePath("map1.map")).isSymLink());
+        QVERIFY(QFileInfo(QDir(folder).filePath("index.json")).isSymLink());
+        saver.finish();
+    }
+
     // A copy that does not read back is reported and kept for later; a
     // list put off keeps everything.
     void anUnreadableCopyIsReportedAndKept() {

@@ -74,7 +74,10 @@ void AutoSaver::saveCopies(bool write) {
     // A copy not written this time (a write that failed, or `write` false)
     // keeps the one written before, if there is one.
     auto keep = [&](const RecoveryEntry& e, auto writer) {
-        if (write && writer(m_session.pathOf(e.file)).ok()) {
+        // A copy is a file of the editor's own: a link or anything else
+        // in its place is never written through.
+        const QString path = m_session.pathOf(e.file);
+        if (write && ownFilePlaceReason(path).isEmpty() && writer(path).ok()) {
             entries << e;
             return;
         }

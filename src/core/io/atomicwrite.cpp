@@ -237,8 +237,7 @@ void removeStaleSavingFiles(const QString& path) {
 namespace {
 
 // Writes `data` to `target`, an absolute path; failures name `path`.
-Status writeTo(const QString& target, const QString& path, const QByteArray& data,
-               bool ownFile) {
+Status writeTo(const QString& target, const QString& path, const QByteArray& data, bool ownFile) {
     // Temporary files of saves that were killed go first.
     removeStaleOf(target);
 

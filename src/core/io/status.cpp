@@ -1,5 +1,7 @@
 #include "core/io/status.h"
 
+#include "core/io/textconv.h"
+
 namespace varno {
 
 QString errorKindText(ErrorKind kind) {
@@ -22,16 +24,19 @@ QString errorKindText(ErrorKind kind) {
     return {};
 }
 
+// Messages quote what files hold and name files by their paths: both are
+// escaped, so that a message is one line that cannot steer a terminal.
 QString Status::describe() const {
-    QString text = message.isEmpty() ? errorKindText(kind) : message;
+    const QString text = escapedText(message.isEmpty() ? errorKindText(kind) : message);
+    const QString file = escapedText(this->file);
     if (file.isEmpty()) return text;
     if (line > 0) return QStringLiteral("%1, line %2: %3").arg(file).arg(line).arg(text);
     return QStringLiteral("%1: %2").arg(file, text);
 }
 
 QString problemLine(const Status& s) {
-    const QString file = s.file;
-    const QString text = s.message.isEmpty() ? errorKindText(s.kind) : s.message;
+    const QString file = escapedText(s.file);
+    const QString text = escapedText(s.message.isEmpty() ? errorKindText(s.kind) : s.message);
     if (s.line > 0) return QStringLiteral("%1:%2: %3").arg(file).arg(s.line).arg(text);
     return QStringLiteral("%1: %2").arg(file, text);
 }

@@ -136,4 +136,31 @@ double floor(double x) {
     return std::floor(x);
 }
 
+QString escapedText(const QString& text) {
+    auto isControl = [](char16_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); };
+    qsizetype first = 0;
+    while (first < text.size() && !isControl(text[first].unicode()))
+        ++first;
+    if (first == text.size()) return text;
+    QString out = text.left(first);
+    out.reserve(text.size() + 8);
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (qsizetype i = first; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (!isControl(c)) {
+            out += text[i];
+        } else if (c == u'\n') {
+            out += QLatin1String("\\n");
+        } else if (c == u'\r') {
+            out += QLatin1String("\\r");
+        } else if (c == u'\t') {
+            out += QLatin1String("\\t");
+        } else {
+            const char escape[] = {'\\', 'x', kHex[(c >> 4) & 15], kHex[c & 15], 0};
+            out += QLatin1String(escape);
+        }
+    }
+    return out;
+}
+
 } // namespace varno

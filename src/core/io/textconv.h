@@ -35,6 +35,13 @@ QString textOf(qint64 number);
 QString textOf(int number);
 QString textOf(double number);
 
+// `text` safe to print to a terminal or show in one line: control
+// characters (C0, DEL and C1) become visible escapes, "\n", "\r" and "\t"
+// for line ends and tabs, "\x1b" and the like for the rest, so that a text
+// read from a file can neither steer the terminal nor break a message
+// across lines. Other characters, backslashes included, stay as they are.
+QString escapedText(const QString& text);
+
 // Rounds to the nearest integer, ties to the even one (2.5 -> 2, 3.5 -> 4).
 double roundHalfEven(double x);
 // Rounds toward minus infinity (floor(-0.5) = -1).

@@ -1,6 +1,7 @@
 #include "core/map/mapmatch.h"
 
 #include "core/entie/entieset.h"
+#include "core/io/textconv.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -33,11 +34,10 @@ QString headerFieldName(HeaderField field) {
 
 namespace {
 
-// A text in double quotes, its line ends shown as \r and \n.
-QString quoted(QString text) {
-    text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
-    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return QLatin1Char('"') + text + QLatin1Char('"');
+// A text in double quotes, its line ends shown as \r and \n and every other
+// control character escaped too.
+QString quoted(const QString& text) {
+    return QLatin1Char('"') + escapedText(text) + QLatin1Char('"');
 }
 
 QString sizeText(int16_t mapW, int16_t maph) {
@@ -214,7 +214,7 @@ bool carriesId(const EntieSet& set, const MapObj& o) {
 } // namespace
 
 QString objectIdentity(const MapObj& o, const EntieSet& enties) {
-    QString text = enties.hasEntie(o.entie) ? enties.entie(o.entie).name
+    QString text = enties.hasEntie(o.entie) ? escapedText(enties.entie(o.entie).name)
                                             : QStringLiteral("entie %1").arg(o.entie);
     if (carriesId(enties, o)) text += QLatin1Char(' ') + quoted(o.id);
     if (!o.group.isEmpty()) text += QStringLiteral(" in group ") + quoted(o.group);

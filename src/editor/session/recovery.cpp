@@ -138,7 +138,7 @@ Status RecoverySession::writeIndex(const QList<RecoveryEntry>& entries) {
                                     {QStringLiteral("original"), e.original},
                                     {QStringLiteral("name"), e.name}});
     const Status st =
-        writeFileAtomically(pathOf(QLatin1String(kIndexFile)), QJsonDocument(list).toJson());
+        writeOwnFileAtomically(pathOf(QLatin1String(kIndexFile)), QJsonDocument(list).toJson());
     if (!st) return st;
     // Copies the index no longer names: documents saved or closed since,
     // or recovered or discarded. Writes of them that a killed editor left
