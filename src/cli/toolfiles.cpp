@@ -21,9 +21,8 @@ void loadFile(LoadedFile& file, const QString& appDir, const QString& entieSetPa
     };
     switch (file.kind) {
     case FileKind::Map: {
-        if (!QFileInfo(file.path).isFile()) {
-            note(Status::failure(ErrorKind::FileNotFound, file.path, 0,
-                                 QStringLiteral("file not found")));
+        if (const QString why = notAFileReason(file.path); !why.isEmpty()) {
+            note(Status::failure(ErrorKind::FileNotFound, file.path, 0, why));
             return;
         }
         // Every failing step is skipped and kept as a problem of the file.

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <thread>
@@ -210,6 +211,68 @@ private slots:
         QCOMPARE(problems.size(), lines.size());
         for (int i = 0; i < lines.size(); ++i)
             QVERIFY2(problems[i].startsWith(lines[i]), qPrintable(problems[i] + "\n" + lines[i]));
+    }
+
+    // Texts of a map reach the terminal with their control characters as
+    // visible escapes: no ESC or BEL to retitle or clear it, no line end to
+    // split a message.
+    void textsFromMapsAreEscaped() {
+        QTemporaryDir dir;
+        const QString id = QStringLiteral("a\x1b]0;title\x07\r\nb");
+        const QString path = editedVillage(dir, {{12, "id", id}, {13, "id", id}});
+        QVERIFY(!path.isEmpty());
+        const QString shown = QStringLiteral("a\\x1b]0;title\\x07\\r\\nb");
+        const CheckRun check = checkTool({"check", path});
+        QCOMPARE(check.status, 0);
+        const CheckRun diff = checkTool({"diff", dir.filePath("maps/village.map"), path});
+        QCOMPARE(diff.status, 1);
+        for (const QString& told : {check.err, diff.out}) {
+            QVERIFY2(told.contains(shown), qPrintable(told));
+            QVERIFY(!told.contains(QChar(0x1b)) && !told.contains(QChar(0x07)) &&
+                    !told.contains(QChar('\r')));
+        }
+        QCOMPARE(check.err.count('\n'), 1);
+    }
+
+    // A path that is no file is named for what it is, at once (a pipe is
+    // never opened), by every command that reads maps.
+    void pathsThatAreNoFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("folder") << "folder" << "is a folder, not a file";
+        QTest::newRow("pipe") << "fifo" << "is a pipe, not a file";
+        QTest::newRow("device") << "device" << "is a device, not a file";
+        QTest::newRow("missing") << "missing" << "file not found";
+    }
+
+    void pathsThatAreNoFiles() {
+        QFETCH(QString, kind);
+        QFETCH(QString, told);
+        QTemporaryDir dir;
+        QVERIFY(checkTool({"make-sample", dir.path()}).status == 0);
+        QString path = dir.filePath("maps/odd.map");
+        if (kind == "folder")
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == "fifo")
+            QCOMPARE(QProcess::execute("mkfifo", {path}), 0);
+        else if (kind == "device")
+            path = "/dev/zero";
+        const QString village = dir.filePath("maps/village.map");
+        const QString out = dir.filePath("maps/out.map");
+        const QString appDir = dir.path();
+        const struct {
+            QStringList args;
+            int status;
+        } runs[] = {{{"--appdir", appDir, "--kind", "map", "check", path}, 1},
+                    {{"--appdir", appDir, "--kind", "tsf", "check", path}, 1},
+                    {{"--appdir", appDir, "diff", village, path}, 2},
+                    {{"--appdir", appDir, "merge", village, path, village, out}, 2}};
+        for (const auto& run : runs) {
+            const CheckRun r = checkTool(run.args);
+            QCOMPARE(r.status, run.status);
+            QVERIFY2(r.err.contains(path + ": " + told), qPrintable(r.err));
+        }
+        QVERIFY(!QFileInfo::exists(out));
     }
 
     // Warnings come after a map's problems and never hide them: a map with

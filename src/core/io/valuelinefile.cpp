@@ -2,6 +2,7 @@
 
 #include "core/io/atomicwrite.h"
 #include "core/io/cp1252.h"
+#include "core/io/paths.h"
 #include "core/io/textconv.h"
 
 #include <QFile>
@@ -20,8 +21,10 @@ Status ValueLineReader::open(const QString& path) {
     m_contentEnd = 0;
     m_line = 1;
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return Status::failure(ErrorKind::FileNotFound, path, 0, QStringLiteral("file not found"));
+    if (const QString why = notAFileReason(path); !why.isEmpty())
+        return Status::failure(ErrorKind::FileNotFound, path, 0, why);
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::failure(ErrorKind::FileNotFound, path, 0, file.errorString());
     m_data = file.readAll();
     findContentEnd();
     if (file.error() != QFileDevice::NoError)

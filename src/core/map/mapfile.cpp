@@ -306,7 +306,8 @@ OpenMapResult MapReader::run() {
         if (!ok &&
             !failedStep(QStringLiteral("expected the map's name and description"), r.valueLine()))
             return m_result;
-    } else if (!failedStep(QStringLiteral("file not found"), 0)) {
+    } else if (const QString why = notAFileReason(m_path);
+               !failedStep(why.isEmpty() ? QStringLiteral("cannot read the file") : why, 0)) {
         return m_result;
     }
     m_result.caption = m_doc.mapName + QStringLiteral(" | ") + m_path;
