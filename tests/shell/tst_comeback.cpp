@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -120,6 +121,21 @@ private slots:
         QVERIFY(next.frame->mapWindows().isEmpty());
         QCOMPARE(next.recentTexts().size(), 1);
         QCOMPARE(EditorSettings(settings).recentMaps(), QStringList{sampleMap("village.map")});
+    }
+
+    // A settings file holding more maps than the menu lists (written by
+    // hand or by another program) gives the first eight only.
+    void anOverlongRecentListIsCut() {
+        QTemporaryDir config;
+        const QString settings = config.filePath("settings.ini");
+        QStringList many;
+        for (int i = 0; i < 1000; ++i)
+            many << QStringLiteral("/g/maps/m%1.map").arg(i);
+        QSettings(settings, QSettings::IniFormat).setValue("recentMaps", many);
+        QCOMPARE(EditorSettings(settings).recentMaps(), many.mid(0, 8));
+        Run run(settings);
+        QCOMPARE(run.recentTexts().size(), 8);
+        QCOMPARE(run.recentTexts().last(), "&8 " + QDir::toNativeSeparators(many[7]));
     }
 
     // The frame comes back at its size and place, with its dock where it

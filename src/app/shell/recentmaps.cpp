@@ -41,7 +41,11 @@ QStringList withRecent(const QStringList& recent, const QString& path, int limit
 
 QStringList EditorSettings::recentMaps() const {
     if (!enabled()) return {};
-    return QSettings(m_file, QSettings::IniFormat).value(kRecent).toStringList();
+    // A settings file may hold more (written by hand, or by another
+    // program): only the first entries are ever listed.
+    QStringList list = QSettings(m_file, QSettings::IniFormat).value(kRecent).toStringList();
+    if (list.size() > kRecentMaps) list.resize(kRecentMaps);
+    return list;
 }
 
 void EditorSettings::setRecentMaps(const QStringList& paths) {
