@@ -6,7 +6,9 @@
 //   cells with CR-only line ends followed by 1,000 CRs;
 // - saving a tile set and a sprite set whose 100 entries name one
 //   5000 x 5000 PNG, as loaded, beside writing the same bytes safely
-//   (reading the set is printed too: it decodes the picture once).
+//   (reading the set is printed too: it decodes the picture once);
+// - the inputs built to break the readers' bounds, each with its own goal
+//   (hostile_*.cpp).
 
 #include "benchutil.h"
 #include "core/io/atomicwrite.h"
@@ -192,13 +194,16 @@ int sets(const QString& dir) {
 } // namespace
 } // namespace hostile
 
+int hostileConflicts(const QString& dir);
+
 int benchHostile(int argc, char** argv) {
     using namespace hostile;
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) return 1;
     if (const int failed = maps(dir.path())) return failed;
-    return sets(dir.path());
+    if (const int failed = sets(dir.path())) return failed;
+    return hostileConflicts(dir.path());
 }
 
 } // namespace varno::bench

@@ -239,10 +239,14 @@ private slots:
     void pathsThatAreNoFiles_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("told");
-        QTest::newRow("folder") << "folder" << "is a folder, not a file";
-        QTest::newRow("pipe") << "fifo" << "is a pipe, not a file";
-        QTest::newRow("device") << "device" << "is a device, not a file";
-        QTest::newRow("missing") << "missing" << "file not found";
+        QTest::newRow("folder") << "folder"
+                                << "is a folder, not a file";
+        QTest::newRow("pipe") << "fifo"
+                              << "is a pipe, not a file";
+        QTest::newRow("device") << "device"
+                                << "is a device, not a file";
+        QTest::newRow("missing") << "missing"
+                                 << "file not found";
     }
 
     void pathsThatAreNoFiles() {

@@ -109,6 +109,8 @@ private slots:
     void deletingTheListEndsIt();
     void boxesOfTheCellsInView();
     void objectsAreMarkedAsABandMarksThem();
+    void longNamesAreShortened();
+    void indexFindsWhatAScanFinds();
 };
 
 void TestConflictOutline::listIsReadAndMatched_data() {
@@ -142,12 +144,48 @@ void TestConflictOutline::listIsReadAndMatched_data() {
                                 << 0 << 0 << "not a conflict list";
     QTest::newRow("a folder") << QByteArray("/") << false << broken << "" << QList<int>{} << 0 << 0
                               << "not a file";
-    // Entries of the wrong shape point nowhere; nothing breaks.
-    QTest::newRow("wrong shapes")
-        << QByteArray("{\"kind\": \"varno-map-conflicts\", \"cells\": [5, {\"row\": \"a\"}, "
-                      "{\"row\": 99999999999, \"column\": -3}, {\"row\": 2, \"column\": 3}], "
-                      "\"objects\": [\"x\", {\"index\": 70000}], \"header\": 4}")
-        << false << listed << "2,3" << QList<int>{} << 3 << 2 << QString();
+    // Numbers no map holds point nowhere.
+    QTest::newRow("places outside any map")
+        << QByteArray("{\"kind\": \"varno-map-conflicts\", \"cells\": [{\"row\": 99999999999, "
+                      "\"column\": -3}, {\"row\": 2, \"column\": 3}], \"objects\": [{\"index\": "
+                      "70000, \"entie\": 0, \"id\": \"g2\", \"group\": \"\", \"x\": 1, \"y\": 1}, "
+                      "{\"index\": 1e12, \"entie\": 99999, \"id\": \"\", \"group\": \"\", "
+                      "\"x\": 300, \"y\": 300}]}")
+        << false << listed << "2,3" << QList<int>{} << 1 << 2 << QString();
+    // A list not as merge writes it is refused, not shown as an empty one.
+    const QByteArray head = "{\"kind\": \"varno-map-conflicts\", ";
+    const QByteArray mark = "\"entie\": 0, \"id\": \"g2\", \"group\": \"\", \"x\": 250, \"y\": 200";
+    const struct {
+        const char* name;
+        QByteArray rest;
+        const char* error;
+    } wrong[] = {
+        {"a cell that is a number", "\"cells\": [5]}", "cells[0]: expected a row and a column"},
+        {"a row that is a text", "\"cells\": [{\"row\": \"a\", \"column\": 1}]}", "cells[0]"},
+        {"a fraction", "\"cells\": [{\"row\": 1.5, \"column\": 1}]}", "cells[0]"},
+        {"an object that is a text", "\"objects\": [\"x\"]}", "objects[0]: expected an index"},
+        {"an object without its ID",
+         "\"objects\": [{\"index\": 1, \"entie\": 0, \"x\": 1, "
+         "\"y\": 1, \"group\": \"\"}]}",
+         "objects[0]"},
+        {"a header that is a number", "\"header\": 4}", "header: expected a list"},
+        {"a header field that is a number", "\"header\": [{\"field\": 4}]}", "header[0]"},
+        {"cells that are an object", "\"cells\": {}}", "cells: expected a list"},
+        {"wholeMap a text", "\"wholeMap\": \"yes\"}", "wholeMap: expected true or false"},
+        {"an ID too long",
+         "\"objects\": [{\"index\": 1, " + QByteArray(mark).replace("g2", QByteArray(5000, 'g')) +
+             "}]}",
+         "a text longer than 4096 characters"},
+    };
+    for (const auto& w : wrong)
+        QTest::newRow(w.name) << head + w.rest << false << broken << "" << QList<int>{} << 0 << 0
+                              << QString::fromLatin1(w.error);
+    QTest::newRow("an ID as long as texts go")
+        << head + "\"objects\": [{\"index\": 1, " +
+               QByteArray(mark).replace("g2", QByteArray(4096, 'g')) + "}]}"
+        << false << listed << "" << QList<int>{} << 0 << 1 << QString();
+    QTest::newRow("a list too big") << QByteArray("+") << false << broken << "" << QList<int>{} << 0
+                                    << 0 << "larger than 64 MB";
 }
 
 void TestConflictOutline::listIsReadAndMatched() {
@@ -163,10 +201,15 @@ void TestConflictOutline::listIsReadAndMatched() {
     QTemporaryDir dir;
     const QString mapPath = dir.filePath("village.map");
     const QString listPath = dir.filePath("village.conflicts.json");
-    if (file == "/")
+    if (file == "/") {
         QVERIFY(QDir(dir.path()).mkdir("village.conflicts.json"));
-    else if (file != "-")
+    } else if (file == "+") {
+        // A list past the bound, as a sparse file: refused without reading it.
+        QFile big(listPath);
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(ConflictMarks::kMaxBytes + 1));
+    } else if (file != "-") {
         QVERIFY(writeFile(listPath, file));
+    }
     MapContent map = mergedWithConflicts().map;
     if (shrink) {
         map.resizeKeepingTiles(map.mapW, int16_t(map.maph - 1));
@@ -320,6 +363,51 @@ void TestConflictOutline::objectsAreMarkedAsABandMarksThem() {
     QCOMPARE(out.groupLine, QStringLiteral("No group"));
     QCOMPARE(map.markedCount, int16_t(0));
     QVERIFY(!map.objs[1].marked);
+}
+
+// A crafted list's texts never make a message box wider than a screen.
+void TestConflictOutline::longNamesAreShortened() {
+    QTemporaryDir dir;
+    QByteArray header;
+    for (int i = 0; i < 20; ++i)
+        header += (i ? ", " : "") + ("{\"field\": \"" + QByteArray(3000, char('a' + i)) + "\"}");
+    QVERIFY(writeFile(dir.filePath("village.conflicts.json"),
+                      "{\"kind\": \"varno-map-conflicts\", \"header\": [" + header + "]}"));
+    ScriptedDialogs dialogs;
+    ConflictOutline outline;
+    outline.offer(dir.filePath("village.map"), mergedWithConflicts().map, dialogs);
+    QCOMPARE(dialogs.messages.size(), 1);
+    const QString text = dialogs.messages[0].text;
+    QVERIFY2(text.size() < 1000, qPrintable(text.left(2000)));
+    QVERIFY2(text.contains("and 10 more"), qPrintable(text));
+    for (const QString& line : text.split('\n'))
+        QVERIFY2(line.size() < 700, qPrintable(line));
+}
+
+// The index gives what the plain scan gives, for marks at their index,
+// moved, of identities shared by several objects, and of none.
+void TestConflictOutline::indexFindsWhatAScanFinds() {
+    MapContent map;
+    for (int i = 0; i < 600; ++i)
+        map.objs.push_back(outlineObject(i % 3 == 0 ? kOutlineCoin : kOutlineGuard,
+                                         QStringLiteral("g%1").arg(i % 50), (i * 7) % 40,
+                                         (i * 11) % 30));
+    std::vector<ConflictMarks::Object> marks;
+    for (int i = 0; i < 2000; ++i) {
+        const MapObj& o = map.objs[size_t((i * 37) % 600)];
+        ConflictMarks::Object m;
+        m.entie = o.entie;
+        m.id = o.id;
+        m.group = o.group;
+        m.x = o.x;
+        m.y = int16_t(o.y + (i % 5 == 0 ? 1 : 0));
+        m.index = i % 4 == 0 ? -1 : i % 4 == 1 ? (i * 37) % 600 : i % 4 == 2 ? i % 700 : 100000;
+        if (i % 9 == 0) m.index = ConflictMarks::kNowhere;
+        marks.push_back(m);
+    }
+    MarkedObjectIndex index(map);
+    for (const ConflictMarks::Object& m : marks)
+        QCOMPARE(index.find(m), findMarkedObject(map, m));
 }
 
 VARNO_TEST_MAIN(TestConflictOutline, QCoreApplication)

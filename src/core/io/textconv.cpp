@@ -1,5 +1,6 @@
 #include "core/io/textconv.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -161,6 +162,14 @@ QString escapedText(const QString& text) {
         }
     }
     return out;
+}
+
+QString shortenedText(const QString& text, qsizetype maxChars) {
+    // Cut first, so that a long text is not escaped whole.
+    QString cut = escapedText(text.left(maxChars + 1));
+    if (cut.size() <= maxChars) return cut;
+    const qsizetype keep = std::max<qsizetype>(maxChars - 3, 0);
+    return cut.left(keep) + QLatin1String("...");
 }
 
 } // namespace varno

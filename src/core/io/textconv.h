@@ -42,6 +42,10 @@ QString textOf(double number);
 // across lines. Other characters, backslashes included, stay as they are.
 QString escapedText(const QString& text);
 
+// escapedText(text) cut to at most `maxChars` characters (at least 2), the
+// cut shown by "..." at its end: for a name from a file shown in a message.
+QString shortenedText(const QString& text, qsizetype maxChars);
+
 // Rounds to the nearest integer, ties to the even one (2.5 -> 2, 3.5 -> 4).
 double roundHalfEven(double x);
 // Rounds toward minus infinity (floor(-0.5) = -1).

@@ -1,5 +1,6 @@
 #include "editor/map/conflictoutline.h"
 
+#include "core/io/textconv.h"
 #include "editor/ui/dialogs.h"
 
 #include <QFile>
@@ -19,8 +20,23 @@ QString counted(qsizetype n, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
+// Names and texts from the list or the disk, shortened for a message box.
+constexpr qsizetype kShownName = 80;
+constexpr qsizetype kShownField = 40;
+constexpr qsizetype kShownFields = 10;
+
 QString fileNameOf(const MapConflictList& list) {
-    return QFileInfo(list.path).fileName();
+    return shortenedText(QFileInfo(list.path).fileName(), kShownName);
+}
+
+QString headerFieldsText(const QStringList& fields) {
+    QStringList shown;
+    for (qsizetype i = 0; i < fields.size() && i < kShownFields; ++i)
+        shown << shortenedText(fields[i], kShownField);
+    QString text = shown.join(QStringLiteral(", "));
+    if (fields.size() > kShownFields)
+        text += QStringLiteral(" and %1 more").arg(fields.size() - kShownFields);
+    return text;
 }
 
 } // namespace
@@ -38,8 +54,9 @@ void matchConflictList(MapConflictList& list, const MapContent& map) {
     }
     std::sort(list.cells.begin(), list.cells.end(), rowThenColumn);
     list.cells.erase(std::unique(list.cells.begin(), list.cells.end()), list.cells.end());
+    MarkedObjectIndex index(map);
     for (const ConflictMarks::Object& o : list.marks.objects) {
-        const int i = findMarkedObject(map, o);
+        const int i = index.find(o);
         if (i >= 0)
             list.objects.push_back(i);
         else
@@ -57,6 +74,11 @@ MapConflictList readConflictList(const QString& mapPath, const MapContent& map) 
     list.found = MapConflictList::Found::Broken;
     if (!info.isFile()) {
         list.error = QStringLiteral("not a file");
+        return list;
+    }
+    if (info.size() > ConflictMarks::kMaxBytes) {
+        list.error = QStringLiteral("larger than %1 MB, the most a conflict list is read from")
+                         .arg(ConflictMarks::kMaxBytes >> 20);
         return list;
     }
     QFile file(list.path);
@@ -100,7 +122,7 @@ QString conflictsQuestion(const MapConflictList& list) {
                                 "this map's own.");
     if (!list.marks.header.isEmpty())
         lines << QStringLiteral("Header fields in conflict (this map's values kept): %1.")
-                     .arg(list.marks.header.join(QStringLiteral(", ")));
+                     .arg(headerFieldsText(list.marks.header));
     const bool cells = !list.cells.empty(), objects = !list.objects.empty();
     if (cells && objects)
         lines << QStringLiteral("Mark the objects and outline the cells in red? The outline "
@@ -119,7 +141,7 @@ QString conflictsQuestion(const MapConflictList& list) {
 QString conflictListRefusedText(const MapConflictList& list) {
     return QStringLiteral("The conflict list %1 beside this map could not be read: %2.\n"
                           "The map is shown without it.")
-        .arg(fileNameOf(list), list.error);
+        .arg(fileNameOf(list), shortenedText(list.error, kShownName * 2));
 }
 
 // ---- The outline --------------------------------------------------------------
