@@ -2,16 +2,24 @@
 // the canvas take their keys from that same table.
 
 #include "app/map/frmmap.h"
+#include "app/map/objectsdock.h"
 #include "app/shell/appstate.h"
 #include "app/shell/frmkeys.h"
 #include "app/shell/frmmapedit.h"
 #include "app/ui/picturebox.h"
+#include "core/io/paths.h"
 #include "editor/map/canvastiles.h"
 #include "editor/session/keytable.h"
 #include "editor/ui/scripteddialogs.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
@@ -75,6 +83,88 @@ private slots:
             QVERIFY(button->toolTip().endsWith("(" + key.toString(QKeySequence::NativeText) + ")"));
         }
         QCOMPARE(tools, 5);
+    }
+
+    // Where the focus is decides what a key does: the tool keys and Escape
+    // act on the active map from its canvas, the tile palette and the
+    // objects list; Delete only from the canvas; a text box keeps its keys,
+    // Ctrl+V included, and Edit > Paste acts everywhere else.
+    void keysWhereTheDesignerIs_data() {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("acts");
+        const struct {
+            const char* name;
+            int key, modifiers;
+        } keys[] = {{"F", Qt::Key_F, 0},
+                    {"Escape", Qt::Key_Escape, 0},
+                    {"Delete", Qt::Key_Delete, 0},
+                    {"Ctrl+V", Qt::Key_V, int(Qt::ControlModifier)}};
+        for (const char* place : {"canvas", "palette", "list", "box"})
+            for (const auto& k : keys) {
+                const QString p = QString::fromLatin1(place);
+                const bool acts = p == "canvas" || (p != "box" && k.key != Qt::Key_Delete);
+                QTest::addRow("%s in the %s", k.name, place) << p << k.key << k.modifiers << acts;
+            }
+    }
+
+    void keysWhereTheDesignerIs() {
+        QFETCH(QString, place);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, acts);
+        AppState state;
+        state.appDir = test::sampleGame();
+        ScriptedDialogs dialogs;
+        FrmMapEdit frame(state, dialogs);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        QVERIFY(
+            frame.openMapFile(dataPath(state.appDir, sub::maps, QStringLiteral("village.map"))));
+        FrmMap* map = frame.activeMapWindow();
+        QVERIFY(map);
+        // The brush, and one object picked (handled, marked) and copied.
+        state.paintTools.choose(PaintTool::Brush);
+        map->selectListed({12});
+        map->copy_obj();
+        QVERIFY(map->doc().OBJcontrol != MapDoc::kNoObject);
+        const int objects = map->doc().objCount();
+
+        QWidget* focus = place == "canvas"    ? static_cast<QWidget*>(map->canvas())
+                         : place == "palette" ? frame.tileDock()->findChild<QWidget*>("LstGroup")
+                         : place == "list"    ? static_cast<QWidget*>(frame.objectsDock()->table())
+                                              : map->findChild<QLineEdit*>("txtMask");
+        QVERIFY(focus);
+        focus->setFocus();
+        QCOMPARE(QApplication::focusWidget(), focus);
+        auto* box = map->findChild<QLineEdit*>("txtMask");
+        box->setText("1");
+        box->setCursorPosition(0);
+        QApplication::clipboard()->setText("7");
+        QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        switch (key) {
+        case Qt::Key_F:
+            QCOMPARE(state.paintTools.tool, acts ? PaintTool::BucketFill : PaintTool::Brush);
+            break;
+        case Qt::Key_Escape:
+            QCOMPARE(map->doc().OBJcontrol == MapDoc::kNoObject, acts);
+            // Let go as a right press on empty canvas: ready for a new object.
+            QCOMPARE(map->findChild<QComboBox*>("CBobj")->isEnabled(), acts);
+            break;
+        case Qt::Key_Delete:
+            QCOMPARE(map->doc().objCount(), acts ? objects - 1 : objects);
+            break;
+        default:
+            QCOMPARE(map->doc().objCount(), acts ? objects + 1 : objects);
+            break;
+        }
+        // The text box had the key to itself.
+        if (place == "box" && key != Qt::Key_Escape)
+            QVERIFY2(box->text() != "1", qPrintable(box->text()));
+        QCOMPARE(QApplication::focusWidget(), focus);
     }
 
     // Canvas keys: exact rows first, then those that take any modifiers.

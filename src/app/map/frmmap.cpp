@@ -739,6 +739,9 @@ void FrmMap::letGoOfObject() {
     showGroupLine();
     m_PBsprite->clear(m_PBsprite->palette().color(QPalette::Window));
     refreshObjectType();
+    // The panel as a right press on empty canvas leaves it: ready for a
+    // new object.
+    if (doc().OBJselected == -1 && !m_panel.entieChoiceEnabled()) resetPanelForNewObject();
     drawObjects();
     emit marksChanged();
 }

@@ -113,6 +113,13 @@ public:
     // A tool was chosen while this window is active: a handled object
     // (OBJcontrol 123 or 234) is let go, back to tile painting.
     void letGoOfObject();
+    // A key of the key table pressed on the canvas, or a tool key or Escape
+    // pressed where the main frame hands them to the active map (the tile
+    // palette, the objects list).
+    // A key of the key table pressed on the canvas, or a tool key or Escape
+    // pressed where the main frame hands them to the active map (the tile
+    // palette, the objects list).
+    void canvasKey(int key, Qt::KeyboardModifiers modifiers);
     // The press now being delivered activated this window: that press, its
     // moves and its release do nothing on the canvas.
     void activatedByPress();
@@ -170,7 +177,6 @@ private:
     // The move's own work; true when it redrew the canvas.
     bool pointerMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
     void canvasReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
-    void canvasKey(int key, Qt::KeyboardModifiers modifiers);
     // The modifier keys as a sum: 1 Shift, 2 Ctrl, 4 Alt.
     static int shiftCode(Qt::KeyboardModifiers modifiers);
     void showGroupLine();

@@ -37,6 +37,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -108,6 +109,7 @@ FrmMapEdit::FrmMapEdit(AppState& state, Dialogs& dialogs, QWidget* parent)
     m_tileDock->setWidget(frmTiles());
     addDockWidget(Qt::RightDockWidgetArea, m_tileDock);
 
+    wireToolKeys();
     m_state.paintTools.changed = [this] { paintToolsChanged(); };
     m_state.tilePicked = [this](int tile) { frmTiles()->chooseTile(tile); };
     // Idle until startAutosave(): windows made in tests write nothing.
@@ -384,6 +386,28 @@ void FrmMapEdit::addSpritesToggle() {
 QAction* FrmMapEdit::toolbarButton(int number) const {
     if (number < 1 || number > m_toolbarButtons.size()) return nullptr;
     return m_toolbarButtons[number - 1];
+}
+
+void FrmMapEdit::wireToolKeys() {
+    // Shortcuts of the palette's and the list's own: they act while the
+    // focus is inside them, before the list's type-ahead search, and a text
+    // box among them keeps its letters (it claims them first).
+    for (QWidget* place : {static_cast<QWidget*>(m_tileDock), static_cast<QWidget*>(m_objectsDock)})
+        for (const KeyRow& row : keyTable()) {
+            if (row.place != KeyPlace::Tool && row.command != QLatin1String("cancel")) continue;
+            for (const QKeySequence& keys : keysOf(row.command)) {
+                auto* shortcut = new QShortcut(keys, place);
+                shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+                shortcut->setObjectName(row.command);
+                connect(shortcut, &QShortcut::activated, this, [this, keys] {
+                    const QKeyCombination key = keys[0];
+                    if (FrmMap* map = activeMapWindow())
+                        map->canvasKey(key.key(), key.keyboardModifiers());
+                    else if (const std::optional<PaintTool> tool = paintToolForKey(int(key.key())))
+                        m_state.paintTools.choose(*tool);
+                });
+            }
+        }
 }
 
 void FrmMapEdit::buildStatusBar() {

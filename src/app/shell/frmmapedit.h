@@ -60,6 +60,8 @@ public:
     // The dock beside the workspace that holds the tile window; it starts
     // on the right, and can be moved to the left, floated and docked again.
     QDockWidget* tileDock() const { return m_tileDock; }
+    // The dock that lists the active map's objects.
+    ObjectsDock* objectsDock() const { return m_objectsDock; }
 
     // The library windows, each created once on first use (the tile window
     // with the frame, in its dock).
@@ -183,6 +185,9 @@ private:
     void buildMenus();
     void buildToolbar();
     void buildStatusBar();
+    // The tool keys and Escape act on the active map also from the tile
+    // palette and the objects list, not only from a canvas.
+    void wireToolKeys();
     void updateClock();
     void mapWindowDestroyed();
     // Adds a menu entry named name that runs command, with the keys the key

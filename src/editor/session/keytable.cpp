@@ -112,7 +112,7 @@ QString keyPlaceTitle(KeyPlace place) {
     case KeyPlace::Canvas:
         return QStringLiteral("Keys on a map");
     case KeyPlace::Tool:
-        return QStringLiteral("Tile tools (keys on a map)");
+        return QStringLiteral("Tile tools (keys on a map, the tiles or the objects list)");
     case KeyPlace::Menu:
         return QStringLiteral("Menus");
     }
