@@ -15,11 +15,13 @@ Status Workspace::loadTileSet(const QString& path) {
 }
 
 Status Workspace::loadSpriteSet(const QString& path) {
-    return replaceSpriteSet(spriteLib, spriteSet, path, dataPath(appDir, sub::sprites));
+    const Status st = replaceSpriteSet(spriteLib, spriteSet, path, dataPath(appDir, sub::sprites));
+    if (st && spriteSetChanged) spriteSetChanged();
+    return st;
 }
 
 Status Workspace::loadInoSet(const QString& path) {
-    return openInos({inoLib, inoSet, appDir}, path);
+    return openInos({inoLib, inoSet, appDir, &inoSetChanged}, path);
 }
 
 } // namespace varno

@@ -40,6 +40,10 @@ public:
     std::function<void()> tileSetChanged;
     // The prefab store changed (made, renamed, removed, loaded).
     std::function<void(const PrefabChange&)> prefabsChanged;
+    // A sprite set was loaded: objects are to be drawn with its frames.
+    std::function<void()> spriteSetChanged;
+    // An ino set was loaded.
+    std::function<void()> inoSetChanged;
 
     // Replace the loaded set of a kind by the file at `path`, name it after
     // the file and tell the change. A set is replaced only when its whole

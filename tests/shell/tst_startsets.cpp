@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,9 +60,18 @@ private slots:
         AppState state;
         state.appDir = test::sampleGame();
         ScriptedDialogs dialogs;
+        // Every set loaded says so once, the sprite set too.
+        const CatalogueEvents& events = state.events();
+        QSignalSpy tiles(&events, &CatalogueEvents::tileSetChanged),
+            sprites(&events, &CatalogueEvents::spriteSetChanged),
+            enties(&events, &CatalogueEvents::entieSetChanged),
+            inos(&events, &CatalogueEvents::inoSetChanged),
+            prefabs(&events, &CatalogueEvents::prefabsChanged);
         const StartSets loaded = loadStartSets(state, dialogs);
         QVERIFY(dialogs.messages.isEmpty());
         QVERIFY(loaded.tiles && loaded.sprites && loaded.enties && loaded.inos && loaded.prefabs);
+        for (const QSignalSpy* spy : {&tiles, &sprites, &enties, &inos, &prefabs})
+            QCOMPARE(spy->size(), 1);
         QCOMPARE(state.tileSet, QString("standart.tsf"));
         QCOMPARE(state.spriteSet, QString("standart.ssf"));
         QCOMPARE(state.entiesSet, QString("standart.gef"));

@@ -89,18 +89,24 @@ FrmMapEdit::FrmMapEdit(AppState& state, Dialogs& dialogs, QWidget* parent)
         if (QLabel* label = statusPanel(panel)) label->setText(text);
     };
     m_state.prefabMade = [this] { showPrefabFactory()->refreshList(); };
-    m_state.prefabsChanged = [this](const PrefabChange& change) {
+    CatalogueEvents* events = &m_state.events();
+    connect(events, &CatalogueEvents::prefabsChanged, this, [this](const PrefabChange& change) {
         for (FrmMap* map : mapWindows())
             map->followPrefabs(change);
-    };
-    m_state.entieSetChanged = [this] {
+    });
+    connect(events, &CatalogueEvents::entieSetChanged, this, [this] {
         for (FrmMap* map : mapWindows())
             map->refreshEntieList();
-    };
-    m_state.tileSetChanged = [this] {
+    });
+    connect(events, &CatalogueEvents::tileSetChanged, this, [this] {
         for (FrmMap* map : mapWindows())
             map->redrawAll();
-    };
+    });
+    // The objects show the frames of the set now loaded.
+    connect(events, &CatalogueEvents::spriteSetChanged, this, [this] {
+        for (FrmMap* map : mapWindows())
+            map->drawObjects();
+    });
     // The tile palette sits beside the workspace, so that choosing a tile
     // never covers a map.
     m_tileDock = new QDockWidget(QStringLiteral("Tiles"), this);
@@ -120,10 +126,7 @@ FrmMapEdit::~FrmMapEdit() {
     // The state outlives the frame: drop the callbacks into it.
     m_state.toolbarChanged = nullptr;
     m_state.statusChanged = nullptr;
-    m_state.entieSetChanged = nullptr;
-    m_state.tileSetChanged = nullptr;
     m_state.prefabMade = nullptr;
-    m_state.prefabsChanged = nullptr;
     m_state.paintTools.changed = nullptr;
     m_state.tilePicked = nullptr;
     // Map windows and the workspace going away with the frame must not call

@@ -104,6 +104,7 @@ Status openInos(InoCatalogue cat, const QString& path) {
     cat.inoSet = fileNamePart(path);
     cat.inoLib.markSaved(path);
     if (cat.inoLib.reloaded) cat.inoLib.reloaded();
+    if (cat.inoSetChanged && *cat.inoSetChanged) (*cat.inoSetChanged)();
     return st;
 }
 

@@ -89,6 +89,8 @@ struct InoCatalogue {
     InoSet& inoLib;
     QString& inoSet;
     const QString& appDir;
+    // Called after a set was loaded; may be null or empty.
+    const std::function<void()>* inoSetChanged = nullptr;
 };
 
 // Replaces `set` by the set in the file at path.

@@ -7,6 +7,7 @@
 #include "editor/map/canvastiles.h"
 #include "editor/map/mapdocuments.h"
 #include "editor/prefabs/prefabfactory.h"
+#include "editor/session/catalogueevents.h"
 #include "editor/sprites/spritecommands.h"
 #include "editor/tiles/tileops.h"
 
@@ -14,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace varno {
 
@@ -22,6 +24,22 @@ namespace varno {
 // every window and command.
 class EditorState : public Workspace {
 public:
+    // Every change the workspace tells is said again by events(). A copy
+    // of the state says its changes through the same object.
+    EditorState() {
+        auto events = m_events;
+        entieSetChanged = [events] { emit events->entieSetChanged(); };
+        tileSetChanged = [events] { emit events->tileSetChanged(); };
+        spriteSetChanged = [events] { emit events->spriteSetChanged(); };
+        inoSetChanged = [events] { emit events->inoSetChanged(); };
+        prefabsChanged = [events](const PrefabChange& change) {
+            emit events->prefabsChanged(change);
+        };
+    }
+
+    // The catalogues' changes as signals, for the windows.
+    CatalogueEvents& events() const { return *m_events; }
+
     int16_t selTile = 0;
     int16_t selSprite = 0;
     // The tile tool of the map canvases and the brush's stamp.
@@ -36,10 +54,15 @@ public:
     // Each catalogue as its windows and loaders see it: the set with its file
     // name (and chosen entry), bound to the members above.
     TileCatalogue tiles() { return {tileLib, tileSet, selTile, appDir, tileSetChanged}; }
-    SpriteCatalogue sprites() { return {spriteLib, spriteSet, selSprite, appDir}; }
+    SpriteCatalogue sprites() {
+        return {spriteLib, spriteSet, selSprite, appDir, spriteSetChanged};
+    }
     EntieCatalogue enties() { return {entieLib, entiesSet, appDir, entieSetChanged}; }
-    InoCatalogue inos() { return {inoLib, inoSet, appDir}; }
+    InoCatalogue inos() { return {inoLib, inoSet, appDir, &inoSetChanged}; }
     PrefabCatalogue prefabs() { return {prefabLib, entieLib, appDir, &prefabsChanged}; }
+
+private:
+    std::shared_ptr<CatalogueEvents> m_events = std::make_shared<CatalogueEvents>();
 };
 
 } // namespace varno

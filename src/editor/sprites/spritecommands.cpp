@@ -19,6 +19,7 @@ bool openSpriteSet(SpriteCatalogue cat, Dialogs& dialogs, const QString& path) {
         tellSpriteSetReadFailed(dialogs, st);
         return false;
     }
+    if (cat.spriteSetChanged) cat.spriteSetChanged();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace varno {
 
@@ -18,6 +19,8 @@ struct SpriteCatalogue {
     QString& spriteSet;
     int16_t& selSprite;
     const QString& appDir;
+    // Called after a set was loaded; may be empty.
+    const std::function<void()>& spriteSetChanged;
 };
 
 // The sprite set operations as the editor's commands and the map loader call
