@@ -192,12 +192,15 @@ int sets(const QString& dir) {
 } // namespace
 } // namespace hostile
 
+int hostileJson(const QString& dir); // hostile_json.cpp
+
 int benchHostile(int argc, char** argv) {
     using namespace hostile;
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) return 1;
     if (const int failed = maps(dir.path())) return failed;
+    if (const int failed = hostileJson(dir.path())) return failed;
     return sets(dir.path());
 }
 
