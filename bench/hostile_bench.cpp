@@ -194,7 +194,8 @@ int sets(const QString& dir) {
 } // namespace
 } // namespace hostile
 
-int hostileConflicts(const QString& dir);
+int hostileConflicts(const QString& dir); // hostile_conflicts.cpp
+int hostileJson(const QString& dir);      // hostile_json.cpp
 
 int benchHostile(int argc, char** argv) {
     using namespace hostile;
@@ -202,6 +203,7 @@ int benchHostile(int argc, char** argv) {
     QTemporaryDir dir;
     if (!dir.isValid()) return 1;
     if (const int failed = maps(dir.path())) return failed;
+    if (const int failed = hostileJson(dir.path())) return failed;
     if (const int failed = sets(dir.path())) return failed;
     return hostileConflicts(dir.path());
 }

@@ -1,9 +1,8 @@
 #include "cli/jsonin.h"
 
+#include "cli/jsontext.h"
 #include "core/io/cp1252.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <cmath>
 
 namespace varno {
@@ -15,43 +14,75 @@ QString JsonFault::describe() const {
 
 bool JsonIn::fail(const QString& message) const {
     if (!m_fault->isSet()) {
-        m_fault->path = m_path;
+        m_fault->path = path();
         m_fault->message = message;
     }
     return false;
 }
 
+JsonIn::JsonIn(const JsonText& text, JsonFault& fault)
+    : JsonIn(&text, text.root(), QString(), -1, &fault) {}
+
+const QString& JsonIn::path() const {
+    if (m_index != -1) {
+        m_path += QStringLiteral("[%1]").arg(m_index);
+        m_index = -1;
+    }
+    return m_path;
+}
+
+JsonIn JsonIn::member(qsizetype at, const QString& key) const {
+    return JsonIn(m_text, at, path().isEmpty() ? key : path() + u'.' + key, -1, m_fault);
+}
+
 bool JsonIn::object(std::initializer_list<const char*> fields) const {
-    if (!m_value.isObject()) return fail(QStringLiteral("expected an object"));
-    const QJsonObject o = m_value.toObject();
-    for (const char* name : fields)
-        if (!o.contains(QLatin1String(name))) return field(name).fail(QStringLiteral("missing"));
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        bool known = false;
-        for (const char* name : fields)
-            known = known || it.key() == QLatin1String(name);
-        if (!known) {
-            QStringList names;
-            for (const char* name : fields)
-                names << QLatin1String(name);
-            return JsonIn(it.value(), m_path.isEmpty() ? it.key() : m_path + u'.' + it.key(),
-                          *m_fault)
-                .fail(QStringLiteral("not a field here (the fields are %1)")
-                          .arg(names.join(QStringLiteral(", "))));
+    if (m_text->kind(m_at) != JsonKind::Object) return fail(QStringLiteral("expected an object"));
+    Q_ASSERT(fields.size() <= 64);
+    // One walk over the keys: the fields found, and the first key (in the
+    // order of texts) that is none of them.
+    quint64 found = 0;
+    qsizetype extra = -1;
+    QString extraKey;
+    for (qsizetype key = m_text->firstEntry(m_at); key >= 0;
+         key = m_text->nextEntry(m_text->memberValue(key))) {
+        int k = 0;
+        for (const char* name : fields) {
+            if (m_text->stringIs(key, name)) break;
+            ++k;
         }
+        if (k < int(fields.size())) {
+            found |= quint64(1) << k;
+        } else if (const QString name = m_text->string(key); extra < 0 || name < extraKey) {
+            extra = key;
+            extraKey = name;
+        }
+    }
+    int k = 0;
+    for (const char* name : fields)
+        if (!(found & quint64(1) << k++)) return field(name).fail(QStringLiteral("missing"));
+    if (extra >= 0) {
+        QStringList names;
+        for (const char* name : fields)
+            names << QLatin1String(name);
+        return member(m_text->memberValue(extra), extraKey)
+            .fail(QStringLiteral("not a field here (the fields are %1)")
+                      .arg(names.join(QStringLiteral(", "))));
     }
     return true;
 }
 
 JsonIn JsonIn::field(const char* name) const {
-    const QString key = QLatin1String(name);
-    return JsonIn(m_value.toObject().value(key), m_path.isEmpty() ? key : m_path + u'.' + key,
-                  *m_fault);
+    qsizetype value = -1;
+    if (m_text->kind(m_at) == JsonKind::Object)
+        for (qsizetype key = m_text->firstEntry(m_at); key >= 0 && value < 0;
+             key = m_text->nextEntry(m_text->memberValue(key)))
+            if (m_text->stringIs(key, name)) value = m_text->memberValue(key);
+    return member(value, QLatin1String(name));
 }
 
 bool JsonIn::array(qsizetype& size) const {
-    if (!m_value.isArray()) return fail(QStringLiteral("expected an array"));
-    size = m_value.toArray().size();
+    if (m_text->kind(m_at) != JsonKind::Array) return fail(QStringLiteral("expected an array"));
+    size = m_text->count(m_at);
     return true;
 }
 
@@ -64,21 +95,54 @@ bool JsonIn::arrayOf(qsizetype size, const QString& what) const {
 }
 
 JsonIn JsonIn::at(qsizetype i) const {
-    return JsonIn(m_value.toArray().at(i), m_path + QStringLiteral("[%1]").arg(i), *m_fault);
+    // From the entry found last when it is not past i, else from the first:
+    // reading the entries in order passes over each once.
+    qsizetype at = -1;
+    if (m_text->kind(m_at) == JsonKind::Array && i >= 0) {
+        qsizetype k = 0;
+        if (m_lastIndex >= 0 && m_lastIndex <= i) {
+            k = m_lastIndex;
+            at = m_lastAt;
+        } else {
+            at = m_text->firstEntry(m_at);
+        }
+        for (; k < i && at >= 0; ++k)
+            at = m_text->nextEntry(at);
+        if (at >= 0) {
+            m_lastIndex = i;
+            m_lastAt = at;
+        }
+    }
+    if (i < 0) return JsonIn(m_text, at, path() + QStringLiteral("[%1]").arg(i), -1, m_fault);
+    return JsonIn(m_text, at, path(), i, m_fault);
 }
 
 bool JsonIn::integer(qint64 min, qint64 max, qint64& out) const {
-    const double d = m_value.toDouble();
-    if (!m_value.isDouble() || !std::isfinite(d) || d != std::floor(d) || d < double(min) ||
-        d > double(max))
+    // A whole number of the range, also when written with a fraction or an
+    // exponent (3.0, 3e0) or past a double's precision, as the nearest
+    // double is.
+    const auto refuse = [&] {
         return fail(QStringLiteral("expected a number from %1 to %2").arg(min).arg(max));
+    };
+    if (m_text->kind(m_at) != JsonKind::Number) return refuse();
+    constexpr qint64 exact = qint64(1) << 53; // doubles hold every whole number up to it
+    qint64 v = 0;
+    if (m_text->plainInteger(m_at, v) && v <= exact && v >= -exact) {
+        if (v < min || v > max) return refuse();
+        out = v;
+        return true;
+    }
+    double d = 0;
+    if (!m_text->number(m_at, d) || !std::isfinite(d) || d != std::floor(d) || d < double(min) ||
+        d > double(max))
+        return refuse();
     out = qint64(d);
     return true;
 }
 
 bool JsonIn::text(QString& out) const {
-    if (!m_value.isString()) return fail(QStringLiteral("expected a text"));
-    out = m_value.toString();
+    if (m_text->kind(m_at) != JsonKind::String) return fail(QStringLiteral("expected a text"));
+    out = m_text->string(m_at);
     if (QString why = fileTextProblem(out); !why.isEmpty()) {
         // "A double quote cannot be stored in the file." as part of a line.
         why[0] = why[0].toLower();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
@@ -8,6 +7,8 @@
 #include <type_traits>
 
 namespace varno {
+
+class JsonText;
 
 // The first thing found wrong in a JSON input: where (a path such as
 // "objs[3].x", empty for the whole document) and what was expected there.
@@ -20,14 +21,14 @@ struct JsonFault {
 };
 
 // One value of a JSON input and its path. Every check that fails records
-// the first fault only and returns false; the caller stops there.
+// the first fault only and returns false; the caller stops there. A value
+// refers to the text it is read from, which outlives it.
 class JsonIn {
 public:
-    JsonIn(const QJsonValue& value, QString path, JsonFault& fault)
-        : m_value(value), m_path(std::move(path)), m_fault(&fault) {}
+    // The value the whole of `text` is.
+    JsonIn(const JsonText& text, JsonFault& fault);
 
-    const QString& path() const { return m_path; }
-    const QJsonValue& value() const { return m_value; }
+    const QString& path() const;
 
     // An object with exactly these fields: a missing one or one more is a
     // fault (the missing one is named before any extra one).
@@ -63,9 +64,19 @@ public:
     bool fail(const QString& message) const;
 
 private:
-    QJsonValue m_value;
-    QString m_path;
+    JsonIn(const JsonText* text, qsizetype at, QString path, qsizetype index, JsonFault* fault)
+        : m_text(text), m_at(at), m_path(std::move(path)), m_index(index), m_fault(fault) {}
+    JsonIn member(qsizetype at, const QString& key) const;
+
+    const JsonText* m_text;
+    qsizetype m_at; // where the value is in the text; -1 when it is not there
+    // The path; while m_index is not -1, the entry of an array at that index
+    // is still to be added to it (an entry's path is made when asked for).
+    mutable QString m_path;
+    mutable qsizetype m_index;
     JsonFault* m_fault;
+    // The entry at() found last: its index and where it is.
+    mutable qsizetype m_lastIndex = -1, m_lastAt = -1;
 };
 
 } // namespace varno

@@ -12,6 +12,7 @@ add_library(varno_tooltext STATIC
   src/cli/toolfile.h src/cli/toolfile.cpp
   src/cli/toolcheck.h src/cli/toolcheck.cpp
   src/cli/jsonin.h src/cli/jsonin.cpp
+  src/cli/jsontext.h src/cli/jsontext.cpp src/cli/jsonscan.cpp
   src/cli/toolbuild.cpp
   src/cli/texttool.h src/cli/texttool.cpp)
 target_link_libraries(varno_tooltext PUBLIC varno_text varno_toolroute)

@@ -1,6 +1,7 @@
 #include "cli/toolfile.h"
 
 #include "cli/jsonin.h"
+#include "cli/jsontext.h"
 #include "cli/toolcheck.h"
 #include "core/entie/entieset.h"
 #include "core/ino/inoset.h"
@@ -232,6 +233,51 @@ int reportProblems(const ToolFile& file, QTextStream& err) {
 // is not taken for a leak.
 ToolFile* g_keptFile = nullptr;
 
+// Reads the JSON that build takes from `path` into `json`: a regular file
+// (never a folder, pipe or device, which would not end or never open) of at
+// most kMaxJsonBytes, read whole before any of it is taken. The exit status
+// of a refusal, told on `err`; 0 when read.
+int readBuildJson(const QString& path, JsonText& json, QTextStream& err) {
+    if (const QString why = notAFileReason(path); !why.isEmpty()) {
+        err << path << ": " << why << "\n";
+        return 1;
+    }
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        err << path << ": cannot read: " << in.errorString() << "\n";
+        return 1;
+    }
+    const auto tooLarge = [&] {
+        err << path << ": larger than " << (kMaxJsonBytes >> 20) << " MB, the most build reads\n";
+        return 2;
+    };
+    if (in.size() > kMaxJsonBytes) return tooLarge();
+    // Its size read at once; then on to its end, in case it is longer than
+    // it said (it grew, or it is a file of the system that tells no size).
+    QByteArray bytes(in.size(), Qt::Uninitialized);
+    qint64 got = in.read(bytes.data(), bytes.size());
+    for (char more[65536]; got >= 0 && got == bytes.size();) {
+        const qint64 n = in.read(more, sizeof more);
+        if (n <= 0) break;
+        if (bytes.size() + n > kMaxJsonBytes) return tooLarge();
+        bytes.append(more, n);
+        got += n;
+    }
+    if (got < 0) {
+        err << path << ": cannot read: " << in.errorString() << "\n";
+        return 1;
+    }
+    bytes.truncate(got);
+    JsonTextFault fault;
+    if (!json.read(std::move(bytes), fault)) {
+        err << path << ": ";
+        if (fault.notJson) err << "not JSON (at byte " << fault.offset << "): ";
+        err << fault.describe() << "\n";
+        return 2;
+    }
+    return 0;
+}
+
 } // namespace
 
 QString toolAppDir(const ToolOptions& opt, const QString& path, FileKind kind) {
@@ -308,28 +354,17 @@ int runToolProgram(const ToolProgram& program, const QStringList& args, QTextStr
     if (command == QLatin1String("build")) {
         if (opt.rest.size() != 2) return usage("build takes a JSON file and an output file");
         const QString& jsonPath = opt.rest[0];
-        QFile in(jsonPath);
-        if (!in.open(QIODevice::ReadOnly)) {
-            err << jsonPath << ": cannot read: " << in.errorString() << "\n";
-            return 1;
-        }
-        QJsonParseError parse;
-        const QJsonDocument doc = QJsonDocument::fromJson(in.readAll(), &parse);
-        if (parse.error != QJsonParseError::NoError) {
-            err << jsonPath << ": not JSON (at byte " << parse.offset
-                << "): " << parse.errorString() << "\n";
-            return 2;
-        }
+        auto json = std::make_unique<JsonText>();
+        if (const int status = readBuildJson(jsonPath, *json, err)) return status;
         // The kind and game folder are the output's, as for a file read.
         QString appDir;
         ToolFile& file = open(opt.rest[1], appDir);
         JsonFault fault;
-        const JsonIn json(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()),
-                          QString(), fault);
-        if (!file.build(json, appDir, opt.entieSet) && fault.isSet()) {
+        if (!file.build(JsonIn(*json, fault), appDir, opt.entieSet) && fault.isSet()) {
             err << jsonPath << ": " << fault.describe() << "\n";
             return 2;
         }
+        json.reset(); // the file is written without it
         if (reportProblems(file, err)) return 1;
         const Status st = file.save(file.path);
         if (!st) {

@@ -11,6 +11,12 @@
 #include "testpaths.h"
 #include "varnotest.h"
 
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 struct BuildRun {
@@ -61,6 +67,29 @@ QJsonValue editedJson(const QJsonValue& root, QStringList steps, const QJsonValu
     else
         o[step] = editedJson(o.value(step), steps, value);
     return o;
+}
+
+// A Unix socket bound at `path`, left there once closed.
+bool makeSocket(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (size_t(name.size()) >= sizeof address.sun_path) return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound =
+        fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) ::close(fd);
+    return bound;
+}
+
+// The entie set of the sample game as dump prints it, with `lastEntie`
+// written as `number` (any text, put in as it is).
+QByteArray entieSetWithLast(const QByteArray& number) {
+    const BuildRun dump = buildTool({"dump", kBuildSample + "/gameenties/standart.gef"});
+    const QJsonValue json =
+        editedJson(QJsonDocument::fromJson(dump.out).object(), {"lastEntie"}, "@last@");
+    return QJsonDocument(json.toObject()).toJson().replace("\"@last@\"", number);
 }
 
 } // namespace
@@ -218,6 +247,11 @@ private slots:
             << map << "m.map" << QStringList{"objs", "1", "values", "0"}
             << QJsonValue(QString::fromUtf8("\u0394"))
             << "objs[1].values[0]: expected a text the file can hold";
+        // Kept as the text's first character, not passed over as a mark.
+        QTest::newRow("byte order mark first in a text")
+            << map << "m.map" << QStringList{"mapName"}
+            << QJsonValue(QString(QChar(0xFEFF)) + "Village")
+            << "mapName: expected a text the file can hold";
         QTest::newRow("entie the set lacks")
             << map << "m.map" << QStringList{"objs", "4", "entie"} << QJsonValue(8)
             << "objs[4].entie: expected an entie of the set (0 to 7)";
@@ -285,6 +319,143 @@ private slots:
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.startsWith(jsonPath + ": not JSON"), qPrintable(run.err));
         QVERIFY(!QFileInfo::exists(outPath));
+    }
+
+    void hostileInputRefused_data() {
+        QTest::addColumn<QString>("input");    // what the input path is
+        QTest::addColumn<QByteArray>("bytes"); // of a "file" input
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message"); // after "PATH: "
+        const QByteArray none;
+        QTest::newRow("folder") << "folder" << none << 1 << "is a folder, not a file";
+        QTest::newRow("pipe") << "fifo" << none << 1 << "is a pipe, not a file";
+        QTest::newRow("socket") << "socket" << none << 1 << "is a socket, not a file";
+        QTest::newRow("device") << "/dev/zero" << none << 1 << "is a device, not a file";
+        QTest::newRow("missing") << "missing" << none << 1 << "file not found";
+        QTest::newRow("above the bound") << "sparse" << QByteArray::number(256 * 1024 * 1024 + 1)
+                                         << 2 << "larger than 256 MB, the most build reads";
+        // Read, and refused for what it holds: zero bytes.
+        QTest::newRow("at the bound") << "sparse" << QByteArray::number(256 * 1024 * 1024) << 2
+                                      << "not JSON (at byte 0): expected a value";
+        QTest::newRow("empty") << "file" << QByteArray() << 2
+                               << "not JSON (at byte 0): no value: the text is empty";
+        QTest::newRow("key twice at the top")
+            << "file" << QByteArray(R"({"mapName": "a", "mapW": 1, "mapName": "b"})") << 2
+            << "mapName: the key appears twice (at bytes 1 and 28)";
+        QTest::newRow("key twice in an entry")
+            << "file" << QByteArray(R"({"objs": [{}, {}, {}, {"x": 1, "y": 2, "x": 3}]})") << 2
+            << "objs[3].x: the key appears twice (at bytes 23 and 39)";
+        QTest::newRow("key twice, once with an escape")
+            << "file" << QByteArray(R"({"a": {"x": 1, "\u0078": 2}, "b": 1})") << 2
+            << "a.x: the key appears twice (at bytes 7 and 15)";
+        QTest::newRow("raw NUL in a string")
+            << "file" << QByteArray("{\"mapName\": \"a\0b\"}", 18) << 2
+            << "not JSON (at byte 14): mapName: a raw control character (byte 0x00) in a "
+               "string; JSON writes it as \\u0000";
+        QTest::newRow("raw control byte in an entry's string")
+            << "file" << QByteArray("{\"objs\": [{}, {\"id\": \"a\x1f\"}]}") << 2
+            << "not JSON (at byte 23): objs[1].id: a raw control character (byte 0x1f) in a "
+               "string";
+        QTest::newRow("raw tab in a key")
+            << "file" << QByteArray("{\"objs\": [{\"i\td\": 1}]}") << 2
+            << "not JSON (at byte 13): objs[0]: a raw control character (byte 0x09) in a key";
+        QTest::newRow("cut short in the cells")
+            << "file" << QByteArray(R"({"tileMap": [[1, 2], [3, )") << 2
+            << "not JSON (at byte 25): tileMap[1][1]: the text ends before a value";
+        QTest::newRow("comma before the end")
+            << "file" << QByteArray(R"({"tileMap": [[1, 2,]]})") << 2
+            << "not JSON (at byte 19): tileMap[0][2]: expected a value";
+        QTest::newRow("more after the value")
+            << "file" << QByteArray("{} {}") << 2
+            << "not JSON (at byte 3): more after the end of the value";
+        QTest::newRow("lone surrogate")
+            << "file" << QByteArray(R"({"mapName": "\ud800x"})") << 2
+            << "not JSON (at byte 13): mapName: a \\u escape of a high surrogate without";
+        QTest::newRow("not UTF-8")
+            << "file" << QByteArray("{\"mapName\": \"\xe9t\xe9\"}") << 2
+            << "not JSON (at byte 13): mapName: a byte that is not UTF-8 (0xe9)";
+        QTest::newRow("too deep") << "file" << QByteArray(64, '[') + QByteArray(1, '[') << 2
+                                  << "not JSON (at byte 64): [0][0][0]";
+    }
+
+    // An input that is not a file of JSON, or not one build reads, is
+    // refused before anything is taken from it, and nothing is written; a
+    // pipe is not opened (opening it would wait for a writer).
+    void hostileInputRefused() {
+        QFETCH(QString, input);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QString jsonPath = dir.filePath("in.json");
+        if (input == "folder") {
+            QVERIFY(QDir().mkpath(jsonPath));
+        } else if (input == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(jsonPath).constData(), 0600), 0);
+        } else if (input == "socket") {
+            QVERIFY(makeSocket(jsonPath));
+        } else if (input == "sparse") {
+            QFile f(jsonPath);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(bytes.toLongLong()));
+        } else if (input == "file") {
+            QVERIFY(writeBuildInput(jsonPath, bytes));
+        } else if (input != "missing") {
+            jsonPath = input;
+        }
+        QVERIFY(QDir().mkpath(dir.filePath("out")));
+        const QString outPath = dir.filePath("out/m.map");
+        const BuildRun run = buildTool({"--appdir", kBuildSample, "build", jsonPath, outPath});
+        QCOMPARE(run.status, status);
+        QVERIFY2(run.err.startsWith(jsonPath + ": " + message), qPrintable(run.err));
+        QCOMPARE(QDir(dir.filePath("out"))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+    }
+
+    void numbersAsWholeNumbers_data() {
+        QTest::addColumn<QByteArray>("number"); // lastEntie of a set of 8 enties
+        QTest::addColumn<QString>("refusal");   // empty: taken as 7
+        const QString range = "lastEntie: expected a number from 7 to 7";
+        const QString notJson = "not JSON";
+        QTest::newRow("whole") << QByteArray("7") << QString();
+        QTest::newRow("point zero") << QByteArray("7.0") << QString();
+        QTest::newRow("exponent") << QByteArray("7e0") << QString();
+        QTest::newRow("fraction and exponent") << QByteArray("0.7E+1") << QString();
+        QTest::newRow("negative exponent") << QByteArray("700e-2") << QString();
+        QTest::newRow("past a double's precision")
+            << QByteArray("7.0000000000000000001") << QString();
+        QTest::newRow("fraction") << QByteArray("6.5") << range;
+        QTest::newRow("negative") << QByteArray("-7") << range;
+        QTest::newRow("beyond the doubles") << QByteArray("7e400") << range;
+        QTest::newRow("below the doubles") << QByteArray("7e-400") << range;
+        QTest::newRow("many digits") << QByteArray("70000000000000000000000007") << range;
+        QTest::newRow("text") << QByteArray("\"7\"") << range;
+        QTest::newRow("true") << QByteArray("true") << range;
+        QTest::newRow("null") << QByteArray("null") << range;
+        QTest::newRow("leading zero") << QByteArray("07") << notJson;
+        QTest::newRow("point without digits") << QByteArray("7.") << notJson;
+        QTest::newRow("plus sign") << QByteArray("+7") << notJson;
+        QTest::newRow("exponent without digits") << QByteArray("7e") << notJson;
+    }
+
+    // A count is a whole number written any way JSON writes one: with a
+    // fraction of zeros or an exponent, as near a double as it comes.
+    void numbersAsWholeNumbers() {
+        QFETCH(QByteArray, number);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        const QString jsonPath = dir.filePath("in.json");
+        QVERIFY(writeBuildInput(jsonPath, entieSetWithLast(number)));
+        const QString outPath = dir.filePath("e.gef");
+        const BuildRun run = buildTool({"--appdir", kBuildSample, "build", jsonPath, outPath});
+        if (refusal.isEmpty()) {
+            QVERIFY2(run.status == 0, qPrintable(run.err));
+            QCOMPARE(readBytes(outPath), readBytes(kBuildSample + "/gameenties/standart.gef"));
+        } else {
+            QCOMPARE(run.status, 2);
+            QVERIFY2(run.err.startsWith(jsonPath + ": " + refusal), qPrintable(run.err));
+            QVERIFY(!QFileInfo::exists(outPath));
+        }
     }
 };
 

@@ -1,10 +1,11 @@
-# Fuzz targets: one per reader (tiled: the TMX and TMJ readers), the picture
-# loader and the value-line reader.
+# Fuzz targets: one per reader (tiled: the TMX and TMJ readers; json: the
+# JSON reader of build), the picture loader and the value-line reader.
 # The normal build replays each target's seed corpus (corpus/<target>/)
 # through one driver program, fuzz_replay TARGET PATH..., under CTest; with
 # -DVARNO_FUZZ=ON (clang) each target is also built as a libFuzzer program,
 # fuzz_<target>, that scripts/fuzz.sh runs.
-set(VARNO_FUZZ_TARGETS map entieset tileset spriteset inoset prefabs picture valueline tiled)
+set(VARNO_FUZZ_TARGETS map entieset tileset spriteset inoset prefabs picture valueline tiled
+  json)
 
 add_library(varno_fuzz_common STATIC fuzz/fuzzcommon.h fuzz/fuzzcommon.cpp)
 target_link_libraries(varno_fuzz_common PUBLIC varno_cli varno_testpaths)
