@@ -6,6 +6,7 @@
 #include "core/entie/entieset.h"
 #include "core/ino/inoset.h"
 #include "core/io/paths.h"
+#include "core/io/textconv.h"
 #include "core/io/valuelinefile.h"
 #include "core/map/mapdoc.h"
 #include "core/prefabs/prefabstore.h"
@@ -239,16 +240,17 @@ ToolFile* g_keptFile = nullptr;
 // of a refusal, told on `err`; 0 when read.
 int readBuildJson(const QString& path, JsonText& json, QTextStream& err) {
     if (const QString why = notAFileReason(path); !why.isEmpty()) {
-        err << path << ": " << why << "\n";
+        err << escapedText(path) << ": " << why << "\n";
         return 1;
     }
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
-        err << path << ": cannot read: " << in.errorString() << "\n";
+        err << escapedText(path) << ": cannot read: " << in.errorString() << "\n";
         return 1;
     }
     const auto tooLarge = [&] {
-        err << path << ": larger than " << (kMaxJsonBytes >> 20) << " MB, the most build reads\n";
+        err << escapedText(path) << ": larger than " << (kMaxJsonBytes >> 20)
+            << " MB, the most build reads\n";
         return 2;
     };
     if (in.size() > kMaxJsonBytes) return tooLarge();
@@ -264,15 +266,15 @@ int readBuildJson(const QString& path, JsonText& json, QTextStream& err) {
         got += n;
     }
     if (got < 0) {
-        err << path << ": cannot read: " << in.errorString() << "\n";
+        err << escapedText(path) << ": cannot read: " << in.errorString() << "\n";
         return 1;
     }
     bytes.truncate(got);
     JsonTextFault fault;
     if (!json.read(std::move(bytes), fault)) {
-        err << path << ": ";
+        err << escapedText(path) << ": ";
         if (fault.notJson) err << "not JSON (at byte " << fault.offset << "): ";
-        err << fault.describe() << "\n";
+        err << escapedText(fault.describe()) << "\n";
         return 2;
     }
     return 0;
@@ -361,7 +363,7 @@ int runToolProgram(const ToolProgram& program, const QStringList& args, QTextStr
         ToolFile& file = open(opt.rest[1], appDir);
         JsonFault fault;
         if (!file.build(JsonIn(*json, fault), appDir, opt.entieSet) && fault.isSet()) {
-            err << jsonPath << ": " << fault.describe() << "\n";
+            err << escapedText(jsonPath) << ": " << escapedText(fault.describe()) << "\n";
             return 2;
         }
         json.reset(); // the file is written without it
