@@ -43,6 +43,7 @@ target_sources(varno_editor PRIVATE
   src/editor/prefabs/prefabfactory.h
   src/editor/session/cataloguesaving.cpp
   src/editor/session/cataloguesaving.h
+  src/editor/session/catalogueevents.cpp
   src/editor/session/catalogueevents.h
   src/editor/session/commands.cpp
   src/editor/session/commands.h

@@ -170,6 +170,7 @@ void FrmMap::prepareBack() {
 }
 
 void FrmMap::drawmap() {
+    if (m_drawsHeld) return;
     m_view.drawmap(m_back->image(), doc(), m_state.tileLib.tilePics);
     drawObjects();
     syncNavigation();
@@ -178,6 +179,7 @@ void FrmMap::drawmap() {
 void FrmMap::redrawAll() {
     // The grid and every visible cell anew, whatever the last camera step
     // left in the buffer.
+    if (m_drawsHeld) return;
     prepareBack();
     m_view.redraw(m_back->image(), doc(), m_state.tileLib.tilePics);
     drawObjects();
@@ -185,6 +187,7 @@ void FrmMap::redrawAll() {
 }
 
 void FrmMap::drawObjects() {
+    if (m_drawsHeld) return;
     QImage canvas = m_back->image().copy();
     if (m_state.showGrid) MapView::drawGridOver(canvas, doc(), colorFromStored(m_state.gridcolor));
     m_objects.drawOverlay(canvas, m_state.entieLib, overlayToggles(m_state), m_cad->font());
@@ -314,6 +317,7 @@ void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifie
 }
 
 void FrmMap::cellsChanged(const QRect& cells) {
+    if (m_drawsHeld) return;
     m_view.drawCells(m_back->image(), m_document.map(), m_state.tileLib.tilePics, cells);
     drawObjects();
 }
@@ -659,39 +663,52 @@ void FrmMap::InsertPrefab() {
 
 bool FrmMap::openmap(const QString& path) {
     const QString before = caption();
-    // Reading is no edit: the history starts at what was read.
-    const OpenMapResult result = m_document.replaceMap(
-        [&](MapDoc& map) { return varno::openmap(map, m_state, m_dialogs, path); });
+    // Read whole apart, with the window's view: while a question about a
+    // failing step is up, the window keeps showing what it showed, and
+    // nothing (a redraw, an autosave) sees a half-read map.
+    MapDoc read;
+    static_cast<MapViewState&>(read) = view();
+    const OpenMapResult result = varno::openmap(read, m_state, m_dialogs, path);
+    // Then taken in one step, also what was read before the user chose to
+    // close the map, and drawn once. Reading is no edit: the history starts
+    // at what was read.
+    m_drawsHeld = true;
+    m_document.replaceMap([&](MapDoc& map) { map = std::move(read); });
+    m_drawsHeld = false;
     setCaption(result.caption.isEmpty() ? before : result.caption);
     if (result.entieSetReloaded) refreshEntieList();
     if (result.hidden) {
-        // Hidden, not closed: the window still counts as open, but commands
-        // act on the topmost window still shown, if any.
-        auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-        if (!sub) {
-            hide();
-            return false;
-        }
-        sub->hide();
-        if (QMdiArea* area = sub->mdiArea(); area && area->currentSubWindow() == sub) {
-            area->setActiveSubWindow(nullptr);
-            const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
-            for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-                if ((*it)->isVisible()) {
-                    area->setActiveSubWindow(*it);
-                    break;
-                }
-            }
-        }
+        hideAfterFailedRead();
         return false;
     }
-    drawmap();
+    redrawAll();
     // Problems skipped quietly while reading would otherwise go unseen.
     if (!result.problems.isEmpty())
         m_dialogs.message(openProblemsText(result.problems),
                           QStringLiteral("Map opened with problems"), MsgIcon::Exclamation);
     offerConflicts(path);
     return result.complete;
+}
+
+void FrmMap::hideAfterFailedRead() {
+    // Hidden, not closed: the window still counts as open, but commands
+    // act on the topmost window still shown, if any.
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub) {
+        hide();
+        return;
+    }
+    sub->hide();
+    if (QMdiArea* area = sub->mdiArea(); area && area->currentSubWindow() == sub) {
+        area->setActiveSubWindow(nullptr);
+        const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+            if ((*it)->isVisible()) {
+                area->setActiveSubWindow(*it);
+                break;
+            }
+        }
+    }
 }
 
 bool FrmMap::savemap(const QString& path) {

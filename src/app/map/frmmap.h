@@ -165,6 +165,8 @@ protected:
 private:
     // Sizes the back buffer to the canvas and gives the view the grid colours.
     void prepareBack();
+    // The user chose to close a map that did not read: the window hides.
+    void hideAfterFailedRead();
     void buildControls();
     void showCaption();
     // Redraws after the document changed cells, size or objects.
@@ -295,6 +297,9 @@ private:
     bool m_pressActivated = false;
     // From that press until its release: the canvas ignores the gesture.
     bool m_ignoringPress = false;
+    // While the document takes a map read whole: its signals draw nothing,
+    // the map is drawn once after.
+    bool m_drawsHeld = false;
     // Where the pointer is on the canvas; none once it left.
     std::optional<QPoint> m_pointerAt;
 

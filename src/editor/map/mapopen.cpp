@@ -38,6 +38,8 @@ private:
 OpenMapResult openmap(MapDoc& doc, EditorState& state, Dialogs& dialogs, const QString& path,
                       MapReading how) {
     EditorMapSets sets(state, dialogs);
+    // The sets the map names are said loaded once, after the whole read.
+    const CatalogueEvents::Hold hold(state.events());
     return readMap(doc, sets, path, how);
 }
 

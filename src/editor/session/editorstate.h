@@ -28,10 +28,11 @@ public:
     // of the state says its changes through the same object.
     EditorState() {
         auto events = m_events;
-        entieSetChanged = [events] { emit events->entieSetChanged(); };
-        tileSetChanged = [events] { emit events->tileSetChanged(); };
-        spriteSetChanged = [events] { emit events->spriteSetChanged(); };
-        inoSetChanged = [events] { emit events->inoSetChanged(); };
+        using Set = CatalogueEvents::Set;
+        entieSetChanged = [events] { events->tellChanged(Set::Entie); };
+        tileSetChanged = [events] { events->tellChanged(Set::Tile); };
+        spriteSetChanged = [events] { events->tellChanged(Set::Sprite); };
+        inoSetChanged = [events] { events->tellChanged(Set::Ino); };
         prefabsChanged = [events](const PrefabChange& change) {
             emit events->prefabsChanged(change);
         };
