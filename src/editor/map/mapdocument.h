@@ -16,6 +16,7 @@
 
 namespace varno {
 
+class MapCommand;
 class PaintStrokeCommand;
 class ModifyObjectsCommand;
 
@@ -39,9 +40,6 @@ private:
     TileGrid& m_grid;
     CellChanges& m_changes;
 };
-class SettingsCommand;
-class AppendObjectsCommand;
-class RemoveObjectsCommand;
 
 // The map of one map window with its edit history. Every change of the
 // map's content (cells, objects, size, name, description) is a command on
@@ -138,11 +136,8 @@ signals:
     void modifiedChanged(bool modified);
 
 private:
-    friend class PaintStrokeCommand;
-    friend class ModifyObjectsCommand;
-    friend class SettingsCommand;
-    friend class AppendObjectsCommand;
-    friend class RemoveObjectsCommand;
+    // The commands change the content and raise the signals.
+    friend class MapCommand;
     void push(QUndoCommand* command);
     void emitModified();
 
