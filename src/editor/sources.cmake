@@ -15,6 +15,8 @@ target_sources(varno_editor PRIVATE
   src/editor/map/cellfill.h
   src/editor/map/commands/appendobjectscommand.cpp
   src/editor/map/commands/appendobjectscommand.h
+  src/editor/map/commands/dragobjectscommand.cpp
+  src/editor/map/commands/dragobjectscommand.h
   src/editor/map/commands/mapcommand.cpp
   src/editor/map/commands/mapcommand.h
   src/editor/map/commands/modifyobjectscommand.cpp

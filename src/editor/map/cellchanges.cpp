@@ -25,6 +25,17 @@ void CellChanges::addSpan(int32_t index, const uint8_t* before, int32_t count, u
     m_after.insert(m_after.end(), count, after);
 }
 
+void CellChanges::append(const CellChanges& later) {
+    for (const Run& run : later.m_runs) {
+        if (!m_runs.isEmpty() && m_runs.back().start + m_runs.back().length == run.start)
+            m_runs.back().length += run.length;
+        else
+            m_runs.push_back(run);
+    }
+    m_before.append(later.m_before.constData(), later.m_before.size());
+    m_after.append(later.m_after.constData(), later.m_after.size());
+}
+
 std::size_t CellChanges::bytes() const {
     return std::size_t(m_runs.capacity()) * sizeof(Run) + std::size_t(m_before.capacity()) +
            std::size_t(m_after.capacity());

@@ -21,6 +21,8 @@ public:
     // Records `count` consecutive cells from `index`, whose old tiles are
     // `before`, all changing to `after`.
     void addSpan(int32_t index, const uint8_t* before, int32_t count, uint8_t after);
+    // Records the cells of `later`, a later part of the same edit.
+    void append(const CellChanges& later);
 
     bool isEmpty() const { return m_runs.isEmpty(); }
     std::size_t cellCount() const { return std::size_t(m_before.size()); }

@@ -1,6 +1,7 @@
 #include "editor/map/mapdocument.h"
 
 #include "editor/map/commands/appendobjectscommand.h"
+#include "editor/map/commands/dragobjectscommand.h"
 #include "editor/map/commands/modifyobjectscommand.h"
 #include "editor/map/commands/objectmarks.h"
 #include "editor/map/commands/paintstrokecommand.h"
@@ -9,14 +10,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace varno {
 
 MapDocument::MapDocument(QObject* parent) : QObject(parent) {
-    // Any other step, an undo or a redo closes the open stroke.
+    // Any other step, an undo or a redo closes the open stroke and the open
+    // drag. The stack reports a merged cell or drag change too, after the
+    // merge: paintCell() and dragObjects() open theirs again.
     connect(&m_undo, &QUndoStack::indexChanged, this, [this] {
-        m_stroke = nullptr;
-        m_drag = nullptr;
+        m_strokeOpen = false;
+        m_dragOpen = false;
     });
     connect(&m_undo, &QUndoStack::cleanChanged, this, &MapDocument::emitModified);
 }
@@ -44,8 +48,8 @@ void MapDocument::markSaved() {
 }
 
 void MapDocument::contentReplaced(bool modified) {
-    m_stroke = nullptr;
-    m_drag = nullptr;
+    m_strokeOpen = false;
+    m_dragOpen = false;
     m_undo.clear();
     m_forcedModified = modified;
     emitModified();
@@ -56,8 +60,8 @@ void MapDocument::contentReplaced(bool modified) {
 
 void MapDocument::push(QUndoCommand* command) {
     // Every new step closes the open stroke and the open drag.
-    m_stroke = nullptr;
-    m_drag = nullptr;
+    m_strokeOpen = false;
+    m_dragOpen = false;
     m_undo.push(command);
 }
 
@@ -65,41 +69,34 @@ bool MapDocument::paintCell(int row, int col, uint8_t tile, const QString& text)
     TileGrid& grid = m_doc.tileMap;
     if (!grid.contains(row, col) || grid.at(row, col) == tile) return false;
     const int32_t index = int32_t(row) * grid.columns() + col;
-    if (m_stroke) {
-        m_stroke->add(index, grid.at(row, col), tile);
-    } else {
-        auto* stroke = new PaintStrokeCommand(*this, text);
-        stroke->add(index, grid.at(row, col), tile);
-        stroke->setApplied();
-        push(stroke);
-        m_stroke = stroke;
-    }
-    emit cellsChanged(QRect(col, row, 1, 1));
+    endDrag();
+    // The cell's redo paints it; it merges into the open stroke on top, or
+    // else opens a stroke of its own (the stack does not merge into the step
+    // the map was saved at).
+    m_undo.push(new PaintStrokeCommand(*this, text, index, grid.at(row, col), tile));
+    m_strokeOpen = true;
     return true;
 }
 
 void MapDocument::endStroke() {
-    m_stroke = nullptr;
+    m_strokeOpen = false;
 }
 
 void MapDocument::dragObjects(const QString& text, std::vector<std::pair<int, MapObj>> changes) {
     endStroke();
-    if (m_drag) {
-        m_drag->extend(changes);
-        return;
-    }
     std::vector<ModifyObjectsCommand::Change> real;
     for (auto& [index, value] : changes)
         if (index >= 0 && index < m_doc.objCount())
             real.push_back({index, m_doc.objs[index], std::move(value)});
     if (real.empty()) return;
-    auto* drag = new ModifyObjectsCommand(*this, text, std::move(real), -1);
-    push(drag);
-    m_drag = drag;
+    // Applied by its redo, the change merges into the open drag on top or
+    // else opens a drag of its own.
+    m_undo.push(new DragObjectsCommand(*this, text, std::move(real)));
+    m_dragOpen = true;
 }
 
 void MapDocument::endDrag() {
-    m_drag = nullptr;
+    m_dragOpen = false;
 }
 
 void MapDocument::clearTiles() {
@@ -111,19 +108,14 @@ void MapDocument::clearTiles() {
 }
 
 bool MapDocument::editCells(const QString& text, const std::function<void(CellWriter&)>& edit) {
-    endStroke();
-    endDrag();
-    auto* command = new PaintStrokeCommand(*this, text);
+    auto command = std::make_unique<PaintStrokeCommand>(*this, text);
     CellWriter writer(m_doc.tileMap, command->cells());
     edit(writer);
-    if (command->isEmpty()) {
-        delete command;
-        return false;
-    }
+    if (command->isEmpty()) return false;
     command->cells().shrink();
-    command->setApplied();
-    push(command);
-    emit cellsChanged(command->cells().bounds(m_doc.tileMap.columns()));
+    // The writer stored the cells as it went; the push's redo stores them
+    // again and tells the views.
+    push(command.release());
     return true;
 }
 
@@ -180,9 +172,7 @@ MapSettingsResult MapDocument::applySettings(const MapSettingsTexts& texts) {
     if (old.mapW == after.mapW && old.maph == after.maph && old.name == after.name &&
         old.discr == after.discr)
         return result;
-    auto* command = new SettingsCommand(*this, std::move(old), std::move(after));
-    command->setApplied();
-    push(command);
+    push(new SettingsCommand(*this, std::move(old), std::move(after)));
     if (result.resized) emit sizeChanged();
     emit nameChanged();
     return result;

@@ -17,8 +17,6 @@
 namespace varno {
 
 class MapCommand;
-class PaintStrokeCommand;
-class ModifyObjectsCommand;
 
 // Writes cells of a map as part of one edit (MapDocument::editCells): every
 // cell it changes is recorded with its old tile. Cells outside the map are
@@ -143,8 +141,10 @@ private:
 
     MapDoc m_doc;
     QUndoStack m_undo;
-    PaintStrokeCommand* m_stroke = nullptr;
-    ModifyObjectsCommand* m_drag = nullptr;
+    // A painted cell or a drag change merges into the step on top of the
+    // stack while its stroke or drag is open.
+    bool m_strokeOpen = false;
+    bool m_dragOpen = false;
     bool m_forcedModified = false;
     bool m_lastModified = false;
     QString m_caption;

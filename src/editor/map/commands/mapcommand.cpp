@@ -24,4 +24,12 @@ void MapCommand::nameChanged() const {
     emit m_document.nameChanged();
 }
 
+bool MapCommand::strokeOpen() const {
+    return m_document.m_strokeOpen;
+}
+
+bool MapCommand::dragOpen() const {
+    return m_document.m_dragOpen;
+}
+
 } // namespace varno

@@ -2,8 +2,6 @@
 
 #include "editor/map/commands/objectmarks.h"
 
-#include <algorithm>
-
 namespace varno {
 
 ModifyObjectsCommand::ModifyObjectsCommand(MapDocument& document, const QString& text,
@@ -13,7 +11,7 @@ ModifyObjectsCommand::ModifyObjectsCommand(MapDocument& document, const QString&
 }
 
 int ModifyObjectsCommand::id() const {
-    return m_mergeKey >= 0 ? 0x4f00 + m_mergeKey : -1;
+    return m_mergeKey >= 0 ? kObjectTypingId + m_mergeKey : -1;
 }
 
 bool ModifyObjectsCommand::mergeWith(const QUndoCommand* other) {
@@ -25,21 +23,6 @@ bool ModifyObjectsCommand::mergeWith(const QUndoCommand* other) {
     // Typed back to what it was: the step goes from the history.
     setObsolete(sameButMark(m_changes[0].before, m_changes[0].after));
     return true;
-}
-
-void ModifyObjectsCommand::extend(std::vector<std::pair<int, MapObj>>& changes) {
-    MapDoc& doc = map();
-    for (auto& [index, value] : changes) {
-        if (index < 0 || index >= doc.objCount()) continue;
-        auto it = std::find_if(m_changes.begin(), m_changes.end(),
-                               [index = index](const Change& c) { return c.index == index; });
-        if (it == m_changes.end()) {
-            m_changes.push_back({index, doc.objs[index], value});
-        } else {
-            it->after = value;
-        }
-    }
-    apply(false);
 }
 
 void ModifyObjectsCommand::apply(bool back) {

@@ -3,7 +3,6 @@
 #include "editor/map/commands/mapcommand.h"
 
 #include <QString>
-#include <utility>
 #include <vector>
 
 namespace varno {
@@ -23,10 +22,12 @@ public:
 
     int id() const override;
     bool mergeWith(const QUndoCommand* other) override;
-    // Adds to an open drag: objects met before keep their first `before`.
-    void extend(std::vector<std::pair<int, MapObj>>& changes);
     void redo() override { apply(false); }
     void undo() override { apply(true); }
+
+protected:
+    std::vector<Change>& changes() { return m_changes; }
+    const std::vector<Change>& changes() const { return m_changes; }
 
 private:
     void apply(bool back);

@@ -7,17 +7,19 @@ PaintStrokeCommand::PaintStrokeCommand(MapDocument& document, const QString& tex
     setText(text);
 }
 
-void PaintStrokeCommand::add(int32_t index, uint8_t before, uint8_t after) {
+PaintStrokeCommand::PaintStrokeCommand(MapDocument& document, const QString& text, int32_t index,
+                                       uint8_t before, uint8_t after)
+    : PaintStrokeCommand(document, text) {
     m_cells.add(index, before, after);
-    map().tileMap.setAt(index, after);
+}
+
+bool PaintStrokeCommand::mergeWith(const QUndoCommand* other) {
+    if (!strokeOpen()) return false;
+    m_cells.append(static_cast<const PaintStrokeCommand*>(other)->m_cells);
+    return true;
 }
 
 void PaintStrokeCommand::redo() {
-    // The cells were stored as they were painted.
-    if (m_skipRedo) {
-        m_skipRedo = false;
-        return;
-    }
     TileGrid& grid = map().tileMap;
     m_cells.applyAfter(grid);
     cellsChanged(m_cells.bounds(grid.columns()));

@@ -13,18 +13,6 @@ SettingsCommand::SettingsCommand(MapDocument& document, MapHead before, MapHead 
     setText(QStringLiteral("map settings"));
 }
 
-void SettingsCommand::redo() {
-    if (m_skipRedo) {
-        m_skipRedo = false;
-        return;
-    }
-    apply(m_after);
-}
-
-void SettingsCommand::undo() {
-    apply(m_before);
-}
-
 void SettingsCommand::apply(const MapHead& head) {
     MapDoc& doc = map();
     const bool resized = head.mapW != doc.mapW || head.maph != doc.maph;

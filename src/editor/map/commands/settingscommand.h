@@ -17,21 +17,22 @@ struct MapHead {
     static MapHead of(const MapDoc& doc, bool withTiles);
 };
 
-// The map settings dialog's change: the map's head before and after.
+// The map settings dialog's change: the map's head before and after. Each
+// of redo and undo raises the signals of what it changed, so the first redo,
+// pushed once the settings were applied, writes the same head again and
+// raises none.
 class SettingsCommand : public MapCommand {
 public:
     SettingsCommand(MapDocument& document, MapHead before, MapHead after);
 
-    void redo() override;
-    void undo() override;
-    void setApplied() { m_skipRedo = true; }
+    void redo() override { apply(m_after); }
+    void undo() override { apply(m_before); }
 
 private:
     void apply(const MapHead& head);
 
     MapHead m_before;
     MapHead m_after;
-    bool m_skipRedo = false;
 };
 
 } // namespace varno
