@@ -13,6 +13,22 @@ target_sources(varno_editor PRIVATE
   src/editor/map/cellchanges.h
   src/editor/map/cellfill.cpp
   src/editor/map/cellfill.h
+  src/editor/map/commands/appendobjectscommand.cpp
+  src/editor/map/commands/appendobjectscommand.h
+  src/editor/map/commands/dragobjectscommand.cpp
+  src/editor/map/commands/dragobjectscommand.h
+  src/editor/map/commands/mapcommand.cpp
+  src/editor/map/commands/mapcommand.h
+  src/editor/map/commands/modifyobjectscommand.cpp
+  src/editor/map/commands/modifyobjectscommand.h
+  src/editor/map/commands/objectmarks.cpp
+  src/editor/map/commands/objectmarks.h
+  src/editor/map/commands/paintstrokecommand.cpp
+  src/editor/map/commands/paintstrokecommand.h
+  src/editor/map/commands/removeobjectscommand.cpp
+  src/editor/map/commands/removeobjectscommand.h
+  src/editor/map/commands/settingscommand.cpp
+  src/editor/map/commands/settingscommand.h
   src/editor/map/conflictoutline.cpp
   src/editor/map/conflictoutline.h
   src/editor/map/mapcamera.cpp

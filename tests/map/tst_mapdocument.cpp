@@ -25,6 +25,53 @@ QStringList ids(const MapDoc& doc) {
     return list;
 }
 
+// A document whose map holds objects a at x 0 and b at x 100, with no history.
+void setUpTwoObjects(MapDocument& doc) {
+    varno::test::mapForSetUp(doc).objs = {object(0, "a"), object(100, "b")};
+    doc.contentReplaced();
+}
+
+// Object `index` of the map moved to x.
+std::pair<int, MapObj> movedTo(const MapDocument& doc, int index, int x) {
+    MapObj obj = doc.map().objs[index];
+    obj.x = int16_t(x);
+    return {index, obj};
+}
+
+// Does what the rows of the merging tests name between two parts of a
+// stroke, a drag or the panel's typing; false for a name it does not know.
+bool doBetween(MapDocument& doc, const QString& between) {
+    QUndoStack& stack = doc.undoStack();
+    if (between == "endStroke") {
+        doc.endStroke();
+    } else if (between == "endDrag") {
+        doc.endDrag();
+    } else if (between == "undo and redo") {
+        stack.undo();
+        stack.redo();
+    } else if (between == "markSaved") {
+        doc.markSaved();
+    } else if (between == "setClean") {
+        stack.setClean();
+    } else if (between == "paint") {
+        doc.paintCell(40, 40, 9);
+    } else if (between == "drag b") {
+        doc.dragObjects("move objects", {movedTo(doc, 1, 150)});
+    } else if (between == "edit b") {
+        doc.modifyObjects("move object", {movedTo(doc, 1, 170)});
+    } else if (between == "edit b and undo it") {
+        doc.modifyObjects("move object", {movedTo(doc, 1, 170)});
+        stack.undo();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool savesBetween(const QString& between) {
+    return between == "markSaved" || between == "setClean";
+}
+
 } // namespace
 
 class TestMapDocument : public QObject {
@@ -39,6 +86,14 @@ private slots:
     void panelTypingMergesIntoOneStep();
     void dragIsOneStep();
     void clearTilesUndoes();
+    void strokeClosesAtTheNextStep_data();
+    void strokeClosesAtTheNextStep();
+    void strokeOverItsOwnCellsUndoesToTheFirstTiles();
+    void dragClosesAtTheNextStep_data();
+    void dragClosesAtTheNextStep();
+    void dragBackToItsStartStaysAStep();
+    void panelTypingMergesAcrossOnlyItsOwnSteps_data();
+    void panelTypingMergesAcrossOnlyItsOwnSteps();
 };
 
 void TestMapDocument::strokeIsOneStepAndRedoesExactly() {
@@ -282,6 +337,170 @@ void TestMapDocument::clearTilesUndoes() {
     doc.undoStack().undo();
     QCOMPARE(doc.map().tileMap.at(5, 6), uint8_t(9));
     QCOMPARE(doc.map().tileMap.at(45, 45), uint8_t(4));
+}
+
+void TestMapDocument::strokeClosesAtTheNextStep_data() {
+    QTest::addColumn<QString>("between");
+    // The steps a stroke of two cells, what lies between and a stroke of two
+    // more cells make.
+    QTest::addColumn<int>("steps");
+    QTest::newRow("release") << "endStroke" << 2;
+    QTest::newRow("end of a drag") << "endDrag" << 1;
+    QTest::newRow("undo and redo") << "undo and redo" << 2;
+    QTest::newRow("save") << "markSaved" << 2;
+    QTest::newRow("stack set clean") << "setClean" << 2;
+    QTest::newRow("object step") << "edit b" << 3;
+    QTest::newRow("object step undone") << "edit b and undo it" << 2;
+    QTest::newRow("drag") << "drag b" << 3;
+}
+
+void TestMapDocument::strokeClosesAtTheNextStep() {
+    QFETCH(QString, between);
+    QFETCH(int, steps);
+    MapDocument doc;
+    setUpTwoObjects(doc);
+    QSignalSpy cells(&doc, &MapDocument::cellsChanged);
+    QVERIFY(doc.paintCell(0, 0, 1));
+    QVERIFY(doc.paintCell(0, 1, 1));
+    QVERIFY(doBetween(doc, between));
+    QVERIFY(doc.paintCell(1, 0, 2));
+    QVERIFY(doc.paintCell(1, 1, 2));
+    doc.endStroke();
+    QCOMPARE(doc.undoStack().count(), steps);
+    QCOMPARE(doc.undoStack().undoText(), QString("paint tiles"));
+    // Every cell reached the views as it was painted, once and alone.
+    QList<QRect> rects;
+    for (const QList<QVariant>& args : cells)
+        rects << args.at(0).toRect();
+    QCOMPARE(rects.first(2), QList<QRect>({QRect(0, 0, 1, 1), QRect(1, 0, 1, 1)}));
+    QCOMPARE(rects.last(2), QList<QRect>({QRect(0, 1, 1, 1), QRect(1, 1, 1, 1)}));
+
+    // One undo takes the second part back, and the first with it when both
+    // are one step.
+    doc.undoStack().undo();
+    QCOMPARE(doc.map().tileMap.at(1, 0), uint8_t(0));
+    QCOMPARE(doc.map().tileMap.at(1, 1), uint8_t(0));
+    QCOMPARE(doc.map().tileMap.at(0, 1), uint8_t(steps > 1 ? 1 : 0));
+    QCOMPARE(doc.map().tileMap.at(0, 0), uint8_t(steps > 1 ? 1 : 0));
+    // Saved between the parts: that undo is back at the saved map.
+    if (savesBetween(between)) QVERIFY(!doc.isModified());
+    doc.undoStack().redo();
+    QCOMPARE(doc.map().tileMap.at(0, 0), uint8_t(1));
+    QCOMPARE(doc.map().tileMap.at(1, 1), uint8_t(2));
+    QCOMPARE(doc.isModified(), true);
+}
+
+void TestMapDocument::strokeOverItsOwnCellsUndoesToTheFirstTiles() {
+    MapDocument doc;
+    varno::test::mapForSetUp(doc).tileMap.setAt(5, 7);
+    doc.contentReplaced();
+    // Along a row and back over it with other tiles, then a cell far away.
+    for (uint8_t tile : {1, 2, 3})
+        for (int col = 0; col < 10; ++col)
+            QVERIFY(doc.paintCell(0, tile == 2 ? 9 - col : col, tile));
+    QVERIFY(doc.paintCell(30, 3, 4));
+    doc.endStroke();
+    QCOMPARE(doc.undoStack().count(), 1);
+    const std::vector<uint8_t> painted = doc.map().tileMap.cells();
+    QCOMPARE(doc.map().tileMap.at(0, 5), uint8_t(3));
+
+    QSignalSpy cells(&doc, &MapDocument::cellsChanged);
+    doc.undoStack().undo();
+    QCOMPARE(doc.map().tileMap.at(0, 5), uint8_t(7));
+    QCOMPARE(doc.map().tileMap.at(0, 4), uint8_t(0));
+    QCOMPARE(doc.map().tileMap.at(30, 3), uint8_t(0));
+    QCOMPARE(cells.count(), 1);
+    QCOMPARE(cells.last().at(0).toRect(), QRect(0, 0, 10, 31));
+    doc.undoStack().redo();
+    QCOMPARE(doc.map().tileMap.cells(), painted);
+}
+
+void TestMapDocument::dragClosesAtTheNextStep_data() {
+    QTest::addColumn<QString>("between");
+    // The steps two moves of a, what lies between and a move of a and b make.
+    QTest::addColumn<int>("steps");
+    QTest::newRow("release") << "endDrag" << 2;
+    QTest::newRow("end of a stroke") << "endStroke" << 1;
+    QTest::newRow("undo and redo") << "undo and redo" << 2;
+    QTest::newRow("save") << "markSaved" << 2;
+    QTest::newRow("stack set clean") << "setClean" << 2;
+    QTest::newRow("paint") << "paint" << 3;
+    QTest::newRow("object step undone") << "edit b and undo it" << 2;
+}
+
+void TestMapDocument::dragClosesAtTheNextStep() {
+    QFETCH(QString, between);
+    QFETCH(int, steps);
+    MapDocument doc;
+    setUpTwoObjects(doc);
+    // The objects follow the pointer at once.
+    doc.dragObjects("move objects", {movedTo(doc, 0, 10)});
+    QCOMPARE(doc.map().objs[0].x, int16_t(10));
+    doc.dragObjects("move objects", {movedTo(doc, 0, 20)});
+    QCOMPARE(doc.map().objs[0].x, int16_t(20));
+    QVERIFY(doBetween(doc, between));
+    doc.dragObjects("move objects", {movedTo(doc, 0, 30), movedTo(doc, 1, 150)});
+    QCOMPARE(doc.map().objs[0].x, int16_t(30));
+    QCOMPARE(doc.map().objs[1].x, int16_t(150));
+    doc.endDrag();
+    QCOMPARE(doc.undoStack().count(), steps);
+    QCOMPARE(doc.undoStack().undoText(), QString("move objects"));
+
+    doc.undoStack().undo();
+    QCOMPARE(doc.map().objs[0].x, int16_t(steps > 1 ? 20 : 0));
+    QCOMPARE(doc.map().objs[1].x, int16_t(100));
+    if (savesBetween(between)) QVERIFY(!doc.isModified());
+    while (doc.undoStack().canUndo())
+        doc.undoStack().undo();
+    QCOMPARE(doc.map().objs[0].x, int16_t(0));
+    while (doc.undoStack().canRedo())
+        doc.undoStack().redo();
+    QCOMPARE(doc.map().objs[0].x, int16_t(30));
+    QCOMPARE(doc.map().objs[1].x, int16_t(150));
+}
+
+void TestMapDocument::dragBackToItsStartStaysAStep() {
+    MapDocument doc;
+    setUpTwoObjects(doc);
+    doc.dragObjects("move objects", {movedTo(doc, 0, 10)});
+    doc.dragObjects("move objects", {movedTo(doc, 0, 0)});
+    doc.endDrag();
+    // The press and the release are one step even where nothing moved.
+    QCOMPARE(doc.undoStack().count(), 1);
+    QVERIFY(doc.isModified());
+    doc.undoStack().undo();
+    QCOMPARE(doc.map().objs[0].x, int16_t(0));
+    QVERIFY(!doc.isModified());
+}
+
+void TestMapDocument::panelTypingMergesAcrossOnlyItsOwnSteps_data() {
+    QTest::addColumn<QString>("between");
+    // The steps typing "s", what lies between and typing "st" make.
+    QTest::addColumn<int>("steps");
+    QTest::newRow("release") << "endStroke" << 1;
+    QTest::newRow("end of a drag") << "endDrag" << 1;
+    QTest::newRow("undo and redo") << "undo and redo" << 1;
+    QTest::newRow("save") << "markSaved" << 2;
+    QTest::newRow("paint") << "paint" << 3;
+    QTest::newRow("drag") << "drag b" << 3;
+}
+
+void TestMapDocument::panelTypingMergesAcrossOnlyItsOwnSteps() {
+    QFETCH(QString, between);
+    QFETCH(int, steps);
+    MapDocument doc;
+    setUpTwoObjects(doc);
+    MapObj obj = doc.map().objs[0];
+    obj.id = "s";
+    doc.modifyObjects("edit ID", {{0, obj}}, 1);
+    QVERIFY(doBetween(doc, between));
+    obj = doc.map().objs[0];
+    obj.id = "st";
+    doc.modifyObjects("edit ID", {{0, obj}}, 1);
+    QCOMPARE(doc.undoStack().count(), steps);
+    QCOMPARE(doc.map().objs[0].id, QString("st"));
+    doc.undoStack().undo();
+    QCOMPARE(doc.map().objs[0].id, QString(steps > 1 ? "s" : "a"));
 }
 
 VARNO_TEST_MAIN(TestMapDocument, QCoreApplication)

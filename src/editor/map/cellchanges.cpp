@@ -7,22 +7,37 @@
 namespace varno {
 
 void CellChanges::add(int32_t index, uint8_t before, uint8_t after) {
-    if (!m_runs.isEmpty() && m_runs.back().start + m_runs.back().length == index)
+    if (!m_runs.isEmpty() && m_runs.back().start + m_runs.back().length == index) {
         ++m_runs.back().length;
-    else
-        m_runs.push_back({index, 1});
-    m_before.push_back(before);
-    m_after.push_back(after);
+    } else {
+        const Run run{index, 1};
+        m_runs.append(&run, 1);
+    }
+    m_before.append(&before, 1);
+    m_after.append(&after, 1);
 }
 
 void CellChanges::addSpan(int32_t index, const uint8_t* before, int32_t count, uint8_t after) {
     if (count <= 0) return;
-    if (!m_runs.isEmpty() && m_runs.back().start + m_runs.back().length == index)
+    if (!m_runs.isEmpty() && m_runs.back().start + m_runs.back().length == index) {
         m_runs.back().length += count;
-    else
-        m_runs.push_back({index, count});
+    } else {
+        const Run run{index, count};
+        m_runs.append(&run, 1);
+    }
     m_before.append(before, count);
-    m_after.insert(m_after.end(), count, after);
+    m_after.append(count, after);
+}
+
+void CellChanges::append(const CellChanges& later) {
+    for (const Run& run : later.m_runs) {
+        if (!m_runs.isEmpty() && m_runs.back().start + m_runs.back().length == run.start)
+            m_runs.back().length += run.length;
+        else
+            m_runs.append(&run, 1);
+    }
+    m_before.append(later.m_before.data(), later.m_before.size());
+    m_after.append(later.m_after.data(), later.m_after.size());
 }
 
 std::size_t CellChanges::bytes() const {
@@ -47,9 +62,10 @@ void CellChanges::applyAfter(TileGrid& grid) const {
 void CellChanges::applyBefore(TileGrid& grid) const {
     // Backwards, so that a cell recorded twice ends with its first tile.
     std::size_t offset = std::size_t(m_before.size());
-    for (auto it = m_runs.crbegin(); it != m_runs.crend(); ++it) {
-        offset -= std::size_t(it->length);
-        std::memcpy(grid.cellsAt(it->start), m_before.data() + offset, std::size_t(it->length));
+    for (const Run* run = m_runs.end(); run != m_runs.begin();) {
+        --run;
+        offset -= std::size_t(run->length);
+        std::memcpy(grid.cellsAt(run->start), m_before.data() + offset, std::size_t(run->length));
     }
 }
 

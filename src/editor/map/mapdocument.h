@@ -16,8 +16,7 @@
 
 namespace varno {
 
-class PaintStrokeCommand;
-class ModifyObjectsCommand;
+class MapCommand;
 
 // Writes cells of a map as part of one edit (MapDocument::editCells): every
 // cell it changes is recorded with its old tile. Cells outside the map are
@@ -39,9 +38,6 @@ private:
     TileGrid& m_grid;
     CellChanges& m_changes;
 };
-class SettingsCommand;
-class AppendObjectsCommand;
-class RemoveObjectsCommand;
 
 // The map of one map window with its edit history. Every change of the
 // map's content (cells, objects, size, name, description) is a command on
@@ -138,18 +134,17 @@ signals:
     void modifiedChanged(bool modified);
 
 private:
-    friend class PaintStrokeCommand;
-    friend class ModifyObjectsCommand;
-    friend class SettingsCommand;
-    friend class AppendObjectsCommand;
-    friend class RemoveObjectsCommand;
+    // The commands change the content and raise the signals.
+    friend class MapCommand;
     void push(QUndoCommand* command);
     void emitModified();
 
     MapDoc m_doc;
     QUndoStack m_undo;
-    PaintStrokeCommand* m_stroke = nullptr;
-    ModifyObjectsCommand* m_drag = nullptr;
+    // A painted cell or a drag change merges into the step on top of the
+    // stack while its stroke or drag is open.
+    bool m_strokeOpen = false;
+    bool m_dragOpen = false;
     bool m_forcedModified = false;
     bool m_lastModified = false;
     QString m_caption;
