@@ -2,6 +2,8 @@
 #include "app/map/frmmapsettings.h"
 #include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
+#include "app/ui/picturebox.h"
+#include "core/io/paths.h"
 #include "editor/map/mapopen.h"
 #include "editor/session/commands.h"
 #include "editor/ui/scripteddialogs.h"
@@ -12,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "mapsetup.h"
@@ -302,6 +306,62 @@ private slots:
         QVERIFY(ed.dialogs.saveDialogs.isEmpty());
         QCOMPARE(map->doc().objCount(), int16_t(0));
         QCOMPARE(map->doc().mapW, int16_t(45));
+    }
+
+    // An opened map reaches the canvas in one frame: the sets it loads and
+    // the content it takes draw nothing on the way.
+    void anOpenedMapIsDrawnOnce() {
+        AppState state;
+        state.appDir = varno::test::sampleGame();
+        ScriptedDialogs dialogs;
+        FrmMapEdit frame(state, dialogs);
+        frame.show();
+        FrmMap* map = frame.newMapWindow();
+        QSignalSpy frames(map->canvas(), &PictureBox::imageSet);
+        QVERIFY(map->openmap(dataPath(state.appDir, sub::maps, QStringLiteral("village.map"))));
+        QCOMPARE(frames.size(), 1);
+        QCOMPARE(map->doc().mapName, QString("Village"));
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    // The question at a failing step is asked while the window still shows
+    // what it showed; Yes leaves it holding what was read so far, taken in
+    // one step.
+    void aQuestionFindsTheWindowAsItWas() {
+        struct WatchingDialogs : ScriptedDialogs {
+            std::function<void()> asked;
+            MsgResult showMessage(const ShownMessage& m) override {
+                if (asked) asked();
+                return ScriptedDialogs::showMessage(m);
+            }
+        };
+        AppState state;
+        state.appDir = varno::test::sampleGame();
+        WatchingDialogs dialogs;
+        FrmMapEdit frame(state, dialogs);
+        frame.show();
+        QTemporaryDir dir;
+        QFile village(dataPath(state.appDir, sub::maps, QStringLiteral("village.map")));
+        QVERIFY(village.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = village.readAll().split('\n');
+        lines[9] = "not a tile\r"; // the first cell
+        const QString broken = dir.filePath("broken.map");
+        QVERIFY(MapFixture::writeFile(broken, lines.join('\n')));
+        FrmMap* map = frame.newMapWindow();
+        QSignalSpy frames(map->canvas(), &PictureBox::imageSet);
+        int asked = 0;
+        dialogs.asked = [&] {
+            ++asked;
+            QCOMPARE(map->doc().mapName, QString());
+            QCOMPARE(map->doc().mapW, int16_t(45));
+            QCOMPARE(frames.size(), 0);
+        };
+        dialogs.answerMessage(MsgResult::Yes);
+        QVERIFY(!map->openmap(broken));
+        QCOMPARE(asked, 1);
+        QCOMPARE(map->doc().mapName, QString("Village"));
+        QCOMPARE(map->doc().mapW, int16_t(29));
+        QVERIFY(!map->parentWidget()->isVisible());
     }
 
     void aMapComesBackAsSaved() {

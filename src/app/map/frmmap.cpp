@@ -666,13 +666,14 @@ bool FrmMap::openmap(const QString& path) {
     // Read whole apart, with the window's view: while a question about a
     // failing step is up, the window keeps showing what it showed, and
     // nothing (a redraw, an autosave) sees a half-read map.
+    // The sets it loads redraw the other windows after the read; this one
+    // is drawn once, at the end.
     MapDoc read;
     static_cast<MapViewState&>(read) = view();
+    m_drawsHeld = true;
     const OpenMapResult result = varno::openmap(read, m_state, m_dialogs, path);
     // Then taken in one step, also what was read before the user chose to
-    // close the map, and drawn once. Reading is no edit: the history starts
-    // at what was read.
-    m_drawsHeld = true;
+    // close the map. Reading is no edit: the history starts at what was read.
     m_document.replaceMap([&](MapDoc& map) { map = std::move(read); });
     m_drawsHeld = false;
     setCaption(result.caption.isEmpty() ? before : result.caption);

@@ -15,6 +15,7 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
 void PictureBox::setImage(const QImage& image) {
     m_image = image;
     update();
+    emit imageSet();
 }
 
 void PictureBox::clear(const QColor& background) {

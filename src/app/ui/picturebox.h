@@ -28,6 +28,8 @@ public:
     bool isMarked() const { return m_marked; }
 
 signals:
+    // setImage gave the box a new picture to show.
+    void imageSet();
     // The pointer left the box.
     void pointerLeft();
     void pressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
