@@ -20,6 +20,7 @@ int benchFill(int argc, char** argv);
 int benchMerge(int argc, char** argv);
 int benchCheck(int argc, char** argv);
 int benchObjectlist(int argc, char** argv);
+int benchOpen(int argc, char** argv);
 
 // The options of the command: the application's arguments after its name.
 QStringList commandOptions();

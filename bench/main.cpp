@@ -26,6 +26,7 @@ const Command kCommands[] = {
     {"merge", varno::bench::benchMerge, "[--write DIR]"},
     {"check", varno::bench::benchCheck, "[--write DIR]"},
     {"objectlist", varno::bench::benchObjectlist, ""},
+    {"open", varno::bench::benchOpen, ""},
 };
 
 void printUsage(std::FILE* out) {
