@@ -13,13 +13,13 @@ ObjectListModel::ObjectListModel(const EntieSet& enties, QObject* parent)
 void ObjectListModel::setDocument(MapDocument* document) {
     if (document == m_document) return;
     disconnect(m_changed);
-    disconnect(m_replaced);
     disconnect(m_gone);
     m_document = document;
     if (m_document) {
+        // A whole map replaced says objectsChanged too; a new size alone
+        // changes no object: the list is filled once a change.
         m_changed =
             connect(m_document, &MapDocument::objectsChanged, this, &ObjectListModel::refill);
-        m_replaced = connect(m_document, &MapDocument::sizeChanged, this, &ObjectListModel::refill);
         m_gone = connect(m_document, &QObject::destroyed, this, [this] {
             m_document = nullptr;
             emit documentGone();

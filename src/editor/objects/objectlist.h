@@ -45,7 +45,6 @@ private:
     MapDocument* m_document = nullptr;
     int m_rows = 0;
     QMetaObject::Connection m_changed;
-    QMetaObject::Connection m_replaced;
     QMetaObject::Connection m_gone;
 };
 
