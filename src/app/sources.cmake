@@ -31,6 +31,10 @@ target_sources(varno_app PRIVATE
   src/app/shell/gridoptions.h
   src/app/shell/icons.cpp
   src/app/shell/icons.h
+  src/app/shell/mapactions.cpp
+  src/app/shell/mapactions.h
+  src/app/shell/menuentry.cpp
+  src/app/shell/menuentry.h
   src/app/shell/recentmaps.cpp
   src/app/shell/recentmaps.h
   src/app/shell/windowmenu.cpp

@@ -35,6 +35,8 @@ target_sources(varno_editor PRIVATE
   src/editor/map/mapcamera.h
   src/editor/map/mapdocument.cpp
   src/editor/map/mapdocuments.cpp
+  src/editor/map/mapentries.cpp
+  src/editor/map/mapentries.h
   src/editor/map/mapdocuments.h
   src/editor/map/mapopen.cpp
   src/editor/map/mapopen.h

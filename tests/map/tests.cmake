@@ -7,6 +7,7 @@ varno_add_test_program(tests_map SOURCES
   map/tst_mapreading.cpp
   map/tst_mapcamera.cpp
   map/tst_mapdocument.cpp
+  map/tst_mapentries.cpp
   map/tst_painttools.cpp
   map/tst_frmmaptools.cpp
   map/tst_unsaved.cpp

@@ -2,6 +2,7 @@
 #include "app/map/frmmapsettings.h"
 #include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
+#include "app/shell/mapactions.h"
 #include "app/ui/picturebox.h"
 #include "core/io/paths.h"
 #include "editor/map/mapopen.h"
@@ -83,7 +84,7 @@ private slots:
         QCOMPARE(map->caption(), QString("Level1"));
 
         // Map > Settings shows the map's values again; Cancel applies nothing.
-        ed.frame.showMapSettings();
+        ed.frame.mapActions()->showMapSettings();
         QCOMPARE(ed.control<QLineEdit>("TxTmapW")->text(), QString("60"));
         QCOMPARE(ed.control<QLineEdit>("txtMapname")->text(), QString("Level1"));
         QCOMPARE(ed.control<QPlainTextEdit>("txtdiscr")->toPlainText(), QString("two\nlines"));
@@ -96,7 +97,7 @@ private slots:
 
     void settingsStayCentredAndFollowTheFrame() {
         Editor ed;
-        ed.frame.showMapSettings(); // no map window: nothing to show
+        ed.frame.mapActions()->showMapSettings(); // no map window: nothing to show
         QVERIFY(!ed.settings() || !ed.settings()->isVisible());
         ed.frame.newMap();
         FrmMapSettings* dialog = ed.settings();
@@ -118,7 +119,7 @@ private slots:
         const QString path = ed.fx.mapPath("a");
         QVERIFY(map->savemap(path));
         QCOMPARE(map->windowTitle(), QString(" | ") + path);
-        ed.frame.showMapSettings();
+        ed.frame.mapActions()->showMapSettings();
         ed.fillSettings("Level1", "45", "45", "");
         ed.click("cmdOk");
         QCOMPARE(map->windowTitle(), QString("Level1 | ") + path + "*");

@@ -2,6 +2,7 @@
 #include "app/map/frmmapsettings.h"
 #include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
+#include "app/shell/mapactions.h"
 #include "app/ui/picturebox.h"
 #include "editor/ui/scripteddialogs.h"
 #include "mapfixture.h"
@@ -106,7 +107,7 @@ private slots:
         UnsavedEditor ed;
         FrmMap* map = ed.paintedMap();
         ed.dialogs.answerMessage(MsgResult::Yes);
-        ed.frame.deleteTileMap();
+        ed.frame.mapActions()->deleteTileMap();
         QCOMPARE(ed.action("editUndo")->text(), QString("Undo clear tiles"));
         map->document().applySettings({"Caves", "20", "30", ""});
         QCOMPARE(map->windowTitle(), QString("Caves*"));

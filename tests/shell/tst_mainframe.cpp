@@ -5,6 +5,7 @@
 #include "app/shell/frmloading.h"
 #include "app/shell/frmmapedit.h"
 #include "app/shell/frmsplash.h"
+#include "app/shell/mapactions.h"
 #include "app/tiles/frmtiles.h"
 #include "app/ui/picturebox.h"
 #include "editor/ui/scripteddialogs.h"
@@ -205,6 +206,8 @@ private slots:
         doc.objs.resize(2);
         doc.objs[0].marked = true;
         doc.OBJselected = 0;
+        // The entries follow what was set up.
+        map->document().contentReplaced();
         choose("Edit/Copy/Spec. map");
         choose("Edit/Paste");
         QCOMPARE(doc.objCount(), int16_t(3));
@@ -339,9 +342,9 @@ private slots:
         FrmMapEdit frame(state, dialogs);
         frame.show();
         // No window at all: nothing happens.
-        frame.copyObjects();
-        frame.pasteObjects();
-        frame.deleteObjects();
+        frame.mapActions()->copyObjects();
+        frame.mapActions()->pasteObjects();
+        frame.mapActions()->deleteObjects();
         QVERIFY(dialogs.messages.isEmpty());
 
         FrmMap* map = frame.newMapWindow();
@@ -350,8 +353,8 @@ private slots:
         doc.objs[0].marked = true;
         doc.objs[0].x = 300;
         doc.OBJselected = 0;
-        frame.copyObjects();
-        frame.pasteObjects();
+        frame.mapActions()->copyObjects();
+        frame.mapActions()->pasteObjects();
         QCOMPARE(doc.objCount(), int16_t(3));
         QCOMPARE(doc.objs[2].x, int16_t(300));
 
@@ -359,7 +362,7 @@ private slots:
         auto* other = new QWidget;
         frame.showLibraryWindow(other);
         QVERIFY(!frame.activeMapWindow());
-        frame.pasteObjects();
+        frame.mapActions()->pasteObjects();
         QCOMPARE(doc.objCount(), int16_t(3));
     }
 
@@ -373,7 +376,7 @@ private slots:
         for (int i = 0; i < 4; ++i)
             doc.objs[i].id = QString::number(i);
         doc.objs[1].marked = doc.objs[3].marked = true;
-        frame.deleteObjects();
+        frame.mapActions()->deleteObjects();
         QCOMPARE(doc.objCount(), int16_t(2));
         QCOMPARE(doc.objs[0].id, QString("0"));
         QCOMPARE(doc.objs[1].id, QString("2"));
@@ -398,7 +401,7 @@ private slots:
         map->redrawAll();
         QCOMPARE(map->backBuffer()->image().pixelColor(60, 60), QColor(Qt::blue));
         dialogs.answerMessage(MsgResult::Yes);
-        frame.deleteTileMap();
+        frame.mapActions()->deleteTileMap();
         QCOMPARE(dialogs.messages.last().buttons, MsgButtons::YesNo);
         QCOMPARE(doc.tileMap.at(1, 1), uint8_t(0));
         QCOMPARE(map->backBuffer()->image().pixelColor(60, 60), QColor(Qt::red));

@@ -61,6 +61,8 @@ FrmMap::FrmMap(AppState& state, Dialogs& dialogs, QWidget* parent)
     view().OBJselected = -1;
     connect(&m_document, &MapDocument::cellsChanged, this, &FrmMap::cellsChanged);
     connect(&m_document, &MapDocument::sizeChanged, this, &FrmMap::redrawAll);
+    // A smaller map cuts the cell selection down.
+    connect(&m_document, &MapDocument::sizeChanged, this, &FrmMap::followCellSelection);
     connect(&m_document, &MapDocument::objectsChanged, this, &FrmMap::drawObjects);
     // The canvas half works the group line out again first (it connected
     // when it was made).
@@ -313,6 +315,7 @@ void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifie
         m_PBsprite->clear(m_PBsprite->palette().color(QPalette::Window));
         refreshObjectType();
     }
+    followCellSelection();
     emit marksChanged();
 }
 
@@ -329,7 +332,10 @@ CellPreview FrmMap::preview() const {
 void FrmMap::canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y) {
     const CellPreview before = preview();
     m_pointerAt = QPoint(x, y);
-    if (pointerMoved(buttons, modifiers, x, y)) return;
+    const bool redrawn = pointerMoved(buttons, modifiers, x, y);
+    // A selection drag follows the pointer.
+    followCellSelection();
+    if (redrawn) return;
     const CellPreview after = preview();
     if (after.kind != before.kind || after.cells != before.cells) drawObjects();
 }
@@ -371,6 +377,7 @@ void FrmMap::canvasReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifi
     showGroupLine();
     if (doc().OBJselected == -1 && !m_panel.entieChoiceEnabled()) resetPanelForNewObject();
     drawObjects();
+    followCellSelection();
     emit marksChanged();
 }
 
@@ -390,6 +397,7 @@ void FrmMap::canvasKey(int key, Qt::KeyboardModifiers modifiers) {
             m_state.paintTools.choose(PaintTool::Brush);
         else if (m_tiles.escape())
             drawObjects();
+        followCellSelection();
         return;
     }
     if (command == QLatin1String("nudge")) {
@@ -442,6 +450,8 @@ void FrmMap::wireObjectPanel() {
     connect(m_CBobj, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_panel.chooseEntie(index);
         showPanel();
+        // Another kind lets go of the object just made.
+        emit editStateChanged();
     });
     const std::pair<ObjectPanel::Box, QLineEdit*> boxes[] = {{ObjectPanel::ObjName, m_TxTobjname},
                                                              {ObjectPanel::State, m_TxTstate},
@@ -480,6 +490,7 @@ void FrmMap::wireObjectPanel() {
         m_objects.followDocument();
         showGroupLine();
         showPanel();
+        emit editStateChanged();
     });
     for (int k = 0; k < ObjectPanel::ExtentCount; ++k) {
         connect(m_extentBoxes[k], &QLineEdit::editingFinished, this,
@@ -733,6 +744,14 @@ bool FrmMap::savemap(const QString& path) {
 void FrmMap::copyTileMap() {
     if (!m_tiles.copySelection()) copy_obj();
     drawObjects();
+    followCellSelection();
+}
+
+void FrmMap::followCellSelection() {
+    const std::optional<QRect> now = m_tiles.selection();
+    if (now == m_toldCellSelection) return;
+    m_toldCellSelection = now;
+    emit editStateChanged();
 }
 
 bool FrmMap::deleteSelectedCells() {
@@ -742,6 +761,7 @@ bool FrmMap::deleteSelectedCells() {
 void FrmMap::paintToolChosen() {
     m_tiles.toolChanged();
     drawObjects();
+    followCellSelection();
 }
 
 void FrmMap::activatedByPress() {
@@ -773,6 +793,7 @@ void FrmMap::selectListed(const std::vector<int>& indices) {
     m_objects.followDocument();
     showGroupLine();
     drawObjects();
+    emit editStateChanged();
 }
 
 void FrmMap::showListedObject(int index) {
@@ -784,6 +805,7 @@ void FrmMap::showListedObject(int index) {
 
 void FrmMap::copy_obj() {
     varno::copy_obj(doc(), view());
+    emit editStateChanged();
 }
 
 void FrmMap::paste_obj() {

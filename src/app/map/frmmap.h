@@ -155,6 +155,11 @@ signals:
     // The marks or the selected object may have changed (a press, a release,
     // a key, a paste or the objects list).
     void marksChanged();
+    // Something the Edit menu's entries act on may have changed where
+    // marksChanged does not say so: the cell selection, the object
+    // clipboard, or the marks and the selected object that the objects
+    // list, the creation panel or a conflict list set.
+    void editStateChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -228,6 +233,10 @@ private:
     bool panRelease(Qt::MouseButton button);
     // "Pos: column | row" of the cell under the pointer in the status bar.
     void showPointerCell(int x, int y);
+
+    // Tells editStateChanged when the cell selection is not the one last
+    // told.
+    void followCellSelection();
 
     // The conflict list beside a map just opened: offered to the user, its
     // objects marked and its cells outlined until the list is deleted
@@ -304,6 +313,8 @@ private:
     std::optional<QPoint> m_pointerAt;
 
     ConflictOutline m_conflicts;
+    // The cell selection as editStateChanged last told it.
+    std::optional<QRect> m_toldCellSelection;
 };
 
 } // namespace varno

@@ -17,6 +17,7 @@ void FrmMap::offerConflicts(const QString& path) {
     if (!objects.empty()) {
         m_objects.markObjects(objects);
         showGroupLine();
+        emit editStateChanged();
     }
     drawObjects();
 }

@@ -12,6 +12,8 @@
 #include "app/shell/frmsplash.h"
 #include "app/shell/gridoptions.h"
 #include "app/shell/icons.h"
+#include "app/shell/mapactions.h"
+#include "app/shell/menuentry.h"
 #include "app/shell/recentmaps.h"
 #include "app/shell/windowmenu.h"
 #include "app/sprites/frmsprites.h"
@@ -41,7 +43,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QUndoGroup>
 
 namespace varno {
 
@@ -67,7 +68,6 @@ FrmMapEdit::FrmMapEdit(AppState& state, Dialogs& dialogs, QWidget* parent)
     addDockWidget(Qt::RightDockWidgetArea, m_objectsDock);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         auto* map = sub ? qobject_cast<FrmMap*>(sub->widget()) : nullptr;
-        m_undoGroup->setActiveStack(map ? &map->document().undoStack() : nullptr);
         // Another window (a library window) keeps the last map listed.
         if (map || !sub) m_objectsDock->setMap(map);
         // A button is down: the press that is being delivered activated the
@@ -123,6 +123,9 @@ FrmMapEdit::FrmMapEdit(AppState& state, Dialogs& dialogs, QWidget* parent)
 }
 
 FrmMapEdit::~FrmMapEdit() {
+    // The Edit and Map entries stop following the map windows first.
+    delete m_mapActions;
+    m_mapActions = nullptr;
     // The state outlives the frame: drop the callbacks into it.
     m_state.toolbarChanged = nullptr;
     m_state.statusChanged = nullptr;
@@ -141,12 +144,7 @@ FrmMapEdit::~FrmMapEdit() {
 template <typename Command>
 QAction* FrmMapEdit::addCommand(QMenu* menu, const char* name, const QString& caption,
                                 Command command) {
-    // Captions are shown as written: an ampersand is not a mnemonic mark.
-    QAction* action =
-        menu->addAction(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
-    action->setObjectName(QLatin1String(name));
-    // The keys come from the key table, which Help > Keys and mouse lists.
-    action->setShortcuts(keysOf(action->objectName()));
+    QAction* action = addMenuEntry(menu, name, caption);
     connect(action, &QAction::triggered, this, command);
     return action;
 }
@@ -176,36 +174,6 @@ void FrmMapEdit::buildMenus() {
     addCommand(file, "exitEditor", QStringLiteral("Exit"), &FrmMapEdit::exitEditor);
 
     QMenu* edit = top(1, QStringLiteral("Edit"));
-    // Undo and Redo act on the active map window's history; each names its
-    // step ("Undo paint tiles") and is enabled only when there is one.
-    m_undoGroup = new QUndoGroup(this);
-    QAction* undo = m_undoGroup->createUndoAction(edit, QStringLiteral("Undo"));
-    undo->setObjectName(QStringLiteral("editUndo"));
-    undo->setShortcuts(keysOf(undo->objectName()));
-    edit->addAction(undo);
-    QAction* redo = m_undoGroup->createRedoAction(edit, QStringLiteral("Redo"));
-    redo->setObjectName(QStringLiteral("editRedo"));
-    redo->setShortcuts(keysOf(redo->objectName()));
-    edit->addAction(redo);
-    edit->addSeparator();
-    addCommand(edit, "cutObjects", QStringLiteral("Cut object"), &FrmMapEdit::cutObjects);
-    QMenu* copy = edit->addMenu(QStringLiteral("Copy"));
-    copy->setObjectName(QStringLiteral("e1"));
-    copy->menuAction()->setObjectName(QStringLiteral("e1"));
-    addCommand(copy, "copyTileMap", QStringLiteral("Tile map"), &FrmMapEdit::copyTileMap);
-    addCommand(copy, "copySpecMap", QStringLiteral("Spec. map"), &FrmMapEdit::copyObjects);
-    addCommand(copy, "copyTileAndSpecMaps", QStringLiteral("Tile & spec. maps"),
-               &FrmMapEdit::copyObjects);
-    addCommand(copy, "copyObjects", QStringLiteral("Object"), &FrmMapEdit::copyObjects);
-    addCommand(edit, "pasteObjects", QStringLiteral("Paste"), &FrmMapEdit::pasteObjects);
-    addCommand(edit, "pasteObjectsAtPointer", QStringLiteral("Paste at pointer"),
-               &FrmMapEdit::pasteObjectsAtPointer);
-    QMenu* del = edit->addMenu(QStringLiteral("Delete"));
-    del->setObjectName(QStringLiteral("e3"));
-    del->menuAction()->setObjectName(QStringLiteral("e3"));
-    addCommand(del, "deleteTileMap", QStringLiteral("Tile & spec. maps"),
-               &FrmMapEdit::deleteTileMap);
-    addCommand(del, "deleteObjects", QStringLiteral("Object"), &FrmMapEdit::deleteObjects);
 
     QMenu* view = top(2, QStringLiteral("View"));
     addCommand(view, "showGridOptions", QStringLiteral("Grid options"),
@@ -219,7 +187,9 @@ void FrmMapEdit::buildMenus() {
     view->addAction(objectList);
 
     QMenu* map = top(3, QStringLiteral("Map"));
-    addCommand(map, "showMapSettings", QStringLiteral("Settings"), &FrmMapEdit::showMapSettings);
+    // The Edit and Map entries act on the active map window. Their actions
+    // sit under the menu bar with every other entry's.
+    m_mapActions = new MapActions(*this, edit, map, bar);
 
     QMenu* tiles = top(4, QStringLiteral("Tiles"));
     addCommand(tiles, "showTileWindow", QStringLiteral("Tile window"), &FrmMapEdit::showTileWindow);
@@ -466,7 +436,7 @@ FrmMap* FrmMapEdit::newMapWindow() {
     map->setCaption(QStringLiteral("Unnamed%1").arg(m_state.mapcount));
     map->view().winNum = m_state.mapcount;
     map->saveRequested = [this](FrmMap* m) { return saveMap(m); };
-    m_undoGroup->addStack(&map->document().undoStack());
+    m_mapActions->addMapWindow(map);
     connect(map, &QObject::destroyed, this, &FrmMapEdit::mapWindowDestroyed);
     // A saved map drops its recovery copy at once.
     connect(&map->document(), &MapDocument::modifiedChanged, m_autoSaver, [this](bool modified) {
@@ -539,20 +509,15 @@ FrmSplash* FrmMapEdit::frmSplash() {
 
 // Menu commands ----------------------------------------------------------------
 
-namespace {
-
-// The one map settings dialog of the frame, made on first use.
-FrmMapSettings* mapSettingsDialog(FrmMapEdit* frame) {
-    auto* dialog = frame->findChild<FrmMapSettings*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!dialog) dialog = new FrmMapSettings(frame->state(), frame->dialogs(), frame);
+FrmMapSettings* FrmMapEdit::mapSettingsDialog() {
+    auto* dialog = findChild<FrmMapSettings*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!dialog) dialog = new FrmMapSettings(m_state, m_dialogs, this);
     return dialog;
 }
 
-} // namespace
-
 void FrmMapEdit::newMap() {
     // A new map window, then its settings.
-    mapSettingsDialog(this)->showFor(newMapWindow());
+    mapSettingsDialog()->showFor(newMapWindow());
 }
 
 void FrmMapEdit::openMap() {
@@ -666,51 +631,6 @@ void FrmMapEdit::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-void FrmMapEdit::cutObjects() {
-    // Copies the marked objects, then deletes them.
-    FrmMap* map = activeMapWindow();
-    if (!map) return;
-    if (map->doc().OBJselected == -1) return;
-    map->copy_obj();
-    map->deleteMarkedObjects();
-}
-
-void FrmMapEdit::copyTileMap() {
-    // With a cell selection its cells become the brush's stamp.
-    if (FrmMap* map = activeMapWindow()) map->copyTileMap();
-}
-
-void FrmMapEdit::copyObjects() {
-    // Every Copy entry copies the marked objects.
-    if (FrmMap* map = activeMapWindow()) map->copy_obj();
-}
-
-void FrmMapEdit::pasteObjects() {
-    if (FrmMap* map = activeMapWindow()) map->paste_obj();
-}
-
-void FrmMapEdit::pasteObjectsAtPointer() {
-    if (FrmMap* map = activeMapWindow()) map->pasteAtPointer();
-}
-
-void FrmMapEdit::deleteTileMap() {
-    // Every cell back to tile 0, after a question, when no cells are
-    // selected.
-    FrmMap* map = activeMapWindow();
-    if (!map) return;
-    // With a cell selection only those cells go back to tile 0.
-    if (map->deleteSelectedCells()) return;
-    if (m_dialogs.message(QStringLiteral("Clear every cell of this map to tile 0?"),
-                          QStringLiteral("Delete tile map"), MsgIcon::Question,
-                          MsgButtons::YesNo) != MsgResult::Yes)
-        return;
-    map->document().clearTiles();
-}
-
-void FrmMapEdit::deleteObjects() {
-    if (FrmMap* map = activeMapWindow()) map->deleteMarkedObjects();
-}
-
 void FrmMapEdit::showGridOptions() {
     GridOptions options(m_state, m_dialogs, this);
     if (options.exec() != QDialog::Accepted) return;
@@ -727,11 +647,6 @@ void FrmMapEdit::setGridShown(bool shown) {
     if (QAction* action = commandAction(QStringLiteral("toggleGrid"))) action->setChecked(shown);
     for (FrmMap* map : mapWindows())
         map->drawObjects();
-}
-
-void FrmMapEdit::showMapSettings() {
-    // The dialog edits one map window; without one it has nothing to show.
-    if (FrmMap* map = activeMapWindow()) mapSettingsDialog(this)->showFor(map);
 }
 
 void FrmMapEdit::showTileWindow() {

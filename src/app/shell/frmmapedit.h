@@ -12,7 +12,6 @@ class QMdiSubWindow;
 class QMenu;
 class QTimer;
 class QToolBar;
-class QUndoGroup;
 
 namespace varno {
 
@@ -20,6 +19,8 @@ class AutoSaver;
 class Dialogs;
 class AppState;
 class FrmMap;
+class FrmMapSettings;
+class MapActions;
 class ObjectsDock;
 class FrmKeys;
 class FrmSplash;
@@ -62,6 +63,11 @@ public:
     QDockWidget* tileDock() const { return m_tileDock; }
     // The dock that lists the active map's objects.
     ObjectsDock* objectsDock() const { return m_objectsDock; }
+    // The Edit and Map entries with their commands, which act on the active
+    // map window.
+    MapActions* mapActions() const { return m_mapActions; }
+    // The one map settings dialog of the frame, made on first use.
+    FrmMapSettings* mapSettingsDialog();
 
     // The library windows, each created once on first use (the tile window
     // with the frame, in its dock).
@@ -76,7 +82,7 @@ public:
     FrmPrefabs* showPrefabFactory();
 
     // A menu entry's action by its name, or null. An entry is named after
-    // the command it runs ("openMap"); the Copy entries, which all run
+    // the command it runs ("openMap"); the Copy entries, which but one run
     // copyObjects, after what they copy ("copyTileMap", ... "copyObjects").
     QAction* commandAction(const QString& name) const;
     // A top-level menu by its index in the array m.
@@ -117,32 +123,20 @@ public:
     void startAutosave();
     AutoSaver* autoSaver() const { return m_autoSaver; }
 
-    // The commands of the menus and the toolbar, one per entry; the toolbar's
-    // buttons 1 to 3 run newMap, openMap and saveMapAs.
+    // The commands of the menus and the toolbar, one per entry, but those of
+    // Edit and Map (mapActions()); the toolbar's buttons 1 to 3 run newMap,
+    // openMap and saveMapAs.
     // File.
     void newMap();
     void openMap();
     void saveMap();
     void saveMapAs();
     void exitEditor();
-    // Edit; every entry of the Copy submenu runs copyObjects.
-    void cutObjects();
-    void copyObjects();
-    // Edit > Paste at pointer (Ctrl+Shift+V): the copied objects with their
-    // top-left corner at the pointer.
-    void pasteObjectsAtPointer();
-    // Edit > Copy > "Tile map" (Ctrl+Shift+C): the selected cells become the
-    // brush's stamp; without a cell selection, the marked objects are copied.
-    void copyTileMap();
-    void pasteObjects();
-    void deleteTileMap();
-    void deleteObjects();
-    // View and Map.
+    // View.
     void showGridOptions();
     // View > Show grid (Ctrl+G): grid lines over the tiles, on or off.
     void toggleGrid();
     void setGridShown(bool shown);
-    void showMapSettings();
     // Tiles.
     void showTileWindow();
     void addTile();
@@ -191,7 +185,7 @@ private:
     void updateClock();
     void mapWindowDestroyed();
     // Adds a menu entry named name that runs command, with the keys the key
-    // table gives that name.
+    // table gives that name (addMenuEntry).
     template <typename Command>
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption, Command command);
 
@@ -210,7 +204,7 @@ private:
     QList<QLabel*> m_statusPanels;
     QTimer* m_clock = nullptr;
     QList<QMenu*> m_topMenus;
-    QUndoGroup* m_undoGroup = nullptr;
+    MapActions* m_mapActions = nullptr;
     WindowMenu* m_windowMenu = nullptr;
     RecentMapsMenu* m_recentMaps = nullptr;
 
