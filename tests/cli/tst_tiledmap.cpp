@@ -101,6 +101,33 @@ MapObj door(const QString& key = "silver") {
     return o;
 }
 
+// The tile set of the small maps below, held in the map as export writes it.
+const QByteArray kTileSetTmx = "<tileset firstgid=\"1\" name=\"s\" tilewidth=\"8\" "
+                               "tileheight=\"8\" tilecount=\"0\" columns=\"0\"/>";
+const QByteArray kTileSetTmj = "[{\"firstgid\":1,\"name\":\"s\",\"tilewidth\":8,"
+                               "\"tileheight\":8,\"tilecount\":0,\"columns\":0}]";
+
+// A map of `w` x `h` cells of 8 x 8 pixels whose tile layer holds `layer`
+// (TMX: the <data> element; TMJ: the value of "data", its encoding Base64
+// when a text), over the tile sets `tileSets` (TMX: the elements; TMJ: the
+// value of "tilesets", none when empty).
+QByteArray smallDoc(TiledFormat format, const QByteArray& layer, int w = 3, int h = 2,
+                    const QByteArray& tileSets = QByteArray()) {
+    const QByteArray size = QByteArray::number(w) +
+                            (format == TiledFormat::Tmx ? "\" height=\"" : ",\"height\":") +
+                            QByteArray::number(h);
+    if (format == TiledFormat::Tmx)
+        return "<map orientation=\"orthogonal\" width=\"" + size +
+               "\" tilewidth=\"8\" tileheight=\"8\">" + tileSets + "<layer width=\"" + size +
+               "\">" + layer + "</layer></map>";
+    return "{\"orientation\":\"orthogonal\",\"width\":" + size +
+           ",\"tilewidth\":8,\"tileheight\":8," +
+           (tileSets.isEmpty() ? QByteArray() : "\"tilesets\":" + tileSets + ",") +
+           "\"layers\":[{\"type\":\"tilelayer\",\"width\":" + size + "," +
+           QByteArray(layer.startsWith('"') ? "\"encoding\":\"base64\"," : "") +
+           "\"data\":" + layer + "}]}";
+}
+
 } // namespace
 
 class TestTiledMap : public QObject {
@@ -249,16 +276,8 @@ private slots:
     void otherEncodings() {
         QFETCH(TiledFormat, format);
         QFETCH(QByteArray, layer);
-        QByteArray doc;
-        if (format == TiledFormat::Tmx)
-            doc = "<map orientation=\"orthogonal\" width=\"3\" height=\"2\" tilewidth=\"8\" "
-                  "tileheight=\"8\"><layer width=\"3\" height=\"2\">" +
-                  layer + "</layer></map>";
-        else
-            doc = "{\"orientation\":\"orthogonal\",\"width\":3,\"height\":2,\"tilewidth\":8,"
-                  "\"tileheight\":8,\"layers\":[{\"type\":\"tilelayer\",\"width\":3,\"height\":2," +
-                  QByteArray(layer.startsWith('"') ? "\"encoding\":\"base64\"," : "") +
-                  "\"data\":" + layer + "}]}";
+        const QByteArray doc =
+            smallDoc(format, layer, 3, 2, format == TiledFormat::Tmx ? kTileSetTmx : kTileSetTmj);
         TiledMapIn in;
         const Status st = readTiledMapBytes(doc, format, "in", in);
         QVERIFY2(st.ok(), qPrintable(st.describe()));
@@ -276,7 +295,9 @@ private slots:
             "orientation=\"orthogonal\" "
             "width=\"1\" height=\"1\" tilewidth=\"32\" tileheight=\"32\" backgroundcolor=\"#000\">"
             "<editorsettings><export target=\"x\"/></editorsettings>"
-            "<tileset firstgid=\"1\" source=\"tiles.tsx\"/>"
+            "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"32\" tileheight=\"32\" "
+            "tilecount=\"1\" columns=\"0\"><tile id=\"2\"><image width=\"32\" height=\"32\" "
+            "source=\"t.png\"/></tile></tileset>"
             "<layer id=\"1\" name=\"a\" width=\"1\" height=\"1\" opacity=\"0.5\" visible=\"0\">"
             "<data encoding=\"csv\">3</data></layer>"
             "<objectgroup color=\"#ff0000\" locked=\"1\"><object id=\"9\" class=\"door\" x=\"16\" "
@@ -351,9 +372,9 @@ private slots:
             << "no tile layer";
         QTest::newRow("a position past every map")
             << TiledFormat::Tmx
-            << head + "width=\"1\" height=\"1\"><layer width=\"1\" height=\"1\"><data "
-                      "encoding=\"csv\">1</data></layer><objectgroup><object type=\"door\" "
-                      "x=\"1e308\"/></objectgroup></map>"
+            << head + "width=\"1\" height=\"1\">" + kTileSetTmx +
+                   "<layer width=\"1\" height=\"1\"><data encoding=\"csv\">1</data></layer>"
+                   "<objectgroup><object type=\"door\" x=\"1e308\"/></objectgroup></map>"
             << "x 1e+308 is outside";
         QTest::newRow("not a number")
             << TiledFormat::Tmx
@@ -403,6 +424,42 @@ private slots:
         QVERIFY(!st.ok());
         QVERIFY2(st.message.contains(reason), qPrintable(st.describe()));
         QVERIFY(timer.elapsed() < 5000);
+    }
+
+    void tileSets_data() {
+        QTest::addColumn<TiledFormat>("format");
+        QTest::addColumn<QByteArray>("tileSets");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("TMX, in a file of its own")
+            << TiledFormat::Tmx << QByteArray("<tileset firstgid=\"1\" source=\"x.tsx\"/>")
+            << "<tileset source=\"x.tsx\">: the tile set \"x.tsx\" is kept in a file of its own, "
+               "which import does not read yet";
+        QTest::newRow("TMX, a second one in a file of its own")
+            << TiledFormat::Tmx << kTileSetTmx + "<tileset firstgid=\"2\" source=\"y.tsx\"/>"
+            << "<tileset source=\"y.tsx\">: a second tile set";
+        QTest::newRow("TMX, none") << TiledFormat::Tmx << QByteArray() << "<map>: no tile set";
+        QTest::newRow("TMJ, in a file of its own")
+            << TiledFormat::Tmj << QByteArray("[{\"firstgid\":1,\"source\":\"x.tsj\"}]")
+            << "tilesets[0]: the tile set \"x.tsj\" is kept in a file of its own";
+        QTest::newRow("TMJ, none") << TiledFormat::Tmj << QByteArray() << "tilesets: no tile set";
+        QTest::newRow("TMJ, an empty list")
+            << TiledFormat::Tmj << QByteArray("[]") << "tilesets: no tile set";
+    }
+
+    // The map's tile set is held in the map: one in a file of its own is
+    // refused by its name, and a map without one is refused.
+    void tileSets() {
+        QFETCH(TiledFormat, format);
+        QFETCH(QByteArray, tileSets);
+        QFETCH(QString, refusal);
+        const QByteArray layer = format == TiledFormat::Tmx
+                                     ? QByteArray("<data encoding=\"csv\">1,1,1,1,1,1</data>")
+                                     : QByteArray("[1, 1, 1, 1, 1, 1]");
+        TiledMapIn in;
+        const Status st =
+            readTiledMapBytes(smallDoc(format, layer, 3, 2, tileSets), format, "in", in);
+        QVERIFY(!st.ok());
+        QVERIFY2(st.message.startsWith(refusal), qPrintable(st.describe()));
     }
 
     // Objects past the most a map holds are refused as they come.

@@ -295,6 +295,11 @@ private slots:
             << "<property name=\"varno_ino_set\">: expected the bare file name of a set";
         QTest::newRow("not XML") << QByteArray("</map>") << QByteArray("</mop>")
                                  << "not well-formed XML";
+        QTest::newRow("tile set in a file of its own")
+            << QByteArray("<tileset firstgid=\"1\"")
+            << QByteArray("<tileset firstgid=\"1\" source=\"standart.tsx\"")
+            << "<tileset source=\"standart.tsx\">: the tile set \"standart.tsx\" is kept in a file "
+               "of its own, which import does not read yet";
     }
 
     // What the map cannot carry is refused with the element and the reason,
@@ -360,6 +365,12 @@ private slots:
             << QStringList{"layers", "0", "properties"}
             << QJsonValue(QJsonArray{QJsonObject{{"name", "a"}, {"value", "b"}}})
             << "layers[0].properties[0]: a property of a layer";
+        QTest::newRow("tile set in a file of its own")
+            << QStringList{"tilesets", "0", "source"} << QJsonValue("standart.tsj")
+            << "tilesets[0]: the tile set \"standart.tsj\" is kept in a file of its own, which "
+               "import does not read yet";
+        QTest::newRow("no tile set")
+            << QStringList{"tilesets"} << QJsonValue(QJsonArray()) << "tilesets: no tile set";
     }
 
     void refusedTmj() {

@@ -57,8 +57,11 @@ QString checkMapShape(const QString& orientation, bool infinite, qint64 width, q
                       qint64 tileWidth, qint64 tileHeight);
 // A map property, stored into `out` when it is one the map has.
 QString takeMapProperty(const TiledMapIn::Property& p, TiledMapIn& out);
-// A tile set: at most one, starting at gid 1. `count` is the sets seen before.
-QString checkTileSet(int count, qint64 firstGid);
+// A tile set: at most one, starting at gid 1, held in the map (`source`,
+// the file of an external one, empty). `count` is the sets seen before.
+QString checkTileSet(int count, qint64 firstGid, const QString& source);
+// The refusal of a map without a tile set.
+QString noTileSet();
 // A layer's size against the map's, and its offset.
 QString checkLayer(const TiledMapIn& map, qint64 width, qint64 height, double offsetX,
                    double offsetY);

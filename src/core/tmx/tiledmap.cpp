@@ -136,11 +136,20 @@ QString takeMapProperty(const TiledMapIn::Property& p, TiledMapIn& out) {
              QLatin1String(mapDiscription));
 }
 
-QString checkTileSet(int count, qint64 firstGid) {
+QString checkTileSet(int count, qint64 firstGid, const QString& source) {
     if (count > 0) return QStringLiteral("a second tile set: the map has one");
     if (firstGid != 1)
         return QStringLiteral("a tile set from gid %1: the map's starts at gid 1").arg(firstGid);
+    if (!source.isEmpty())
+        return QStringLiteral("the tile set \"%1\" is kept in a file of its own, which import does "
+                              "not read yet: embed the tile set in the map (in Tiled, Embed "
+                              "Tileset)")
+            .arg(source.left(80));
     return {};
+}
+
+QString noTileSet() {
+    return QStringLiteral("no tile set: the map's cells are tiles of the tile set it holds");
 }
 
 QString checkLayer(const TiledMapIn& map, qint64 width, qint64 height, double offsetX,

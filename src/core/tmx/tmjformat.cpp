@@ -277,15 +277,18 @@ Status TmjReader::run(const QByteArray& bytes) {
     const Node tileSets = root.field("tilesets");
     qsizetype n = 0;
     if (!array(tileSets, n)) return m_fail;
+    const qsizetype tileSetCount = n;
     for (qsizetype i = 0; i < n; ++i) {
         const Node set = tileSets.at(i);
         qint64 firstGid = 0;
+        QString source;
         if (!set.value.isObject()) {
             refuse(set, QStringLiteral("expected an object"));
             return m_fail;
         }
-        if (!integer(set.field("firstgid"), firstGid)) return m_fail;
-        if (const QString why = checkTileSet(int(i), firstGid); !why.isEmpty()) {
+        if (!(integer(set.field("firstgid"), firstGid) && text(set.field("source"), source)))
+            return m_fail;
+        if (const QString why = checkTileSet(int(i), firstGid, source); !why.isEmpty()) {
             refuse(set, why);
             return m_fail;
         }
@@ -316,6 +319,7 @@ Status TmjReader::run(const QByteArray& bytes) {
         if (!ok) return m_fail;
     }
     if (m_tileLayers == 0) refuse(layers, QStringLiteral("no tile layer: the map needs its cells"));
+    if (tileSetCount == 0) refuse(tileSets, noTileSet());
     return m_fail;
 }
 

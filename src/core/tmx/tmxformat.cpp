@@ -230,10 +230,11 @@ bool TmxReader::readMap() {
                 if (const QString why = takeMapProperty(p, m_out); !why.isEmpty())
                     return refuse(p.where, why);
         } else if (name == QLatin1String("tileset")) {
-            const Where at = here("name");
+            const Where at = here(has("source") ? "source" : "name");
             qint64 firstGid = 0;
             if (!integer(at, "firstgid", 0, firstGid)) return false;
-            if (const QString why = checkTileSet(m_tileSets++, firstGid); !why.isEmpty())
+            if (const QString why = checkTileSet(m_tileSets++, firstGid, text("source"));
+                !why.isEmpty())
                 return refuse(at, why);
             m_r.skipCurrentElement();
         } else if (name == QLatin1String("layer")) {
@@ -253,6 +254,7 @@ bool TmxReader::readMap() {
     if (m_r.hasError()) return false;
     if (m_tileLayers == 0)
         return refuse(where, QStringLiteral("no tile layer: the map needs its cells"));
+    if (m_tileSets == 0) return refuse(where, noTileSet());
     return true;
 }
 
