@@ -34,7 +34,7 @@ const char* const kToolUsage =
     "         [--sprite-set NAME] [--ino-set NAME]\n"
     "                           write OUT.map from a Tiled map in the shape export writes;\n"
     "                           what the map cannot carry is refused (exit 2): a tile set\n"
-    "                           not held in the map, ...\n"
+    "                           not held in the map, a gid not a whole decimal number, ...\n"
     "  make-sample DIR          write the sample game into DIR\n"
     "  diff A.map B.map [PATH]  what changed from A to B: header, cells as rectangles, objects\n"
     "                           added, removed and changed; exit 0 equal, 1 different, 2 error\n"

@@ -426,6 +426,70 @@ private slots:
         QVERIFY(timer.elapsed() < 5000);
     }
 
+    void gidTexts_data() {
+        QTest::addColumn<TiledFormat>("format");
+        QTest::addColumn<QByteArray>("layer");
+        QTest::addColumn<QString>("refusal");
+        const TiledFormat tmx = TiledFormat::Tmx, tmj = TiledFormat::Tmj;
+        auto csv = [](const char* second) {
+            return "<data encoding=\"csv\">1," + QByteArray(second) + ",1,\n1,1,1</data>";
+        };
+        const QString cell = QStringLiteral("<data>: cell 1 (column 1, row 0): ");
+        QTest::newRow("CSV hexadecimal")
+            << tmx << csv("0x1") << cell + "gid \"0x1\" is not a decimal number";
+        QTest::newRow("CSV fraction")
+            << tmx << csv("1.5") << cell + "gid \"1.5\" is a fraction: a gid is a whole number";
+        QTest::newRow("CSV point") << tmx << csv("2.") << cell + "gid \"2.\" is a fraction";
+        QTest::newRow("CSV exponent") << tmx << csv(" 1e3") << cell + "gid \"1e3\" has an exponent";
+        QTest::newRow("CSV negative") << tmx << csv("-1") << cell + "gid \"-1\" is negative";
+        QTest::newRow("CSV sign") << tmx << csv("+1") << cell + "gid \"+1\" has a sign";
+        QTest::newRow("CSV other separator")
+            << tmx << csv("1;1") << cell + "gid \"1;1\" is not a decimal number";
+        QTest::newRow("CSV no gid") << tmx << csv("") << cell + "expected a gid";
+        QTest::newRow("CSV no comma")
+            << tmx << QByteArray("<data encoding=\"csv\">1,1 1,1,1,1</data>")
+            << "<data>: cell 2 (column 2, row 0): expected a comma";
+        QTest::newRow("tile element fraction")
+            << tmx << QByteArray("<data><tile gid=\"1\"/><tile gid=\"1.5\"/></data>")
+            << "<tile>: gid \"1.5\" is a fraction";
+        QTest::newRow("tile element hexadecimal, blanks around")
+            << tmx << QByteArray("<data><tile gid=\" 0x1 \"/></data>")
+            << "<tile>: gid \"0x1\" is not a decimal number";
+        const QString entry = QStringLiteral("layers[0].data[1]: ");
+        QTest::newRow("JSON fraction") << tmj << QByteArray("[1, 1.5, 1, 1, 1, 1]")
+                                       << entry + "cell 1 (column 1, row 0): gid 1.5 is a fraction";
+        QTest::newRow("JSON negative") << tmj << QByteArray("[1, -1, 1, 1, 1, 1]")
+                                       << entry + "cell 1 (column 1, row 0): gid -1 is negative";
+        QTest::newRow("JSON exponent, past 256")
+            << tmj << QByteArray("[1, 1e3, 1, 1, 1, 1]")
+            << entry + "cell 1 (column 1, row 0): gid 1000 is past 256";
+        QTest::newRow("JSON past every gid")
+            << tmj << QByteArray("[1, 5e9, 1, 1, 1, 1]")
+            << entry + "cell 1 (column 1, row 0): gid 5000000000 is past 256";
+        QTest::newRow("JSON text")
+            << tmj << QByteArray("[1, \"0x1\", 1, 1, 1, 1]")
+            << entry + "expected a gid, a whole number from 0, found the text \"0x1\"";
+        QTest::newRow("JSON true") << tmj << QByteArray("[1, true, 1, 1, 1, 1]")
+                                   << entry + "expected a gid, a whole number from 0";
+    }
+
+    // A gid that is not written as a whole decimal number is named as what
+    // it is, at its cell.
+    void gidTexts() {
+        QFETCH(TiledFormat, format);
+        QFETCH(QByteArray, layer);
+        QFETCH(QString, refusal);
+        TiledMapIn in;
+        const Status st = readTiledMapBytes(
+            smallDoc(format, layer, 3, 2, format == TiledFormat::Tmx ? kTileSetTmx : kTileSetTmj),
+            format, "in", in);
+        QVERIFY(!st.ok());
+        // TMX names <data> with its encoding.
+        QString message = st.message;
+        message.replace("<data encoding=\"csv\">", "<data>");
+        QVERIFY2(message.startsWith(refusal), qPrintable(st.describe()));
+    }
+
     void tileSets_data() {
         QTest::addColumn<TiledFormat>("format");
         QTest::addColumn<QByteArray>("tileSets");

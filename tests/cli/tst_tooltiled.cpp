@@ -295,6 +295,20 @@ private slots:
             << "<property name=\"varno_ino_set\">: expected the bare file name of a set";
         QTest::newRow("not XML") << QByteArray("</map>") << QByteArray("</mop>")
                                  << "not well-formed XML";
+        QTest::newRow("gid in hexadecimal")
+            << QByteArray("<data encoding=\"csv\">\n1,")
+            << QByteArray("<data encoding=\"csv\">\n0x1,")
+            << "<data encoding=\"csv\">: cell 0 (column 0, row 0): gid \"0x1\" is not a decimal "
+               "number";
+        QTest::newRow("gid a fraction")
+            << QByteArray("<data encoding=\"csv\">\n1,2,")
+            << QByteArray("<data encoding=\"csv\">\n1,1.5,")
+            << "<data encoding=\"csv\">: cell 1 (column 1, row 0): gid \"1.5\" is a fraction: a "
+               "gid is a whole number";
+        QTest::newRow("gid with an exponent")
+            << QByteArray("<data encoding=\"csv\">\n1,")
+            << QByteArray("<data encoding=\"csv\">\n 1e3,")
+            << "<data encoding=\"csv\">: cell 0 (column 0, row 0): gid \"1e3\" has an exponent";
         QTest::newRow("tile set in a file of its own")
             << QByteArray("<tileset firstgid=\"1\"")
             << QByteArray("<tileset firstgid=\"1\" source=\"standart.tsx\"")
@@ -365,6 +379,16 @@ private slots:
             << QStringList{"layers", "0", "properties"}
             << QJsonValue(QJsonArray{QJsonObject{{"name", "a"}, {"value", "b"}}})
             << "layers[0].properties[0]: a property of a layer";
+        QTest::newRow("gid a fraction")
+            << QStringList{"layers", "0", "data", "5"} << QJsonValue(1.5)
+            << "layers[0].data[5]: cell 5 (column 5, row 0): gid 1.5 is a fraction: a gid is a "
+               "whole number";
+        QTest::newRow("gid negative") << QStringList{"layers", "0", "data", "5"} << QJsonValue(-1)
+                                      << "layers[0].data[5]: cell 5 (column 5, row 0): gid -1 is "
+                                         "negative";
+        QTest::newRow("gid as a text")
+            << QStringList{"layers", "0", "data", "5"} << QJsonValue("0x1")
+            << "layers[0].data[5]: expected a gid, a whole number from 0, found the text \"0x1\"";
         QTest::newRow("tile set in a file of its own")
             << QStringList{"tilesets", "0", "source"} << QJsonValue("standart.tsj")
             << "tilesets[0]: the tile set \"standart.tsj\" is kept in a file of its own, which "

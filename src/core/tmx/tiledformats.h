@@ -67,6 +67,10 @@ QString checkLayer(const TiledMapIn& map, qint64 width, qint64 height, double of
                    double offsetY);
 // A cell's gid: 1 to 256, not flipped; the tile index into `tile`.
 QString takeGid(quint64 gid, uint8_t& tile);
+// A gid as a text (CSV, an attribute), blanks around it left out: why it is
+// no whole decimal number (negative, a fraction, with an exponent or not
+// decimal digits); empty when it is digits alone.
+QString gidTextProblem(QStringView text);
 // An object's shape and presentation: a plain rectangle, not turned.
 QString checkObject(const QString& name, double rotation, bool hasGid, bool hasTemplate);
 // The refusal of an object of another shape than a rectangle ("ellipse",

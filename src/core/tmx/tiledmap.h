@@ -131,10 +131,10 @@ struct TiledMapIn {
 // problems. Refused with the element and the reason: what does not parse,
 // and what the map cannot carry (a map that is not orthogonal or is
 // infinite, a second tile layer or object layer, an image or group layer,
-// compressed tile data, an empty or flipped cell or a gid past 256, no
-// tile set, a second tile set, one that does not start at gid 1 or one
-// kept in a file of its own, an object that is not a plain rectangle, a
-// property the map does not have).
+// compressed tile data, a gid that is not a whole decimal number, an empty
+// or flipped cell or a gid past 256, no tile set, a second tile set, one
+// that does not start at gid 1 or one kept in a file of its own, an object
+// that is not a plain rectangle, a property the map does not have).
 Status readTiledMapBytes(const QByteArray& bytes, TiledFormat format, const QString& name,
                          TiledMapIn& out);
 // The same from the file at `path` (at most kMaxTiledFileBytes).

@@ -120,6 +120,15 @@ namespace {
 
 using Where = TiledMapIn::Where;
 
+// The value of a gid written in decimal digits; past 2^40, 2^40 (any value
+// past 256 is refused alike).
+quint64 gidOf(QStringView digits) {
+    quint64 gid = 0;
+    for (const QChar d : digits)
+        gid = std::min<quint64>(gid * 10 + (d.unicode() - u'0'), quint64(1) << 40);
+    return gid;
+}
+
 // One read of a TMX file. Every step returns false at the first refusal,
 // which `m_fail` keeps.
 class TmxReader {
@@ -341,15 +350,19 @@ bool TmxReader::readData() {
                 continue;
             }
             const Where at = here();
-            qint64 gid = 0;
-            if (!integer(at, "gid", 0, gid)) return false;
+            // A missing gid is an empty cell.
+            quint64 gid = 0;
+            if (has("gid")) {
+                const QStringView digits = m_r.attributes().value(QLatin1String("gid")).trimmed();
+                if (const QString why = gidTextProblem(digits); !why.isEmpty())
+                    return refuse(at, why);
+                gid = gidOf(digits);
+            }
             if (qint64(m_out.cells.size()) >= maxCells(m_out))
                 return refuse(
                     at, QStringLiteral("more than the layer's %1 cells").arg(maxCells(m_out)));
             uint8_t tile = 0;
-            if (gid < 0) return refuse(at, QStringLiteral("gid %1: expected 1 to 256").arg(gid));
-            if (const QString why = takeGid(quint64(gid), tile); !why.isEmpty())
-                return refuse(at, why);
+            if (const QString why = takeGid(gid, tile); !why.isEmpty()) return refuse(at, why);
             m_out.cells.push_back(tile);
             m_r.skipCurrentElement();
         }
@@ -410,15 +423,15 @@ bool TmxReader::takeGids(const Where& where, const QString& text, bool csv) {
         while (c < end && blank(*c))
             ++c;
         if (c == end) return true; // after a comma ending the last row
-        quint64 gid = 0;
-        const QChar* start = c;
-        while (c < end && *c >= u'0' && *c <= u'9') {
-            gid = std::min<quint64>(gid * 10 + (c->unicode() - u'0'), quint64(1) << 40);
+        // The gid's text runs to a comma or a blank; anything but digits in
+        // it is named as what it is (a fraction, a hexadecimal number).
+        const QChar* const start = c;
+        while (c < end && *c != u',' && !blank(*c))
             ++c;
-        }
-        if (c == start)
-            return cellRefused(qint64(m_out.cells.size()), QStringLiteral("expected a gid"));
-        if (!take(gid)) return false;
+        const QStringView digits(start, c);
+        if (const QString why = gidTextProblem(digits); !why.isEmpty())
+            return cellRefused(qint64(m_out.cells.size()), why);
+        if (!take(gidOf(digits))) return false;
         while (c < end && blank(*c))
             ++c;
         if (c == end) return true;
