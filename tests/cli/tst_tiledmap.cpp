@@ -5,6 +5,8 @@
 #include "core/tmx/tiledmap.h"
 
 #include <QElapsedTimer>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 #include <memory>
 
@@ -126,6 +128,15 @@ QByteArray smallDoc(TiledFormat format, const QByteArray& layer, int w = 3, int 
            "\"layers\":[{\"type\":\"tilelayer\",\"width\":" + size + "," +
            QByteArray(layer.startsWith('"') ? "\"encoding\":\"base64\"," : "") +
            "\"data\":" + layer + "}]}";
+}
+
+// ` a0="V" a1="V" ...`: `n` attributes of the value V, quoted with `quote`.
+QByteArray attributes(int n, const QByteArray& value = "1", char quote = '"') {
+    QByteArray out;
+    out.reserve(qsizetype(n) * (value.size() + 10));
+    for (int i = 0; i < n; ++i)
+        out += " a" + QByteArray::number(i) + '=' + quote + value + quote;
+    return out;
 }
 
 } // namespace
@@ -364,7 +375,7 @@ private slots:
                           "\"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;"
                           "&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">]>"
                           "<map orientation=\"&f;\"/>")
-            << "not";
+            << "<!DOCTYPE>: a document type with declarations of its own";
         QTest::newRow("deep nesting")
             << TiledFormat::Tmx
             << head + "width=\"1\" height=\"1\">" + QByteArray("<a>").repeated(100000) +
@@ -424,6 +435,126 @@ private slots:
         QVERIFY(!st.ok());
         QVERIFY2(st.message.contains(reason), qPrintable(st.describe()));
         QVERIFY(timer.elapsed() < 5000);
+    }
+
+    void markupLimits_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("refusal"); // empty: the map reads
+        const int limit = kMaxTmxAttributes;
+        // A map of one cell; <map> has five attributes of its own.
+        auto doc = [](const QByteArray& prolog, const QByteArray& mapAttributes,
+                      const QByteArray& inside) {
+            return prolog +
+                   "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"8\" "
+                   "tileheight=\"8\"" +
+                   mapAttributes + ">\n" + inside + kTileSetTmx +
+                   "<layer width=\"1\" height=\"1\"><data "
+                   "encoding=\"csv\">1</data></layer></map>\n";
+        };
+        const QString over =
+            QStringLiteral("more than %1 attributes in one element").arg(kMaxTmxAttributes);
+        QTest::newRow("200,000 attributes")
+            << doc("<?xml version=\"1.0\"?>\n", attributes(200000), {}) << 2 << "<map>: " + over;
+        QTest::newRow("one past the limit, nested")
+            << doc({}, {},
+                   "<editorsettings>\n<export" + attributes(limit + 1) + "/></editorsettings>")
+            << 3 << "<export>: " + over;
+        QTest::newRow("at the limit")
+            << doc({}, attributes(limit - 5), "<editorsettings" + attributes(limit) + "/>") << 0
+            << QString();
+        QTest::newRow("'>' in the values, one past the limit")
+            << doc({}, {}, "<editorsettings" + attributes(limit + 1, "a>b") + "/>") << 2
+            << "<editorsettings>: " + over;
+        QTest::newRow("'=', '>' and quotes in the values, at the limit")
+            << doc({}, attributes(limit - 5, "x=\"y\">z", '\''),
+                   "<editorsettings" + attributes(limit, "a='b'=>") + "/>")
+            << 0 << QString();
+        QTest::newRow("markup in a comment, a CDATA section and a processing instruction")
+            << doc("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- > <a" + attributes(2000) +
+                       "> -->\n",
+                   {},
+                   "<?pi <a" + attributes(2000) + "> ?><editorsettings><![CDATA[> <a" +
+                       attributes(2000) + ">]]></editorsettings>")
+            << 0 << QString();
+        QTest::newRow("a document type naming a DTD file")
+            << doc("<!DOCTYPE map SYSTEM \"x>[y.dtd\">\n", {}, {}) << 0 << QString();
+        QByteArray defaults;
+        for (int i = 0; i < 2000; ++i)
+            defaults += " d" + QByteArray::number(i) + " CDATA \"1\"";
+        QTest::newRow("attribute defaults in the document type")
+            << doc("<?xml version=\"1.0\"?>\n<!DOCTYPE map [<!ATTLIST map" + defaults + ">]>\n", {},
+                   {})
+            << 2 << "<!DOCTYPE>: a document type with declarations of its own";
+        QTest::newRow("an entity of many attributes")
+            << doc("<!DOCTYPE map [<!ENTITY e \"<a" + attributes(2000, "1", '\'') + "/>\">]>", {},
+                   "&e;")
+            << 1 << "<!DOCTYPE>: a document type with declarations of its own";
+        // Eleven nested elements of a hundred namespaces each.
+        QByteArray nested, closing;
+        for (int e = 0; e < 11; ++e) {
+            nested += "<e";
+            for (int n = 0; n < 100; ++n)
+                nested += " xmlns:n" + QByteArray::number(e * 100 + n) + "=\"u\"";
+            nested += ">\n";
+            closing += "</e>";
+        }
+        QTest::newRow("namespaces declared in nested elements")
+            << doc({}, {}, nested + closing) << 12
+            << QStringLiteral("<e>: more than %1 namespace declarations").arg(limit);
+        QTest::newRow("lines ended by CR, CR LF and LF")
+            << doc("<?xml version=\"1.0\"?>\r\r\n\n", attributes(limit), {}) << 4
+            << "<map>: " + over;
+
+        // Another encoding than UTF-8: the text decoded is checked.
+        auto encoded = [](const QByteArray& utf8, QStringConverter::Encoding encoding, bool bom) {
+            QStringEncoder encode(encoding, bom ? QStringConverter::Flag::WriteBom
+                                                : QStringConverter::Flag::Default);
+            return QByteArray(encode(QString::fromUtf8(utf8)));
+        };
+        const QByteArray pastLimit = doc("<?xml version=\"1.0\"?>\n", {},
+                                         "\n<editorsettings" + attributes(limit + 1) + "/>");
+        QTest::newRow("UTF-16, one past the limit")
+            << encoded(pastLimit, QStringConverter::Utf16LE, true) << 4
+            << "<editorsettings>: " + over;
+        QTest::newRow("UTF-16 without a byte order mark, one past the limit")
+            << encoded(pastLimit, QStringConverter::Utf16BE, false) << 4
+            << "<editorsettings>: " + over;
+        QTest::newRow("UTF-32, at the limit")
+            << encoded(doc({}, attributes(limit - 5), {}), QStringConverter::Utf32LE, true) << 0
+            << QString();
+        // A declaration names EBCDIC, in which '<' and '"' are other bytes
+        // (empty when Qt has no converter for it).
+        QStringEncoder ebcdic("IBM037");
+        QTest::newRow("EBCDIC named by the declaration, one past the limit")
+            << (ebcdic.isValid() ? "<?xml version=\"1.0\" encoding=\"IBM037\"?>" +
+                                       QByteArray(ebcdic(QString::fromUtf8(
+                                           "\n" + pastLimit.sliced(pastLimit.indexOf('\n') + 1))))
+                                 : QByteArray())
+            << 4 << "<editorsettings>: " + over;
+        QTest::newRow("an encoding that Qt has not")
+            << doc("<?xml version=\"1.0\" encoding=\"no-such-code\"?>\n", {}, {}) << 1
+            << "not well-formed XML: the encoding no-such-code is unsupported";
+    }
+
+    // The markup is counted before Qt's XML reader parses it: an element
+    // past the limit of attributes is refused, with its line and name,
+    // whatever the encoding; what is no attribute is not counted.
+    void markupLimits() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, line);
+        QFETCH(QString, refusal);
+        if (bytes.isEmpty()) QSKIP("Qt has no converter for the encoding");
+        TiledMapIn in;
+        const Status st = readTiledMapBytes(bytes, TiledFormat::Tmx, "in", in);
+        if (refusal.isEmpty()) {
+            QVERIFY2(st.ok(), qPrintable(st.describe()));
+            QCOMPARE(in.cells, std::vector<uint8_t>{0});
+            return;
+        }
+        QVERIFY(!st.ok());
+        QVERIFY2(st.message.startsWith(refusal), qPrintable(st.describe()));
+        QCOMPARE(st.line, line);
     }
 
     void gidTexts_data() {
