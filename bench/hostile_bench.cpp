@@ -192,12 +192,15 @@ int sets(const QString& dir) {
 } // namespace
 } // namespace hostile
 
+int hostileTiled(const QString& dir); // hostile_tiled.cpp
+
 int benchHostile(int argc, char** argv) {
     using namespace hostile;
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) return 1;
     if (const int failed = maps(dir.path())) return failed;
+    if (const int failed = hostileTiled(dir.path())) return failed;
     return sets(dir.path());
 }
 
