@@ -127,6 +127,16 @@ void TestImageLoad::cacheSharesAndBounds() {
     // The picture already loaded still comes, at no cost.
     QVERIFY(cache.load(a, third));
     QCOMPARE(cache.bytesUsed(), qint64(100 * 100 * 4));
+
+    // By folder and name, in another letter case, the same picture; a name
+    // given again is not looked up in the folder again, so it still comes
+    // once the file is gone.
+    QImage byName, again;
+    QVERIFY(cache.load(dir.path(), "A.PNG", byName));
+    QCOMPARE(byName.constBits(), first.constBits());
+    QVERIFY(QFile::remove(a));
+    QVERIFY(cache.load(dir.path(), "A.PNG", again));
+    QCOMPARE(again.constBits(), first.constBits());
 }
 
 // Saving a set checks that each picture loads again. One the set holds was
