@@ -196,6 +196,7 @@ int sets(const QString& dir) {
 
 int hostileConflicts(const QString& dir); // hostile_conflicts.cpp
 int hostileJson(const QString& dir);      // hostile_json.cpp
+int hostileTiled(const QString& dir);     // hostile_tiled.cpp
 
 int benchHostile(int argc, char** argv) {
     using namespace hostile;
@@ -204,6 +205,7 @@ int benchHostile(int argc, char** argv) {
     if (!dir.isValid()) return 1;
     if (const int failed = maps(dir.path())) return failed;
     if (const int failed = hostileJson(dir.path())) return failed;
+    if (const int failed = hostileTiled(dir.path())) return failed;
     if (const int failed = sets(dir.path())) return failed;
     return hostileConflicts(dir.path());
 }

@@ -1,10 +1,11 @@
 #!/bin/sh
 # Runs every fuzz target for SECONDS (default 600) with libFuzzer under
 # AddressSanitizer and UndefinedBehaviorSanitizer, starting from its seed
-# corpus in tests/fuzz/corpus/<target>. Builds in build-fuzz/ with clang;
-# inputs found on the way go to build-fuzz/corpus/<target>, a crashing input
-# to build-fuzz/findings/<target>/. Prints the runs of each target and exits
-# 1 when any target made a finding.
+# corpus in tests/fuzz/corpus/<target> (not tests/fuzz/replay/<target>,
+# large inputs that CTest replays). Builds in build-fuzz/ with clang, a job
+# a core; inputs found on the way go to build-fuzz/corpus/<target>, a
+# crashing input to build-fuzz/findings/<target>/. Prints the runs of each
+# target and exits 1 when any target made a finding.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 set -e
 cd "$(dirname "$0")/.."
@@ -19,7 +20,7 @@ fi
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DVARNO_FUZZ=ON \
   -DVARNO_BENCHMARKS=OFF >/dev/null
 for t in $TARGETS; do
-  cmake --build build-fuzz --target "fuzz_$t"
+  cmake --build build-fuzz -j "$(nproc)" --target "fuzz_$t"
 done
 
 export QT_QPA_PLATFORM=offscreen

@@ -5,6 +5,8 @@
 #include "core/tmx/tiledmap.h"
 
 #include <QElapsedTimer>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 #include <memory>
 
@@ -99,6 +101,42 @@ MapObj door(const QString& key = "silver") {
     o.values = QStringList{"1", key};
     o.group = "house";
     return o;
+}
+
+// The tile set of the small maps below, held in the map as export writes it.
+const QByteArray kTileSetTmx = "<tileset firstgid=\"1\" name=\"s\" tilewidth=\"8\" "
+                               "tileheight=\"8\" tilecount=\"0\" columns=\"0\"/>";
+const QByteArray kTileSetTmj = "[{\"firstgid\":1,\"name\":\"s\",\"tilewidth\":8,"
+                               "\"tileheight\":8,\"tilecount\":0,\"columns\":0}]";
+
+// A map of `w` x `h` cells of 8 x 8 pixels whose tile layer holds `layer`
+// (TMX: the <data> element; TMJ: the value of "data", its encoding Base64
+// when a text), over the tile sets `tileSets` (TMX: the elements; TMJ: the
+// value of "tilesets", none when empty).
+QByteArray smallDoc(TiledFormat format, const QByteArray& layer, int w = 3, int h = 2,
+                    const QByteArray& tileSets = QByteArray()) {
+    const QByteArray size = QByteArray::number(w) +
+                            (format == TiledFormat::Tmx ? "\" height=\"" : ",\"height\":") +
+                            QByteArray::number(h);
+    if (format == TiledFormat::Tmx)
+        return "<map orientation=\"orthogonal\" width=\"" + size +
+               "\" tilewidth=\"8\" tileheight=\"8\">" + tileSets + "<layer width=\"" + size +
+               "\">" + layer + "</layer></map>";
+    return "{\"orientation\":\"orthogonal\",\"width\":" + size +
+           ",\"tilewidth\":8,\"tileheight\":8," +
+           (tileSets.isEmpty() ? QByteArray() : "\"tilesets\":" + tileSets + ",") +
+           "\"layers\":[{\"type\":\"tilelayer\",\"width\":" + size + "," +
+           QByteArray(layer.startsWith('"') ? "\"encoding\":\"base64\"," : "") +
+           "\"data\":" + layer + "}]}";
+}
+
+// ` a0="V" a1="V" ...`: `n` attributes of the value V, quoted with `quote`.
+QByteArray attributes(int n, const QByteArray& value = "1", char quote = '"') {
+    QByteArray out;
+    out.reserve(qsizetype(n) * (value.size() + 10));
+    for (int i = 0; i < n; ++i)
+        out += " a" + QByteArray::number(i) + '=' + quote + value + quote;
+    return out;
 }
 
 } // namespace
@@ -249,16 +287,8 @@ private slots:
     void otherEncodings() {
         QFETCH(TiledFormat, format);
         QFETCH(QByteArray, layer);
-        QByteArray doc;
-        if (format == TiledFormat::Tmx)
-            doc = "<map orientation=\"orthogonal\" width=\"3\" height=\"2\" tilewidth=\"8\" "
-                  "tileheight=\"8\"><layer width=\"3\" height=\"2\">" +
-                  layer + "</layer></map>";
-        else
-            doc = "{\"orientation\":\"orthogonal\",\"width\":3,\"height\":2,\"tilewidth\":8,"
-                  "\"tileheight\":8,\"layers\":[{\"type\":\"tilelayer\",\"width\":3,\"height\":2," +
-                  QByteArray(layer.startsWith('"') ? "\"encoding\":\"base64\"," : "") +
-                  "\"data\":" + layer + "}]}";
+        const QByteArray doc =
+            smallDoc(format, layer, 3, 2, format == TiledFormat::Tmx ? kTileSetTmx : kTileSetTmj);
         TiledMapIn in;
         const Status st = readTiledMapBytes(doc, format, "in", in);
         QVERIFY2(st.ok(), qPrintable(st.describe()));
@@ -276,7 +306,9 @@ private slots:
             "orientation=\"orthogonal\" "
             "width=\"1\" height=\"1\" tilewidth=\"32\" tileheight=\"32\" backgroundcolor=\"#000\">"
             "<editorsettings><export target=\"x\"/></editorsettings>"
-            "<tileset firstgid=\"1\" source=\"tiles.tsx\"/>"
+            "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"32\" tileheight=\"32\" "
+            "tilecount=\"1\" columns=\"0\"><tile id=\"2\"><image width=\"32\" height=\"32\" "
+            "source=\"t.png\"/></tile></tileset>"
             "<layer id=\"1\" name=\"a\" width=\"1\" height=\"1\" opacity=\"0.5\" visible=\"0\">"
             "<data encoding=\"csv\">3</data></layer>"
             "<objectgroup color=\"#ff0000\" locked=\"1\"><object id=\"9\" class=\"door\" x=\"16\" "
@@ -343,7 +375,7 @@ private slots:
                           "\"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;"
                           "&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">]>"
                           "<map orientation=\"&f;\"/>")
-            << "not";
+            << "<!DOCTYPE>: a document type with declarations of its own";
         QTest::newRow("deep nesting")
             << TiledFormat::Tmx
             << head + "width=\"1\" height=\"1\">" + QByteArray("<a>").repeated(100000) +
@@ -351,9 +383,9 @@ private slots:
             << "no tile layer";
         QTest::newRow("a position past every map")
             << TiledFormat::Tmx
-            << head + "width=\"1\" height=\"1\"><layer width=\"1\" height=\"1\"><data "
-                      "encoding=\"csv\">1</data></layer><objectgroup><object type=\"door\" "
-                      "x=\"1e308\"/></objectgroup></map>"
+            << head + "width=\"1\" height=\"1\">" + kTileSetTmx +
+                   "<layer width=\"1\" height=\"1\"><data encoding=\"csv\">1</data></layer>"
+                   "<objectgroup><object type=\"door\" x=\"1e308\"/></objectgroup></map>"
             << "x 1e+308 is outside";
         QTest::newRow("not a number")
             << TiledFormat::Tmx
@@ -403,6 +435,226 @@ private slots:
         QVERIFY(!st.ok());
         QVERIFY2(st.message.contains(reason), qPrintable(st.describe()));
         QVERIFY(timer.elapsed() < 5000);
+    }
+
+    void markupLimits_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("refusal"); // empty: the map reads
+        const int limit = kMaxTmxAttributes;
+        // A map of one cell; <map> has five attributes of its own.
+        auto doc = [](const QByteArray& prolog, const QByteArray& mapAttributes,
+                      const QByteArray& inside) {
+            return prolog +
+                   "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"8\" "
+                   "tileheight=\"8\"" +
+                   mapAttributes + ">\n" + inside + kTileSetTmx +
+                   "<layer width=\"1\" height=\"1\"><data "
+                   "encoding=\"csv\">1</data></layer></map>\n";
+        };
+        const QString over =
+            QStringLiteral("more than %1 attributes in one element").arg(kMaxTmxAttributes);
+        QTest::newRow("200,000 attributes")
+            << doc("<?xml version=\"1.0\"?>\n", attributes(200000), {}) << 2 << "<map>: " + over;
+        QTest::newRow("one past the limit, nested")
+            << doc({}, {},
+                   "<editorsettings>\n<export" + attributes(limit + 1) + "/></editorsettings>")
+            << 3 << "<export>: " + over;
+        QTest::newRow("at the limit")
+            << doc({}, attributes(limit - 5), "<editorsettings" + attributes(limit) + "/>") << 0
+            << QString();
+        QTest::newRow("'>' in the values, one past the limit")
+            << doc({}, {}, "<editorsettings" + attributes(limit + 1, "a>b") + "/>") << 2
+            << "<editorsettings>: " + over;
+        QTest::newRow("'=', '>' and quotes in the values, at the limit")
+            << doc({}, attributes(limit - 5, "x=\"y\">z", '\''),
+                   "<editorsettings" + attributes(limit, "a='b'=>") + "/>")
+            << 0 << QString();
+        QTest::newRow("markup in a comment, a CDATA section and a processing instruction")
+            << doc("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- > <a" + attributes(2000) +
+                       "> -->\n",
+                   {},
+                   "<?pi <a" + attributes(2000) + "> ?><editorsettings><![CDATA[> <a" +
+                       attributes(2000) + ">]]></editorsettings>")
+            << 0 << QString();
+        QTest::newRow("a document type naming a DTD file")
+            << doc("<!DOCTYPE map SYSTEM \"x>[y.dtd\">\n", {}, {}) << 0 << QString();
+        QByteArray defaults;
+        for (int i = 0; i < 2000; ++i)
+            defaults += " d" + QByteArray::number(i) + " CDATA \"1\"";
+        QTest::newRow("attribute defaults in the document type")
+            << doc("<?xml version=\"1.0\"?>\n<!DOCTYPE map [<!ATTLIST map" + defaults + ">]>\n", {},
+                   {})
+            << 2 << "<!DOCTYPE>: a document type with declarations of its own";
+        QTest::newRow("an entity of many attributes")
+            << doc("<!DOCTYPE map [<!ENTITY e \"<a" + attributes(2000, "1", '\'') + "/>\">]>", {},
+                   "&e;")
+            << 1 << "<!DOCTYPE>: a document type with declarations of its own";
+        // Eleven nested elements of a hundred namespaces each.
+        QByteArray nested, closing;
+        for (int e = 0; e < 11; ++e) {
+            nested += "<e";
+            for (int n = 0; n < 100; ++n)
+                nested += " xmlns:n" + QByteArray::number(e * 100 + n) + "=\"u\"";
+            nested += ">\n";
+            closing += "</e>";
+        }
+        QTest::newRow("namespaces declared in nested elements")
+            << doc({}, {}, nested + closing) << 12
+            << QStringLiteral("<e>: more than %1 namespace declarations").arg(limit);
+        QTest::newRow("lines ended by CR, CR LF and LF")
+            << doc("<?xml version=\"1.0\"?>\r\r\n\n", attributes(limit), {}) << 4
+            << "<map>: " + over;
+
+        // Another encoding than UTF-8: the text decoded is checked.
+        auto encoded = [](const QByteArray& utf8, QStringConverter::Encoding encoding, bool bom) {
+            QStringEncoder encode(encoding, bom ? QStringConverter::Flag::WriteBom
+                                                : QStringConverter::Flag::Default);
+            return QByteArray(encode(QString::fromUtf8(utf8)));
+        };
+        const QByteArray pastLimit = doc("<?xml version=\"1.0\"?>\n", {},
+                                         "\n<editorsettings" + attributes(limit + 1) + "/>");
+        QTest::newRow("UTF-16, one past the limit")
+            << encoded(pastLimit, QStringConverter::Utf16LE, true) << 4
+            << "<editorsettings>: " + over;
+        QTest::newRow("UTF-16 without a byte order mark, one past the limit")
+            << encoded(pastLimit, QStringConverter::Utf16BE, false) << 4
+            << "<editorsettings>: " + over;
+        QTest::newRow("UTF-32, at the limit")
+            << encoded(doc({}, attributes(limit - 5), {}), QStringConverter::Utf32LE, true) << 0
+            << QString();
+        // A declaration names EBCDIC, in which '<' and '"' are other bytes
+        // (empty when Qt has no converter for it).
+        QStringEncoder ebcdic("IBM037");
+        QTest::newRow("EBCDIC named by the declaration, one past the limit")
+            << (ebcdic.isValid() ? "<?xml version=\"1.0\" encoding=\"IBM037\"?>" +
+                                       QByteArray(ebcdic(QString::fromUtf8(
+                                           "\n" + pastLimit.sliced(pastLimit.indexOf('\n') + 1))))
+                                 : QByteArray())
+            << 4 << "<editorsettings>: " + over;
+        QTest::newRow("an encoding that Qt has not")
+            << doc("<?xml version=\"1.0\" encoding=\"no-such-code\"?>\n", {}, {}) << 1
+            << "not well-formed XML: the encoding no-such-code is unsupported";
+    }
+
+    // The markup is counted before Qt's XML reader parses it: an element
+    // past the limit of attributes is refused, with its line and name,
+    // whatever the encoding; what is no attribute is not counted.
+    void markupLimits() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, line);
+        QFETCH(QString, refusal);
+        if (bytes.isEmpty()) QSKIP("Qt has no converter for the encoding");
+        TiledMapIn in;
+        const Status st = readTiledMapBytes(bytes, TiledFormat::Tmx, "in", in);
+        if (refusal.isEmpty()) {
+            QVERIFY2(st.ok(), qPrintable(st.describe()));
+            QCOMPARE(in.cells, std::vector<uint8_t>{0});
+            return;
+        }
+        QVERIFY(!st.ok());
+        QVERIFY2(st.message.startsWith(refusal), qPrintable(st.describe()));
+        QCOMPARE(st.line, line);
+    }
+
+    void gidTexts_data() {
+        QTest::addColumn<TiledFormat>("format");
+        QTest::addColumn<QByteArray>("layer");
+        QTest::addColumn<QString>("refusal");
+        const TiledFormat tmx = TiledFormat::Tmx, tmj = TiledFormat::Tmj;
+        auto csv = [](const char* second) {
+            return "<data encoding=\"csv\">1," + QByteArray(second) + ",1,\n1,1,1</data>";
+        };
+        const QString cell = QStringLiteral("<data>: cell 1 (column 1, row 0): ");
+        QTest::newRow("CSV hexadecimal")
+            << tmx << csv("0x1") << cell + "gid \"0x1\" is not a decimal number";
+        QTest::newRow("CSV fraction")
+            << tmx << csv("1.5") << cell + "gid \"1.5\" is a fraction: a gid is a whole number";
+        QTest::newRow("CSV point") << tmx << csv("2.") << cell + "gid \"2.\" is a fraction";
+        QTest::newRow("CSV exponent") << tmx << csv(" 1e3") << cell + "gid \"1e3\" has an exponent";
+        QTest::newRow("CSV negative") << tmx << csv("-1") << cell + "gid \"-1\" is negative";
+        QTest::newRow("CSV sign") << tmx << csv("+1") << cell + "gid \"+1\" has a sign";
+        QTest::newRow("CSV other separator")
+            << tmx << csv("1;1") << cell + "gid \"1;1\" is not a decimal number";
+        QTest::newRow("CSV no gid") << tmx << csv("") << cell + "expected a gid";
+        QTest::newRow("CSV no comma")
+            << tmx << QByteArray("<data encoding=\"csv\">1,1 1,1,1,1</data>")
+            << "<data>: cell 2 (column 2, row 0): expected a comma";
+        QTest::newRow("tile element fraction")
+            << tmx << QByteArray("<data><tile gid=\"1\"/><tile gid=\"1.5\"/></data>")
+            << "<tile>: gid \"1.5\" is a fraction";
+        QTest::newRow("tile element hexadecimal, blanks around")
+            << tmx << QByteArray("<data><tile gid=\" 0x1 \"/></data>")
+            << "<tile>: gid \"0x1\" is not a decimal number";
+        const QString entry = QStringLiteral("layers[0].data[1]: ");
+        QTest::newRow("JSON fraction") << tmj << QByteArray("[1, 1.5, 1, 1, 1, 1]")
+                                       << entry + "cell 1 (column 1, row 0): gid 1.5 is a fraction";
+        QTest::newRow("JSON negative") << tmj << QByteArray("[1, -1, 1, 1, 1, 1]")
+                                       << entry + "cell 1 (column 1, row 0): gid -1 is negative";
+        QTest::newRow("JSON exponent, past 256")
+            << tmj << QByteArray("[1, 1e3, 1, 1, 1, 1]")
+            << entry + "cell 1 (column 1, row 0): gid 1000 is past 256";
+        QTest::newRow("JSON past every gid")
+            << tmj << QByteArray("[1, 5e9, 1, 1, 1, 1]")
+            << entry + "cell 1 (column 1, row 0): gid 5000000000 is past 256";
+        QTest::newRow("JSON text")
+            << tmj << QByteArray("[1, \"0x1\", 1, 1, 1, 1]")
+            << entry + "expected a gid, a whole number from 0, found the text \"0x1\"";
+        QTest::newRow("JSON true") << tmj << QByteArray("[1, true, 1, 1, 1, 1]")
+                                   << entry + "expected a gid, a whole number from 0";
+    }
+
+    // A gid that is not written as a whole decimal number is named as what
+    // it is, at its cell.
+    void gidTexts() {
+        QFETCH(TiledFormat, format);
+        QFETCH(QByteArray, layer);
+        QFETCH(QString, refusal);
+        TiledMapIn in;
+        const Status st = readTiledMapBytes(
+            smallDoc(format, layer, 3, 2, format == TiledFormat::Tmx ? kTileSetTmx : kTileSetTmj),
+            format, "in", in);
+        QVERIFY(!st.ok());
+        // TMX names <data> with its encoding.
+        QString message = st.message;
+        message.replace("<data encoding=\"csv\">", "<data>");
+        QVERIFY2(message.startsWith(refusal), qPrintable(st.describe()));
+    }
+
+    void tileSets_data() {
+        QTest::addColumn<TiledFormat>("format");
+        QTest::addColumn<QByteArray>("tileSets");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("TMX, in a file of its own")
+            << TiledFormat::Tmx << QByteArray("<tileset firstgid=\"1\" source=\"x.tsx\"/>")
+            << "<tileset source=\"x.tsx\">: the tile set \"x.tsx\" is kept in a file of its own, "
+               "which import does not read yet";
+        QTest::newRow("TMX, a second one in a file of its own")
+            << TiledFormat::Tmx << kTileSetTmx + "<tileset firstgid=\"2\" source=\"y.tsx\"/>"
+            << "<tileset source=\"y.tsx\">: a second tile set";
+        QTest::newRow("TMX, none") << TiledFormat::Tmx << QByteArray() << "<map>: no tile set";
+        QTest::newRow("TMJ, in a file of its own")
+            << TiledFormat::Tmj << QByteArray("[{\"firstgid\":1,\"source\":\"x.tsj\"}]")
+            << "tilesets[0]: the tile set \"x.tsj\" is kept in a file of its own";
+        QTest::newRow("TMJ, none") << TiledFormat::Tmj << QByteArray() << "tilesets: no tile set";
+        QTest::newRow("TMJ, an empty list")
+            << TiledFormat::Tmj << QByteArray("[]") << "tilesets: no tile set";
+    }
+
+    // The map's tile set is held in the map: one in a file of its own is
+    // refused by its name, and a map without one is refused.
+    void tileSets() {
+        QFETCH(TiledFormat, format);
+        QFETCH(QByteArray, tileSets);
+        QFETCH(QString, refusal);
+        const QByteArray layer = format == TiledFormat::Tmx
+                                     ? QByteArray("<data encoding=\"csv\">1,1,1,1,1,1</data>")
+                                     : QByteArray("[1, 1, 1, 1, 1, 1]");
+        TiledMapIn in;
+        const Status st =
+            readTiledMapBytes(smallDoc(format, layer, 3, 2, tileSets), format, "in", in);
+        QVERIFY(!st.ok());
+        QVERIFY2(st.message.startsWith(refusal), qPrintable(st.describe()));
     }
 
     // Objects past the most a map holds are refused as they come.

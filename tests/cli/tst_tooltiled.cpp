@@ -59,6 +59,14 @@ bool writeTiledFile(const QString& path, const QByteArray& bytes) {
 const QString kTiledSample = varno::test::sampleGame();
 const QString kVillage = kTiledSample + "/maps/village.map";
 
+// ` a0="V" a1="V" ...`: `n` attributes of the value V.
+QByteArray manyAttributes(int n, const QByteArray& value = "1") {
+    QByteArray out;
+    for (int i = 0; i < n; ++i)
+        out += " a" + QByteArray::number(i) + "=\"" + value + '"';
+    return out;
+}
+
 // Sets the value at `steps` (field names and array indices) in `root`.
 QJsonValue editedTiledJson(const QJsonValue& root, QStringList steps, const QJsonValue& value) {
     if (steps.isEmpty()) return value;
@@ -295,6 +303,35 @@ private slots:
             << "<property name=\"varno_ino_set\">: expected the bare file name of a set";
         QTest::newRow("not XML") << QByteArray("</map>") << QByteArray("</mop>")
                                  << "not well-formed XML";
+        QTest::newRow("gid in hexadecimal")
+            << QByteArray("<data encoding=\"csv\">\n1,")
+            << QByteArray("<data encoding=\"csv\">\n0x1,")
+            << "<data encoding=\"csv\">: cell 0 (column 0, row 0): gid \"0x1\" is not a decimal "
+               "number";
+        QTest::newRow("gid a fraction")
+            << QByteArray("<data encoding=\"csv\">\n1,2,")
+            << QByteArray("<data encoding=\"csv\">\n1,1.5,")
+            << "<data encoding=\"csv\">: cell 1 (column 1, row 0): gid \"1.5\" is a fraction: a "
+               "gid is a whole number";
+        QTest::newRow("gid with an exponent")
+            << QByteArray("<data encoding=\"csv\">\n1,")
+            << QByteArray("<data encoding=\"csv\">\n 1e3,")
+            << "<data encoding=\"csv\">: cell 0 (column 0, row 0): gid \"1e3\" has an exponent";
+        QTest::newRow("tile set in a file of its own")
+            << QByteArray("<tileset firstgid=\"1\"")
+            << QByteArray("<tileset firstgid=\"1\" source=\"standart.tsx\"")
+            << "<tileset source=\"standart.tsx\">: the tile set \"standart.tsx\" is kept in a file "
+               "of its own, which import does not read yet";
+        QTest::newRow("200,000 attributes")
+            << QByteArray("<map version=\"1.8\"") << "<map version=\"1.8\"" + manyAttributes(200000)
+            << QStringLiteral("<map>: more than %1 attributes in one element")
+                   .arg(varno::kMaxTmxAttributes);
+        QTest::newRow("one attribute past the limit")
+            << QByteArray(" <objectgroup")
+            << " <editorsettings" + manyAttributes(varno::kMaxTmxAttributes + 1) +
+                   "/>\n <objectgroup"
+            << QStringLiteral("<editorsettings>: more than %1 attributes in one element")
+                   .arg(varno::kMaxTmxAttributes);
     }
 
     // What the map cannot carry is refused with the element and the reason,
@@ -320,6 +357,43 @@ private slots:
                      .hasMatch(),
                  qPrintable(run.err));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"v.tmx"});
+    }
+
+    void acceptedTmx_data() {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        const int limit = varno::kMaxTmxAttributes;
+        QTest::newRow("attributes at the limit")
+            << QByteArray(" <objectgroup")
+            << " <editorsettings" + manyAttributes(limit) + "/>\n <objectgroup";
+        QTest::newRow("'>' and '=' in the values, at the limit")
+            << QByteArray(" <objectgroup")
+            << " <editorsettings" + manyAttributes(limit, "a>b=c") + "/>\n <objectgroup";
+        QTest::newRow("attributes in a comment and a processing instruction")
+            << QByteArray(" <objectgroup")
+            << " <!-- > <a" + manyAttributes(limit + 1) + "> --><?pi <a" +
+                   manyAttributes(limit + 1) + "> ?>\n <objectgroup";
+        QTest::newRow("a document type naming a DTD file")
+            << QByteArray("<map ")
+            << QByteArray("<!DOCTYPE map SYSTEM \"http://mapeditor.org/dtd/1.0/map.dtd\">\n<map ");
+    }
+
+    // What the limits leave alone of an exported map imports as the map.
+    void acceptedTmx() {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QTemporaryDir dir;
+        const QString in = dir.filePath("v.tmx");
+        QCOMPARE(tiledTool({"export", kVillage, in}).status, 0);
+        QByteArray bytes = contentOf(in);
+        const qsizetype at = bytes.indexOf(from);
+        QVERIFY2(at >= 0, from.constData());
+        bytes.replace(at, from.size(), to);
+        QVERIFY(writeTiledFile(in, bytes));
+        const QString out = dir.filePath("v.map");
+        const TiledRun run = tiledTool({"--appdir", kTiledSample, "import", in, out});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY(contentOf(out) == contentOf(kVillage));
     }
 
     void refusedTmj_data() {
@@ -360,6 +434,22 @@ private slots:
             << QStringList{"layers", "0", "properties"}
             << QJsonValue(QJsonArray{QJsonObject{{"name", "a"}, {"value", "b"}}})
             << "layers[0].properties[0]: a property of a layer";
+        QTest::newRow("gid a fraction")
+            << QStringList{"layers", "0", "data", "5"} << QJsonValue(1.5)
+            << "layers[0].data[5]: cell 5 (column 5, row 0): gid 1.5 is a fraction: a gid is a "
+               "whole number";
+        QTest::newRow("gid negative") << QStringList{"layers", "0", "data", "5"} << QJsonValue(-1)
+                                      << "layers[0].data[5]: cell 5 (column 5, row 0): gid -1 is "
+                                         "negative";
+        QTest::newRow("gid as a text")
+            << QStringList{"layers", "0", "data", "5"} << QJsonValue("0x1")
+            << "layers[0].data[5]: expected a gid, a whole number from 0, found the text \"0x1\"";
+        QTest::newRow("tile set in a file of its own")
+            << QStringList{"tilesets", "0", "source"} << QJsonValue("standart.tsj")
+            << "tilesets[0]: the tile set \"standart.tsj\" is kept in a file of its own, which "
+               "import does not read yet";
+        QTest::newRow("no tile set")
+            << QStringList{"tilesets"} << QJsonValue(QJsonArray()) << "tilesets: no tile set";
     }
 
     void refusedTmj() {

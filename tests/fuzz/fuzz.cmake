@@ -1,7 +1,9 @@
 # Fuzz targets: one per reader (tiled: the TMX and TMJ readers; json: the
 # JSON reader of build), the picture loader and the value-line reader.
-# The normal build replays each target's seed corpus (corpus/<target>/)
-# through one driver program, fuzz_replay TARGET PATH..., under CTest; with
+# The normal build replays each target's seed corpus (corpus/<target>/), and
+# the inputs kept to be replayed alone (replay/<target>/: large ones, which
+# as seeds would set libFuzzer's input length from its first run), through
+# one driver program, fuzz_replay TARGET PATH..., under CTest; with
 # -DVARNO_FUZZ=ON (clang) each target is also built as a libFuzzer program,
 # fuzz_<target>, that scripts/fuzz.sh runs.
 set(VARNO_FUZZ_TARGETS map entieset tileset spriteset inoset prefabs picture valueline tiled
@@ -23,8 +25,11 @@ if(NOT VARNO_FUZZ)
 endif()
 
 foreach(target IN LISTS VARNO_FUZZ_TARGETS)
-  add_test(NAME fuzz_replay_${target}
-           COMMAND fuzz_replay ${target} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${target})
+  set(replayed ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${target})
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/replay/${target})
+    list(APPEND replayed ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/replay/${target})
+  endif()
+  add_test(NAME fuzz_replay_${target} COMMAND fuzz_replay ${target} ${replayed})
   set_tests_properties(fuzz_replay_${target} PROPERTIES
     ENVIRONMENT "${VARNO_TEST_ENVIRONMENT}" TIMEOUT 300)
   if(VARNO_FUZZ)

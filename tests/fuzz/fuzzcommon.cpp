@@ -1,4 +1,5 @@
 #include "fuzzcommon.h"
+#include "core/tiles/tileset.h"
 #include "testpaths.h"
 
 #include <QCoreApplication>
@@ -6,7 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
-#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -119,9 +120,15 @@ void roundTrip(FileKind kind, const QString& rel, const uint8_t* data, size_t si
     st = saveFile(second, firstOut);
     if (!st) finding("a file read back does not save", st.describe());
     if (bytesOf(firstOut) != saved) finding("saving what was read back gives other bytes");
-    if (kind != FileKind::Map &&
-        QJsonDocument(dumpFile(first)).toJson() != QJsonDocument(dumpFile(second)).toJson())
+    if (kind == FileKind::TileSet) {
+        // The tiles and the listed groups, which its dump shows, compared
+        // as they are: a set of thousands of groups makes no JSON of them.
+        const TileLibrary &a = first.state.tileLib, &b = second.state.tileLib;
+        if (a.tiles != b.tiles || a.listedGroups() != b.listedGroups())
+            finding("the file read back holds other content");
+    } else if (kind != FileKind::Map && dumpFile(first) != dumpFile(second)) {
         finding("the file read back holds other content");
+    }
     QFile::remove(firstOut);
 }
 

@@ -2,8 +2,10 @@
 #include "varnotest.h"
 
 #include "core/io/imageload.h"
+#include "core/io/paths.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,6 +129,28 @@ void TestImageLoad::cacheSharesAndBounds() {
     // The picture already loaded still comes, at no cost.
     QVERIFY(cache.load(a, third));
     QCOMPARE(cache.bytesUsed(), qint64(100 * 100 * 4));
+
+    // By folder and name, in another letter case, the same picture; a name
+    // given again is not looked up in the folder again, so it still comes
+    // once the file is gone.
+    QImage byName, again;
+    QVERIFY(cache.load(dir.path(), "A.PNG", byName));
+    QCOMPARE(byName.constBits(), first.constBits());
+    QVERIFY(QFile::remove(a));
+    QVERIFY(cache.load(dir.path(), "A.PNG", again));
+    QCOMPARE(again.constBits(), first.constBits());
+}
+
+// A name not found as written is the folder's file whose name differs only
+// in case, the first of them by name, never a folder.
+void TestImageLoad::namesInAnyLetterCase() {
+    QTemporaryDir dir;
+    for (const char* name : {"Grass.png", "GRASS.png", "grass.PNG", "exact.png", "EXACT.png"})
+        putImageFile(dir.filePath(name), "x");
+    QVERIFY(QDir(dir.path()).mkdir("GRASS.PNG"));
+    QCOMPARE(pathInFolder(dir.path(), "grass.png"), dir.filePath("GRASS.png"));
+    QCOMPARE(pathInFolder(dir.path(), "exact.png"), dir.filePath("exact.png"));
+    QCOMPARE(pathInFolder(dir.path(), "none.png"), dir.filePath("none.png"));
 }
 
 // Saving a set checks that each picture loads again. One the set holds was

@@ -58,6 +58,7 @@ private slots:
     void refusals_data();
     void refusals();
     void cacheSharesAndBounds();
+    void namesInAnyLetterCase();
     void savedPicturesDecodeWhatTheSetDoesNotHold_data();
     void savedPicturesDecodeWhatTheSetDoesNotHold();
     void savedPicturesLookAtEachFileOnce();

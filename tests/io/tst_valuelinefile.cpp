@@ -204,6 +204,17 @@ void TestValueLineFile::writerRefusesDoubleQuote() {
     QCOMPARE(st.kind, ErrorKind::Format);
     QVERIFY(st.message.contains("the map name"));
     QVERIFY(!QFile::exists(path));
+
+    // A name given as a pattern and an index is made for the first refusal.
+    ValueLineWriter named(path);
+    named.writeString("plain", "the name of tile group %1", 3);
+    named.writeString("a\"b", "the name of tile group %1", 7);
+    named.writeString("c\"d", "the name of tile group %1", 8);
+    const Status first = named.commit();
+    QVERIFY2(first.message.startsWith("the name of tile group 7 holds a double quote"),
+             qPrintable(first.message));
+    QCOMPARE(first.line, 2);
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestValueLineFile::failedCommitKeepsOldFile() {

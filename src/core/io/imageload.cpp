@@ -1,6 +1,7 @@
 #include "core/io/imageload.h"
 
 #include "core/io/atomicwrite.h"
+#include "core/io/paths.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -115,7 +116,7 @@ bool decode(const QByteArray& data, const QString& name, const Header& h, QImage
 
 bool readFile(const QString& path, QByteArray& data, QString* why) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return fail(why, QStringLiteral("cannot open %1").arg(path));
     data = file.readAll();
     return true;
@@ -155,9 +156,19 @@ bool PictureCache::load(const QString& path, QImage& out, QString* why) {
     return true;
 }
 
+bool PictureCache::load(const QString& dir, const QString& name, QImage& out, QString* why) {
+    if (dir != m_dir) {
+        m_dir = dir;
+        m_paths.clear();
+    }
+    auto found = m_paths.constFind(name);
+    if (found == m_paths.constEnd()) found = m_paths.insert(name, pathInFolder(dir, name));
+    return load(found.value(), out, why);
+}
+
 bool checkImageHeader(const QString& path, QString* why) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return fail(why, QStringLiteral("cannot open %1").arg(path));
     // The longest header read is a bitmap's: 54 bytes.
     const QByteArray head = file.read(64);

@@ -33,6 +33,10 @@ public:
 
     // Loads `path`, or gives the image already loaded from it.
     bool load(const QString& path, QImage& out, QString* why = nullptr);
+    // Loads the file `name` of the folder `dir` (pathInFolder), or gives
+    // what loading it gave before: a name that many entries give is looked
+    // up in the folder once.
+    bool load(const QString& dir, const QString& name, QImage& out, QString* why = nullptr);
     // Bytes the loaded pictures take.
     qint64 bytesUsed() const { return m_used; }
 
@@ -40,6 +44,9 @@ private:
     qint64 m_budget;
     qint64 m_used = 0;
     QHash<QString, QImage> m_loaded;
+    // The path of each name that load(dir, name) looked up, in m_dir.
+    QString m_dir;
+    QHash<QString, QString> m_paths;
 };
 
 // Checks what a picture file's header says, as loadImageFile does before

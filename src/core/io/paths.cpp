@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -27,13 +28,18 @@ QString pathInFolder(const QString& dir, const QString& name) {
     const QDir folder(dir);
     const QString exact = folder.filePath(name);
     if (name.isEmpty() || QFileInfo::exists(exact)) return exact;
-    // Sorted by name, so that two names differing only in case give the same
-    // choice every time.
-    const QStringList entries =
-        folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0) return folder.filePath(entry);
-    return exact;
+    // The first by name, so that two names differing only in case give the
+    // same choice every time. The entries are looked at as they come: a
+    // sorted list of them (QDir::entryList) takes several times as long.
+    QString chosen;
+    QDirIterator it(folder.path(), QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QString entry = it.fileName();
+        if (entry.compare(name, Qt::CaseInsensitive) == 0 && (chosen.isEmpty() || entry < chosen))
+            chosen = entry;
+    }
+    return chosen.isEmpty() ? exact : folder.filePath(chosen);
 }
 
 QString dataPath(const QString& appDir, const char* subPath, const QString& name) {

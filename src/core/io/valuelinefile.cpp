@@ -280,6 +280,11 @@ void ValueLineWriter::writeString(const QString& text, const QString& what) {
     endValue();
 }
 
+void ValueLineWriter::writeString(const QString& text, const char* what, qint64 index) {
+    const bool named = m_error.ok() && text.contains(u'"');
+    writeString(text, named ? QString::fromLatin1(what).arg(index) : QString());
+}
+
 void ValueLineWriter::writeNumber(qint64 value) {
     // Formatted in place: no temporary text per value.
     char buffer[24];

@@ -104,6 +104,10 @@ public:
     // `what` names the value in the error when the text holds a double
     // quote, which the file cannot carry: commit then fails and writes nothing.
     void writeString(const QString& text, const QString& what = QString());
+    // The same, `what` a pattern whose %1 is `index` ("the name of group
+    // %1"), made into the name only for the error: a set of many values
+    // makes no name it does not need.
+    void writeString(const QString& text, const char* what, qint64 index);
     void write16(int16_t value);
     void write32(int32_t value);
     void writeByte(uint8_t value);

@@ -96,7 +96,7 @@ Status readSpriteSet(SpriteLibrary& lib, const QString& path, const QString& she
                                              .arg(file.left(80)));
         rec.file = file;
         QString why;
-        if (!pictures.load(pathInFolder(sheetDir, file), lib.spritePics[i], &why))
+        if (!pictures.load(sheetDir, file, lib.spritePics[i], &why))
             return Status::failure(ErrorKind::FileNotFound, path, line,
                                    QStringLiteral("sheet of sprite %1: %2").arg(i).arg(why));
         if (!(st = readSpriteValues(in, rec))) return st;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <limits>
 
 namespace varno {
@@ -27,7 +28,7 @@ Status readTile(ValueLineReader& in, TileRec& t, QImage& pic, const QString& bit
                            : QStringLiteral("\"%1\" is not a bare file name").arg(t.file.left(80)));
     QString why;
     QImage image;
-    if (!pictures.load(pathInFolder(bitmapDir, t.file), image, &why))
+    if (!pictures.load(bitmapDir, t.file, image, &why))
         return in.fail(ErrorKind::Format,
                        QStringLiteral("bitmap %1 could not be loaded: %2").arg(t.file, why));
     pic = image;
@@ -147,33 +148,41 @@ Status TileLibrary::write(const QString& path, const QString& bitmapDir) const {
     // A bitmap the set holds was decoded when it was loaded: it is not
     // decoded again, and a bitmap named by many tiles is looked at once.
     SavedPictures pictures;
+    // The names found to load again: a name that many tiles give is looked
+    // up in the folder once.
+    QSet<QString> loads;
     const QImage none;
     for (size_t i = 0; i < tiles.size(); ++i) {
         const QString& file = tiles[i].file;
+        if (loads.contains(file)) continue;
         const QImage& held = i < tilePics.size() ? tilePics[i] : none;
         QString why;
-        if (file.isEmpty())
+        if (file.isEmpty()) {
             why =
                 QStringLiteral("tile %1 has no bitmap yet; give it one in the tile window").arg(i);
-        else if (!isBareName(file))
+        } else if (!isBareName(file)) {
             why = QStringLiteral("tile %1 names \"%2\", which is not a bare file name")
                       .arg(i)
                       .arg(file.left(80));
-        else if (!QFileInfo::exists(pathInFolder(bitmapDir, file)))
-            why = QStringLiteral("the bitmap %2 of tile %1 is not in the tile folder %3")
-                      .arg(i)
-                      .arg(file, QDir::toNativeSeparators(QDir::cleanPath(bitmapDir)));
-        else if (QString reason; !pictures.loadsAgain(pathInFolder(bitmapDir, file), held, &reason))
-            why = QStringLiteral("the bitmap %2 of tile %1 could not be loaded: %3")
-                      .arg(i)
-                      .arg(file, reason);
+        } else {
+            const QString at = pathInFolder(bitmapDir, file);
+            if (!QFileInfo::exists(at))
+                why = QStringLiteral("the bitmap %2 of tile %1 is not in the tile folder %3")
+                          .arg(i)
+                          .arg(file, QDir::toNativeSeparators(QDir::cleanPath(bitmapDir)));
+            else if (QString reason; !pictures.loadsAgain(at, held, &reason))
+                why = QStringLiteral("the bitmap %2 of tile %1 could not be loaded: %3")
+                          .arg(i)
+                          .arg(file, reason);
+        }
         if (!why.isEmpty()) return Status::failure(ErrorKind::Format, path, 0, why);
+        loads.insert(file);
     }
     ValueLineWriter out(path);
     out.write32(highestTile());
     for (size_t i = 0; i < tiles.size(); ++i) {
         const TileRec& t = tiles[i];
-        out.writeString(t.file, QStringLiteral("the file name of tile %1").arg(i));
+        out.writeString(t.file, "the file name of tile %1", qint64(i));
         out.write16(t.value);
         out.write16(t.group);
         out.writeByte(t.col);
@@ -189,7 +198,7 @@ Status TileLibrary::write(const QString& path, const QString& bitmapDir) const {
     }
     out.write16(int16_t(groupCount - 1));
     for (int g = 0; g < groupCount; ++g)
-        out.writeString(tileGroups.value(g), QStringLiteral("the name of tile group %1").arg(g));
+        out.writeString(tileGroups.value(g), "the name of tile group %1", g);
     return out.commit();
 }
 

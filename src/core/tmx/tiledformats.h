@@ -57,13 +57,20 @@ QString checkMapShape(const QString& orientation, bool infinite, qint64 width, q
                       qint64 tileWidth, qint64 tileHeight);
 // A map property, stored into `out` when it is one the map has.
 QString takeMapProperty(const TiledMapIn::Property& p, TiledMapIn& out);
-// A tile set: at most one, starting at gid 1. `count` is the sets seen before.
-QString checkTileSet(int count, qint64 firstGid);
+// A tile set: at most one, starting at gid 1, held in the map (`source`,
+// the file of an external one, empty). `count` is the sets seen before.
+QString checkTileSet(int count, qint64 firstGid, const QString& source);
+// The refusal of a map without a tile set.
+QString noTileSet();
 // A layer's size against the map's, and its offset.
 QString checkLayer(const TiledMapIn& map, qint64 width, qint64 height, double offsetX,
                    double offsetY);
 // A cell's gid: 1 to 256, not flipped; the tile index into `tile`.
 QString takeGid(quint64 gid, uint8_t& tile);
+// A gid as a text (CSV, an attribute), blanks around it left out: why it is
+// no whole decimal number (negative, a fraction, with an exponent or not
+// decimal digits); empty when it is digits alone.
+QString gidTextProblem(QStringView text);
 // An object's shape and presentation: a plain rectangle, not turned.
 QString checkObject(const QString& name, double rotation, bool hasGid, bool hasTemplate);
 // The refusal of an object of another shape than a rectangle ("ellipse",

@@ -136,11 +136,20 @@ QString takeMapProperty(const TiledMapIn::Property& p, TiledMapIn& out) {
              QLatin1String(mapDiscription));
 }
 
-QString checkTileSet(int count, qint64 firstGid) {
+QString checkTileSet(int count, qint64 firstGid, const QString& source) {
     if (count > 0) return QStringLiteral("a second tile set: the map has one");
     if (firstGid != 1)
         return QStringLiteral("a tile set from gid %1: the map's starts at gid 1").arg(firstGid);
+    if (!source.isEmpty())
+        return QStringLiteral("the tile set \"%1\" is kept in a file of its own, which import does "
+                              "not read yet: embed the tile set in the map (in Tiled, Embed "
+                              "Tileset)")
+            .arg(source.left(80));
     return {};
+}
+
+QString noTileSet() {
+    return QStringLiteral("no tile set: the map's cells are tiles of the tile set it holds");
 }
 
 QString checkLayer(const TiledMapIn& map, qint64 width, qint64 height, double offsetX,
@@ -169,6 +178,46 @@ QString takeGid(quint64 gid, uint8_t& tile) {
             .arg(gid);
     tile = uint8_t(gid - 1);
     return {};
+}
+
+QString gidTextProblem(QStringView text) {
+    if (text.isEmpty()) return QStringLiteral("expected a gid");
+    auto digits = [&](qsizetype& i) {
+        const qsizetype from = i;
+        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+            ++i;
+        return i > from;
+    };
+    qsizetype i = 0;
+    if (digits(i) && i == text.size()) return {};
+    // The shape of a number as JSON or C writes one: sign, digits, fraction,
+    // exponent.
+    i = 0;
+    const bool negative = text[0] == u'-';
+    if (negative || text[0] == u'+') ++i;
+    bool number = digits(i);
+    bool fraction = false, exponent = false;
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        fraction = true;
+        number = digits(i) || number;
+    }
+    if (number && i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;
+        exponent = number = digits(i);
+    }
+    const QString shown = u'"' + text.left(40).toString() + u'"';
+    if (!number || i != text.size())
+        return QStringLiteral("gid %1 is not a decimal number: a gid is written in the digits 0 "
+                              "to 9")
+            .arg(shown);
+    if (fraction) return QStringLiteral("gid %1 is a fraction: a gid is a whole number").arg(shown);
+    if (exponent)
+        return QStringLiteral("gid %1 has an exponent: a gid is written in the digits 0 to 9")
+            .arg(shown);
+    if (negative) return QStringLiteral("gid %1 is negative: a gid is 1 to 256").arg(shown);
+    return QStringLiteral("gid %1 has a sign: a gid is written in the digits 0 to 9").arg(shown);
 }
 
 QString checkObject(const QString& name, double rotation, bool hasGid, bool hasTemplate) {

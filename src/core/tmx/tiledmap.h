@@ -86,6 +86,14 @@ Status tiledMapBytes(const MapContent& map, const MapSetNames& names, const Enti
 // The most bytes a Tiled map file may have to be read.
 inline constexpr qint64 kMaxTiledFileBytes = 256ll * 1024 * 1024;
 
+// The most attributes one element of a TMX file may have. Tiled writes at
+// most about twenty to an element. Qt's XML reader checks each attribute
+// of an element against those before it, in time that grows with the
+// square of their number (200,000 take minutes), so the markup is counted
+// in one pass over the text first, and a file with an element past this
+// is refused before the XML reader sees it.
+inline constexpr int kMaxTmxAttributes = 1000;
+
 // A Tiled map file read and checked for the shape export writes, its
 // objects not yet matched with an entie set.
 struct TiledMapIn {
@@ -131,9 +139,12 @@ struct TiledMapIn {
 // problems. Refused with the element and the reason: what does not parse,
 // and what the map cannot carry (a map that is not orthogonal or is
 // infinite, a second tile layer or object layer, an image or group layer,
-// compressed tile data, an empty or flipped cell or a gid past 256, a
-// second tile set or one that does not start at gid 1, an object that is
-// not a plain rectangle, a property the map does not have).
+// compressed tile data, a gid that is not a whole decimal number, an empty
+// or flipped cell or a gid past 256, no tile set, a second tile set, one
+// that does not start at gid 1 or one kept in a file of its own, an object
+// that is not a plain rectangle, a property the map does not have; in TMX
+// an element of more than kMaxTmxAttributes attributes and a document type
+// with declarations of its own).
 Status readTiledMapBytes(const QByteArray& bytes, TiledFormat format, const QString& name,
                          TiledMapIn& out);
 // The same from the file at `path` (at most kMaxTiledFileBytes).

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <algorithm>
 #include <cmath>
 
@@ -171,6 +172,8 @@ private:
     bool readTileLayer(const Node& layer);
     // Cell gid from entry `entry` of the layer's data (-1: the data as a whole).
     bool takeGid(const Node& data, qsizetype entry, quint64 gid);
+    // The refusal of the next cell, from that entry, for `why`.
+    bool refuseCell(const Node& data, qsizetype entry, const QString& why);
     bool readObjectLayer(const Node& layer);
     bool readObject(const Node& o);
 
@@ -277,15 +280,18 @@ Status TmjReader::run(const QByteArray& bytes) {
     const Node tileSets = root.field("tilesets");
     qsizetype n = 0;
     if (!array(tileSets, n)) return m_fail;
+    const qsizetype tileSetCount = n;
     for (qsizetype i = 0; i < n; ++i) {
         const Node set = tileSets.at(i);
         qint64 firstGid = 0;
+        QString source;
         if (!set.value.isObject()) {
             refuse(set, QStringLiteral("expected an object"));
             return m_fail;
         }
-        if (!integer(set.field("firstgid"), firstGid)) return m_fail;
-        if (const QString why = checkTileSet(int(i), firstGid); !why.isEmpty()) {
+        if (!(integer(set.field("firstgid"), firstGid) && text(set.field("source"), source)))
+            return m_fail;
+        if (const QString why = checkTileSet(int(i), firstGid, source); !why.isEmpty()) {
             refuse(set, why);
             return m_fail;
         }
@@ -316,6 +322,7 @@ Status TmjReader::run(const QByteArray& bytes) {
         if (!ok) return m_fail;
     }
     if (m_tileLayers == 0) refuse(layers, QStringLiteral("no tile layer: the map needs its cells"));
+    if (tileSetCount == 0) refuse(tileSets, noTileSet());
     return m_fail;
 }
 
@@ -356,19 +363,25 @@ bool TmjReader::noProperties(const Node& layer) {
     return true;
 }
 
+bool TmjReader::refuseCell(const Node& data, qsizetype entry, const QString& why) {
+    const qint64 index = qint64(m_out.cells.size());
+    return refuse(entry < 0 ? data : data.at(entry),
+                  QStringLiteral("cell %1 (column %2, row %3): %4")
+                      .arg(index)
+                      .arg(index % m_out.width)
+                      .arg(index / m_out.width)
+                      .arg(why));
+}
+
 bool TmjReader::takeGid(const Node& data, qsizetype entry, quint64 gid) {
     // The entry's path is made only for a refusal.
-    auto at = [&] { return entry < 0 ? data : data.at(entry); };
     const qint64 index = qint64(m_out.cells.size());
     if (index >= maxCells(m_out))
-        return refuse(at(), QStringLiteral("more than the layer's %1 cells").arg(maxCells(m_out)));
+        return refuse(entry < 0 ? data : data.at(entry),
+                      QStringLiteral("more than the layer's %1 cells").arg(maxCells(m_out)));
     uint8_t tile = 0;
     if (const QString why = tiled::takeGid(gid, tile); !why.isEmpty())
-        return refuse(at(), QStringLiteral("cell %1 (column %2, row %3): %4")
-                                .arg(index)
-                                .arg(index % m_out.width)
-                                .arg(index / m_out.width)
-                                .arg(why));
+        return refuseCell(data, entry, why);
     m_out.cells.push_back(tile);
     return true;
 }
@@ -402,9 +415,30 @@ bool TmjReader::readTileLayer(const Node& layer) {
         const QJsonArray cells = data.value.toArray();
         for (qsizetype i = 0; i < n; ++i) {
             const QJsonValue cell = cells.at(i);
-            const double d = cell.toDouble();
-            if (!cell.isDouble() || d != std::floor(d) || d < 0 || d > 4294967295.0)
+            if (cell.isString())
+                return refuse(data.at(i), QStringLiteral("expected a gid, a whole number from 0, "
+                                                         "found the text \"%1\"")
+                                              .arg(cell.toString().left(40)));
+            if (!cell.isDouble())
                 return refuse(data.at(i), QStringLiteral("expected a gid, a whole number from 0"));
+            // JSON writes a number as it likes (1e3 is 1000): what is not a
+            // whole number from 0 is named by its value.
+            const double d = cell.toDouble();
+            const QString shown = d == std::floor(d) && std::abs(d) < 1e18
+                                      ? QString::number(qint64(d))
+                                      : QString::number(d, 'g', QLocale::FloatingPointShortest);
+            if (d != std::floor(d))
+                return refuseCell(
+                    data, i,
+                    QStringLiteral("gid %1 is a fraction: a gid is a whole number").arg(shown));
+            if (d < 0)
+                return refuseCell(
+                    data, i, QStringLiteral("gid %1 is negative: a gid is 1 to 256").arg(shown));
+            if (d > 4294967295.0)
+                return refuseCell(data, i,
+                                  QStringLiteral("gid %1 is past 256: a cell holds tile 0 to 255 "
+                                                 "(gid 1 to 256)")
+                                      .arg(shown));
             if (!takeGid(data, i, quint64(d))) return false;
         }
     } else if (encoding == QLatin1String("base64")) {

@@ -2,10 +2,13 @@
 
 #include "core/tmx/tiledformats.h"
 
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 namespace varno::tiled {
 
@@ -120,11 +123,23 @@ namespace {
 
 using Where = TiledMapIn::Where;
 
+// The value of a gid written in decimal digits; past 2^40, 2^40 (any value
+// past 256 is refused alike).
+quint64 gidOf(QStringView digits) {
+    quint64 gid = 0;
+    for (const QChar d : digits)
+        gid = std::min<quint64>(gid * 10 + (d.unicode() - u'0'), quint64(1) << 40);
+    return gid;
+}
+
 // One read of a TMX file. Every step returns false at the first refusal,
 // which `m_fail` keeps.
 class TmxReader {
 public:
     TmxReader(const QByteArray& bytes, TiledMapIn& out) : m_r(bytes), m_out(out) {}
+    // A text decoded before: the reader takes it as it is, whatever
+    // encoding its XML declaration names.
+    TmxReader(const QString& text, TiledMapIn& out) : m_r(text), m_out(out) {}
 
     Status run();
 
@@ -230,10 +245,11 @@ bool TmxReader::readMap() {
                 if (const QString why = takeMapProperty(p, m_out); !why.isEmpty())
                     return refuse(p.where, why);
         } else if (name == QLatin1String("tileset")) {
-            const Where at = here("name");
+            const Where at = here(has("source") ? "source" : "name");
             qint64 firstGid = 0;
             if (!integer(at, "firstgid", 0, firstGid)) return false;
-            if (const QString why = checkTileSet(m_tileSets++, firstGid); !why.isEmpty())
+            if (const QString why = checkTileSet(m_tileSets++, firstGid, text("source"));
+                !why.isEmpty())
                 return refuse(at, why);
             m_r.skipCurrentElement();
         } else if (name == QLatin1String("layer")) {
@@ -253,6 +269,7 @@ bool TmxReader::readMap() {
     if (m_r.hasError()) return false;
     if (m_tileLayers == 0)
         return refuse(where, QStringLiteral("no tile layer: the map needs its cells"));
+    if (m_tileSets == 0) return refuse(where, noTileSet());
     return true;
 }
 
@@ -339,15 +356,19 @@ bool TmxReader::readData() {
                 continue;
             }
             const Where at = here();
-            qint64 gid = 0;
-            if (!integer(at, "gid", 0, gid)) return false;
+            // A missing gid is an empty cell.
+            quint64 gid = 0;
+            if (has("gid")) {
+                const QStringView digits = m_r.attributes().value(QLatin1String("gid")).trimmed();
+                if (const QString why = gidTextProblem(digits); !why.isEmpty())
+                    return refuse(at, why);
+                gid = gidOf(digits);
+            }
             if (qint64(m_out.cells.size()) >= maxCells(m_out))
                 return refuse(
                     at, QStringLiteral("more than the layer's %1 cells").arg(maxCells(m_out)));
             uint8_t tile = 0;
-            if (gid < 0) return refuse(at, QStringLiteral("gid %1: expected 1 to 256").arg(gid));
-            if (const QString why = takeGid(quint64(gid), tile); !why.isEmpty())
-                return refuse(at, why);
+            if (const QString why = takeGid(gid, tile); !why.isEmpty()) return refuse(at, why);
             m_out.cells.push_back(tile);
             m_r.skipCurrentElement();
         }
@@ -408,15 +429,15 @@ bool TmxReader::takeGids(const Where& where, const QString& text, bool csv) {
         while (c < end && blank(*c))
             ++c;
         if (c == end) return true; // after a comma ending the last row
-        quint64 gid = 0;
-        const QChar* start = c;
-        while (c < end && *c >= u'0' && *c <= u'9') {
-            gid = std::min<quint64>(gid * 10 + (c->unicode() - u'0'), quint64(1) << 40);
+        // The gid's text runs to a comma or a blank; anything but digits in
+        // it is named as what it is (a fraction, a hexadecimal number).
+        const QChar* const start = c;
+        while (c < end && *c != u',' && !blank(*c))
             ++c;
-        }
-        if (c == start)
-            return cellRefused(qint64(m_out.cells.size()), QStringLiteral("expected a gid"));
-        if (!take(gid)) return false;
+        const QStringView digits(start, c);
+        if (const QString why = gidTextProblem(digits); !why.isEmpty())
+            return cellRefused(qint64(m_out.cells.size()), why);
+        if (!take(gidOf(digits))) return false;
         while (c < end && blank(*c))
             ++c;
         if (c == end) return true;
@@ -484,9 +505,197 @@ bool TmxReader::readObject() {
     return true;
 }
 
+// The text of a TMX file as the XML reader is to parse it. Tiled writes
+// UTF-8, and the bytes are parsed as they are; a file in another encoding
+// (UTF-16 or UTF-32 by its start, or another one its XML declaration names)
+// is decoded here, and the reader parses that text, so that the markup
+// checked is the markup parsed.
+struct TmxText {
+    QByteArray utf8; // what checkMarkup scans
+    QString decoded; // the text the reader parses, when decoded here
+    bool isDecoded = false;
+};
+
+// The encoding that the XML declaration starting `bytes` names, and the
+// offset past the declaration; empty when it names none.
+QByteArray declaredEncoding(const QByteArray& bytes, qsizetype& past) {
+    const std::string_view text(bytes.constData(), size_t(bytes.size()));
+    const size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    if (text.substr(start, 5) != "<?xml" || text.size() < start + 6 ||
+        std::string_view(" \t\r\n").find(text[start + 5]) == std::string_view::npos)
+        return {};
+    const size_t end = text.find("?>", start);
+    if (end == std::string_view::npos) return {};
+    past = qsizetype(end + 2);
+    const std::string_view decl = text.substr(start, end - start);
+    size_t at = decl.find("encoding");
+    if (at == std::string_view::npos) return {};
+    at = decl.find_first_not_of(" \t\r\n", at + 8);
+    if (at == std::string_view::npos || decl[at] != '=') return {};
+    at = decl.find_first_not_of(" \t\r\n", at + 1);
+    if (at == std::string_view::npos || (decl[at] != '"' && decl[at] != '\'')) return {};
+    const size_t close = decl.find(decl[at], at + 1);
+    if (close == std::string_view::npos) return {};
+    return QByteArray(decl.data() + at + 1, qsizetype(close - at - 1));
+}
+
+Status tmxText(const QByteArray& bytes, const TiledMapIn& out, TmxText& text) {
+    const QStringConverter::Encoding first =
+        QStringConverter::encodingForData(bytes, u'<').value_or(QStringConverter::Utf8);
+    if (first != QStringConverter::Utf8) {
+        QStringDecoder decode(first);
+        text.decoded = decode(bytes);
+        if (decode.hasError())
+            return out.refuse({}, QStringLiteral("not well-formed XML: incorrectly encoded "
+                                                 "content"));
+    } else {
+        qsizetype past = 0;
+        const QByteArray name = declaredEncoding(bytes, past);
+        if (name.isEmpty() ||
+            QStringConverter::encodingForName(name.constData()) == QStringConverter::Utf8) {
+            text.utf8 = bytes;
+            return Status::success();
+        }
+        QStringDecoder decode(name.constData());
+        if (!decode.isValid())
+            return out.refuse({1, {}}, QStringLiteral("not well-formed XML: the encoding %1 is "
+                                                      "unsupported")
+                                           .arg(QString::fromLatin1(name.left(40))));
+        text.decoded = QString::fromUtf8(bytes.first(past)) + decode(bytes.sliced(past));
+        if (decode.hasError())
+            return out.refuse({}, QStringLiteral("not well-formed XML: incorrectly encoded "
+                                                 "content"));
+    }
+    text.utf8 = text.decoded.toUtf8();
+    text.isDecoded = true;
+    return Status::success();
+}
+
+// One pass over the markup of `text` (UTF-8), in time linear in its length:
+// refuses an element of more than kMaxTmxAttributes attributes, a file of
+// more namespace declarations than that, and a document type with
+// declarations of its own, whose entities and attribute defaults would add
+// attributes that the pass does not see (Tiled writes none; older versions
+// wrote a document type naming a DTD file, which is read past). Comments,
+// CDATA sections, processing instructions and the XML declaration are
+// passed over whole, and a quoted value whole, whatever it holds. What is
+// not well-formed is left to the XML reader, which stops at its first
+// error.
+Status checkMarkup(const QByteArray& text, const TiledMapIn& out) {
+    const char* const begin = text.constData();
+    const char* const end = begin + text.size();
+    // Past the first `what` from `from`; the end when there is none.
+    auto past = [&](const char* from, std::string_view what) {
+        const std::string_view rest(from, size_t(end - from));
+        const size_t at = rest.find(what);
+        return at == std::string_view::npos ? end : from + at + what.size();
+    };
+    // The closing quote of the value that opens at `quote`; the end when
+    // there is none.
+    auto closing = [&](const char* quote) {
+        const void* at = std::memchr(quote + 1, *quote, size_t(end - quote - 1));
+        return at ? static_cast<const char*>(at) : end;
+    };
+    // Lines as the XML reader counts them: CR LF, CR and LF each end one.
+    auto lineOf = [&](const char* at) {
+        int line = 1;
+        for (const char* c = begin; c < at; ++c)
+            if (*c == '\n' || (*c == '\r' && (c + 1 == end || c[1] != '\n'))) ++line;
+        return line;
+    };
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    // Namespace declarations stay in scope down the nested elements, and
+    // the XML reader looks a prefix up through all of them: their number in
+    // the whole file is held to the limit of one element's attributes.
+    int namespaces = 0;
+    const char* p = begin;
+    while (p < end) {
+        const void* open = std::memchr(p, '<', size_t(end - p));
+        if (!open) break;
+        p = static_cast<const char*>(open);
+        const std::string_view rest(p, size_t(end - p));
+        if (rest.starts_with("<!--")) {
+            p = past(p + 4, "-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            p = past(p + 9, "]]>");
+        } else if (rest.starts_with("<?")) {
+            p = past(p + 2, "?>");
+        } else if (rest.starts_with("<!")) {
+            // The document type: one naming a DTD file is read past, its
+            // quoted names whole; one with an internal subset is refused.
+            const bool doctype = rest.starts_with("<!DOCTYPE");
+            const char* c = p + 2;
+            for (; c < end && *c != '>'; ++c) {
+                if (*c == '"' || *c == '\'') {
+                    c = closing(c);
+                    if (c == end) break;
+                } else if (*c == '[' && doctype) {
+                    return out.refuse({lineOf(p), QStringLiteral("<!DOCTYPE>")},
+                                      QStringLiteral("a document type with declarations of its "
+                                                     "own ([...]), which a Tiled map does not "
+                                                     "have: its entities and attribute defaults "
+                                                     "are not read"));
+                }
+            }
+            p = c;
+        } else if (rest.starts_with("</")) {
+            p += 2;
+        } else {
+            // A start tag: its name, then an attribute at each '=' outside
+            // the quoted values.
+            const char* c = p + 1;
+            while (c < end && !blank(*c) && *c != '/' && *c != '>')
+                ++c;
+            const char* const nameEnd = c;
+            auto refuse = [&](const QString& why) {
+                const QString name =
+                    QString::fromUtf8(p + 1, std::min<qsizetype>(nameEnd - p - 1, 80));
+                return out.refuse({lineOf(p), u'<' + name + u'>'}, why);
+            };
+            int attributes = 0;
+            for (; c < end && *c != '>' && *c != '<'; ++c) {
+                if (*c == '"' || *c == '\'') {
+                    c = closing(c);
+                    if (c == end) break;
+                } else if (*c == '=') {
+                    if (++attributes > kMaxTmxAttributes)
+                        return refuse(QStringLiteral("more than %1 attributes in one element "
+                                                     "(Tiled writes about twenty at most)")
+                                          .arg(kMaxTmxAttributes));
+                    // The attribute's name, back to the blank, quote or
+                    // '=' before it: each byte is looked at once more.
+                    const char* name = c;
+                    while (name > nameEnd && blank(name[-1]))
+                        --name;
+                    const char* const stop = name;
+                    while (name > nameEnd && !blank(name[-1]) && name[-1] != '"' &&
+                           name[-1] != '\'' && name[-1] != '=')
+                        --name;
+                    const std::string_view attribute(name, size_t(stop - name));
+                    if ((attribute == "xmlns" || attribute.starts_with("xmlns:")) &&
+                        ++namespaces > kMaxTmxAttributes)
+                        return refuse(QStringLiteral("more than %1 namespace declarations "
+                                                     "(xmlns) in the file, which a Tiled map "
+                                                     "does not use")
+                                          .arg(kMaxTmxAttributes));
+                }
+            }
+            p = c;
+        }
+    }
+    return Status::success();
+}
+
 } // namespace
 
 Status readTmx(const QByteArray& bytes, TiledMapIn& out) {
+    TmxText text;
+    if (Status st = tmxText(bytes, out, text); !st) return st;
+    if (Status st = checkMarkup(text.utf8, out); !st) return st;
+    if (text.isDecoded) {
+        TmxReader reader(text.decoded, out);
+        return reader.run();
+    }
     TmxReader reader(bytes, out);
     return reader.run();
 }
