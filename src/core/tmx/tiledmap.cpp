@@ -387,7 +387,9 @@ Status readTiledMapBytes(const QByteArray& bytes, TiledFormat format, const QStr
 
 Status readTiledMapFile(const QString& path, TiledFormat format, TiledMapIn& out) {
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (const QString why = notAFileReason(path); !why.isEmpty())
+        return Status::failure(ErrorKind::FileNotFound, path, 0, why);
+    if (!file.open(QIODevice::ReadOnly))
         return Status::failure(ErrorKind::FileNotFound, path, 0, QStringLiteral("cannot read"));
     if (file.size() > kMaxTiledFileBytes)
         return Status::failure(ErrorKind::Format, path, 0,
