@@ -4,6 +4,7 @@
 #include "cli/toolfiles.h"
 #include "core/io/atomicwrite.h"
 #include "core/io/paths.h"
+#include "core/io/textconv.h"
 #include "core/map/mapdoc.h"
 #include "core/map/mapfile.h"
 #include "core/tmx/tiledmap.h"
@@ -97,7 +98,7 @@ int importMap(const ToolOptions& opt, QTextStream& err) {
     for (const SetChoice& c : choices)
         if (!c.given.isEmpty() && !isBareName(c.given)) {
             err << "varno-tool: " << c.option << ": import takes the file name of a set in the "
-                << "game folder's " << c.folder << ", found \"" << c.given << "\"\n";
+                << "game folder's " << c.folder << ", found \"" << escapedText(c.given) << "\"\n";
             return 2;
         }
 
@@ -125,7 +126,7 @@ int importMap(const ToolOptions& opt, QTextStream& err) {
         if (name.isEmpty()) {
             const QStringList only = dir.entryList({QLatin1String(c.pattern)}, QDir::Files);
             if (only.size() != 1) {
-                err << inPath << ": the map names no set for " << c.option << " (the property "
+                err << escapedText(inPath) << ": the map names no set for " << c.option << " (the property "
                     << c.property << "), and the game folder's " << c.folder << " holds "
                     << (only.isEmpty() ? "none" : "several") << ": give " << c.option << " NAME\n";
                 return 2;
@@ -133,7 +134,7 @@ int importMap(const ToolOptions& opt, QTextStream& err) {
             name = only.first();
         }
         if (!QFileInfo(pathInFolder(dir.path(), name)).isFile()) {
-            err << dir.filePath(name) << ": file not found (the set that " << c.option
+            err << escapedText(dir.filePath(name)) << ": file not found (the set that " << c.option
                 << " names)\n";
             return 1;
         }
