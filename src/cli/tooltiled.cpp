@@ -126,9 +126,10 @@ int importMap(const ToolOptions& opt, QTextStream& err) {
         if (name.isEmpty()) {
             const QStringList only = dir.entryList({QLatin1String(c.pattern)}, QDir::Files);
             if (only.size() != 1) {
-                err << escapedText(inPath) << ": the map names no set for " << c.option << " (the property "
-                    << c.property << "), and the game folder's " << c.folder << " holds "
-                    << (only.isEmpty() ? "none" : "several") << ": give " << c.option << " NAME\n";
+                err << escapedText(inPath) << ": the map names no set for " << c.option
+                    << " (the property " << c.property << "), and the game folder's " << c.folder
+                    << " holds " << (only.isEmpty() ? "none" : "several") << ": give " << c.option
+                    << " NAME\n";
                 return 2;
             }
             name = only.first();
