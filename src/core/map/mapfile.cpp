@@ -179,7 +179,7 @@ bool writeObject(MapBuffer& w, const MapObj& o, const Entie& e, int k) {
 // change them.
 class MapReader {
 public:
-    MapReader(MapDoc& doc, MapSets& sets, const QString& path, MapReading how)
+    MapReader(MapContent& doc, MapSets& sets, const QString& path, MapReading how)
         : m_doc(doc), m_sets(sets), m_path(path), m_fast(how != MapReading::Generic),
           m_keepValues(how != MapReading::Check) {
         QFile file(path);
@@ -207,7 +207,7 @@ private:
     bool readObject(MapValues& r, MapObj& o);
     bool deriveSize(MapObj& o, const Entie& e);
 
-    MapDoc& m_doc;
+    MapContent& m_doc;
     MapSets& m_sets;
     QString m_path;
     bool m_fast;
@@ -310,7 +310,7 @@ OpenMapResult MapReader::run() {
                !failedStep(why.isEmpty() ? QStringLiteral("cannot read the file") : why, 0)) {
         return m_result;
     }
-    m_result.caption = m_doc.mapName + QStringLiteral(" | ") + m_path;
+    m_result.named = true;
 
     // Size: both values or neither, and never more cells than the file holds.
     int16_t w = 0, h = 0;
@@ -327,7 +327,6 @@ OpenMapResult MapReader::run() {
 
     if (!readCells(r) || !readObjects(r)) return m_result;
     m_result.complete = !m_failed;
-    m_doc.filePath = m_result.complete ? m_path : QString();
     return m_result;
 }
 
@@ -384,8 +383,6 @@ bool MapReader::readObjects(MapValues& r) {
     std::vector<MapObj>& objs = m_doc.objs;
     objs.clear();
     objs.reserve(size_t(count));
-    m_doc.OBJselected = -1;
-    m_doc.markedCount = 0;
     // Each object is made as it is read, so that its bytes are written once
     // while they are at hand; when reading ends early the objects left are
     // made empty.
@@ -509,12 +506,12 @@ bool MapReader::deriveSize(MapObj& o, const Entie& e) {
 
 } // namespace
 
-Status savemap(const MapDoc& doc, const Workspace& state, const QString& path) {
+Status savemap(const MapContent& doc, const Workspace& state, const QString& path) {
     const int count = doc.objCount();
     const EntieSet& set = state.entieLib;
     // A set that did not load keeps the map's name for it until another set
     // is loaded in its place.
-    const auto setName = [](const QString& loaded, const MapDoc::UnloadedSet& unloaded) {
+    const auto setName = [](const QString& loaded, const MapContent::UnloadedSet& unloaded) {
         return !unloaded.name.isEmpty() && loaded == unloaded.loadedThen ? unloaded.name : loaded;
     };
     const QString& tileSet = setName(state.tileSet, doc.unloadedTileSet);
@@ -556,7 +553,7 @@ Status savemap(const MapDoc& doc, const Workspace& state, const QString& path) {
     return writeFileAtomically(path, w.take());
 }
 
-OpenMapResult readMap(MapDoc& doc, MapSets& sets, const QString& path, MapReading how) {
+OpenMapResult readMap(MapContent& doc, MapSets& sets, const QString& path, MapReading how) {
     MapReader reader(doc, sets, path, how);
     return reader.run();
 }

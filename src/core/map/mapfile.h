@@ -10,7 +10,7 @@ namespace varno {
 class EntieSet;
 class SpriteLibrary;
 class Workspace;
-struct MapDoc;
+struct MapContent;
 
 // What reading a map leaves for its window to do.
 struct OpenMapResult {
@@ -24,8 +24,11 @@ struct OpenMapResult {
     bool complete = false;
     // Every failing step: what was expected and where.
     QList<Status> problems;
-    // The window caption, name and path; empty when reading ended before
-    // the name was read.
+    // Reading got past the map's name and description (read, or their
+    // step skipped).
+    bool named = false;
+    // The window caption, name and path, as the editor's openmap gives it;
+    // empty when reading ended before the name.
     QString caption;
 };
 
@@ -90,7 +93,7 @@ private:
 // file is replaced only when every value was written; a map the reader
 // would misread (an object whose entie the set lacks, a text holding a
 // double quote) is refused with a status naming the object or the field.
-Status savemap(const MapDoc& doc, const Workspace& sets, const QString& path);
+Status savemap(const MapContent& doc, const Workspace& sets, const QString& path);
 
 // How readMap reads the cells and objects: straight from the bytes where a
 // value is plain, or every value through the generic value reader. Both
@@ -103,13 +106,13 @@ Status savemap(const MapDoc& doc, const Workspace& sets, const QString& path);
 // which costs a table lookup a text and pays only for a map kept open.
 enum class MapReading { Fast, Generic, Check };
 
-// Reads the map at `path` into `doc`. Each of the four set names that
+// Reads the map at `path` into `doc`, its content only. Each of the four set names that
 // differs from the loaded one (letter case counting) loads that set first.
 // Up to the first object's discription values, each failing step asks
 // sets.endReading(): true ends reading (result.hidden), false skips the
 // step. From there on a failing step silently skips the rest of its object.
 // Each problem names the line where the value that failed starts.
-OpenMapResult readMap(MapDoc& doc, MapSets& sets, const QString& path,
+OpenMapResult readMap(MapContent& doc, MapSets& sets, const QString& path,
                       MapReading how = MapReading::Fast);
 
 } // namespace varno

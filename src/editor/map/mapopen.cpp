@@ -40,7 +40,18 @@ OpenMapResult openmap(MapDoc& doc, EditorState& state, Dialogs& dialogs, const Q
     EditorMapSets sets(state, dialogs);
     // The sets the map names are said loaded once, after the whole read.
     const CatalogueEvents::Hold hold(state.events());
-    return readMap(doc, sets, path, how);
+    OpenMapResult result = readMap(doc, sets, path, how);
+    // What the window keeps of the read: the file only when every step
+    // succeeded, so File > Save never writes a half-read map over it; no
+    // selection among the objects read; a caption once the name was read.
+    if (result.complete)
+        doc.filePath = path;
+    else if (!result.hidden)
+        doc.filePath.clear();
+    doc.OBJselected = -1;
+    doc.markedCount = 0;
+    if (result.named) result.caption = doc.mapName + QStringLiteral(" | ") + path;
+    return result;
 }
 
 QString mapSaveFailedText(const Status& status) {
