@@ -35,7 +35,8 @@ std::vector<KeyRow> makeTable() {
         key(Canvas, "deleteMarked", "Del", "delete the marked objects", true),
         key(Canvas, "cancel", "Esc",
             "let go of the object; leave Place object for the brush; cancel a shape being "
-            "dragged, drop the cell selection or the stamp",
+            "dragged, drop the cell selection or the stamp (also from the tiles or the objects "
+            "list)",
             true),
         key(Canvas, "nudge", "Ctrl+Up; Ctrl+Down; Ctrl+Left; Ctrl+Right",
             "move the marked objects one alignment step (one pixel's worth without aligning)"),
