@@ -73,4 +73,5 @@ target_sources(varno_core PRIVATE
   src/core/tiles/tileset.h
   src/core/workspace.cpp
   src/core/workspace.h
+  src/core/workspacemaps.cpp
 )

@@ -9,7 +9,7 @@
 #include "core/io/valuelinefile.h"
 #include "core/map/mapdoc.h"
 #include "core/map/mapvalues.h"
-#include "core/workspace.h"
+#include "core/sprites/spriteset.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -506,18 +506,18 @@ bool MapReader::deriveSize(MapObj& o, const Entie& e) {
 
 } // namespace
 
-Status savemap(const MapContent& doc, const Workspace& state, const QString& path) {
+Status savemap(const MapContent& doc, const MapSetNames& names, const EntieSet& set,
+               const QString& path) {
     const int count = doc.objCount();
-    const EntieSet& set = state.entieLib;
     // A set that did not load keeps the map's name for it until another set
     // is loaded in its place.
     const auto setName = [](const QString& loaded, const MapContent::UnloadedSet& unloaded) {
         return !unloaded.name.isEmpty() && loaded == unloaded.loadedThen ? unloaded.name : loaded;
     };
-    const QString& tileSet = setName(state.tileSet, doc.unloadedTileSet);
-    const QString& spriteSet = setName(state.spriteSet, doc.unloadedSpriteSet);
-    const QString* texts[6] = {&state.entiesSet, &tileSet,     &spriteSet,
-                               &state.inoSet,    &doc.mapName, &doc.mapDiscription};
+    const QString& tileSet = setName(names.tileSet, doc.unloadedTileSet);
+    const QString& spriteSet = setName(names.spriteSet, doc.unloadedSpriteSet);
+    const QString* texts[6] = {&names.entiesSet, &tileSet,     &spriteSet,
+                               &names.inoSet,    &doc.mapName, &doc.mapDiscription};
     const int columns = doc.mapW + 1, rows = doc.maph + 1;
     qsizetype room =
         3 * MapBuffer::kNumberRoom + qsizetype(std::max(columns, 0)) * std::max(rows, 0) * 5;
@@ -537,11 +537,11 @@ Status savemap(const MapContent& doc, const Workspace& state, const QString& pat
     }
 
     MapBuffer w(path, room);
-    static const char* const names[6] = {"the entie set name",  "the tile set name",
-                                         "the sprite set name", "the ino set name",
-                                         "the map name",        "the map description"};
+    static const char* const what[6] = {"the entie set name",  "the tile set name",
+                                        "the sprite set name", "the ino set name",
+                                        "the map name",        "the map description"};
     for (int i = 0; i < 6; ++i)
-        if (!w.text(*texts[i], [i] { return QString::fromLatin1(names[i]); })) return w.failure();
+        if (!w.text(*texts[i], [i] { return QString::fromLatin1(what[i]); })) return w.failure();
     w.number(doc.mapW);
     w.number(doc.maph);
     w.cells(doc.tileMap, columns, rows);
@@ -557,65 +557,5 @@ OpenMapResult readMap(MapContent& doc, MapSets& sets, const QString& path, MapRe
     MapReader reader(doc, sets, path, how);
     return reader.run();
 }
-
-QString& WorkspaceMapSets::name(MapSet kind) const {
-    switch (kind) {
-    case MapSet::Entie:
-        return m_workspace.entiesSet;
-    case MapSet::Tile:
-        return m_workspace.tileSet;
-    case MapSet::Sprite:
-        return m_workspace.spriteSet;
-    case MapSet::Ino:
-        break;
-    }
-    return m_workspace.inoSet;
-}
-
-QString WorkspaceMapSets::loadedName(MapSet kind) const {
-    return name(kind);
-}
-
-MapSets::Load WorkspaceMapSets::load(MapSet kind, const QString& setName) {
-    // A name from the file becomes a path only inside its own folder.
-    if (!isBareName(setName)) return Load::Failed;
-    static const char* const folders[4] = {sub::enties, sub::tileSets, sub::spriteSets, sub::inos};
-    const Status st =
-        loadSet(kind, pathInFolder(dataPath(m_workspace.appDir, folders[int(kind)]), setName));
-    if (!st) {
-        // A tile or sprite set that does not load leaves the map on the
-        // loaded one; the other sets fail the step.
-        if (kind != MapSet::Tile && kind != MapSet::Sprite) return Load::Failed;
-        setFailed(kind, st);
-        return Load::KeptLoaded;
-    }
-    // The set is known by the name the map gives it.
-    name(kind) = setName;
-    return Load::Loaded;
-}
-
-Status WorkspaceMapSets::loadSet(MapSet kind, const QString& path) {
-    switch (kind) {
-    case MapSet::Entie:
-        return m_workspace.loadEntieSet(path);
-    case MapSet::Tile:
-        return m_workspace.loadTileSet(path);
-    case MapSet::Sprite:
-        return m_workspace.loadSpriteSet(path);
-    case MapSet::Ino:
-        break;
-    }
-    return m_workspace.loadInoSet(path);
-}
-
-const EntieSet& WorkspaceMapSets::entieSet() const {
-    return m_workspace.entieLib;
-}
-
-const SpriteLibrary& WorkspaceMapSets::spriteSet() const {
-    return m_workspace.spriteLib;
-}
-
-void WorkspaceMapSets::setFailed(MapSet, const Status&) {}
 
 } // namespace varno

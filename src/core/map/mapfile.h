@@ -32,6 +32,15 @@ struct OpenMapResult {
     QString caption;
 };
 
+// The bare file names of a map's four sets, as its file starts with them.
+struct MapSetNames {
+    QString entiesSet;
+    QString tileSet;
+    QString spriteSet;
+    QString inoSet;
+    bool operator==(const MapSetNames&) const = default;
+};
+
 // The sets a map names, in the order of its first four values.
 enum class MapSet { Entie, Tile, Sprite, Ino };
 
@@ -94,6 +103,10 @@ private:
 // would misread (an object whose entie the set lacks, a text holding a
 // double quote) is refused with a status naming the object or the field.
 Status savemap(const MapContent& doc, const Workspace& sets, const QString& path);
+
+// savemap with the set names and the entie set given as they are.
+Status savemap(const MapContent& doc, const MapSetNames& names, const EntieSet& enties,
+               const QString& path);
 
 // How readMap reads the cells and objects: straight from the bytes where a
 // value is plain, or every value through the generic value reader. Both

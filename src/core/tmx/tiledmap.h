@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/io/status.h"
+#include "core/map/mapfile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -49,15 +50,6 @@ inline constexpr const char* spriteByte1 = "varno_sprite_byte1";
 inline constexpr const char* spriteByte2 = "varno_sprite_byte2";
 inline constexpr const char* spriteByte3 = "varno_sprite_byte3";
 } // namespace tiled
-
-// The bare file names of a map's four sets.
-struct MapSetNames {
-    QString entiesSet;
-    QString tileSet;
-    QString spriteSet;
-    QString inoSet;
-    bool operator==(const MapSetNames&) const = default;
-};
 
 // The tile set as a Tiled image collection: one picture a tile index.
 struct TiledTile {
