@@ -24,6 +24,25 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+std::vector<double> mediansMs(int runs, const std::vector<std::function<void()>>& ops) {
+    std::vector<std::vector<double>> times(ops.size());
+    for (int i = 0; i < runs; ++i)
+        for (size_t k = 0; k < ops.size(); ++k) {
+            QElapsedTimer timer;
+            timer.start();
+            ops[k]();
+            times[k].push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+    std::vector<double> out;
+    for (const std::vector<double>& t : times)
+        out.push_back(median(t));
+    return out;
+}
+
+double medianMs(int runs, const std::function<void()>& op) {
+    return mediansMs(runs, {op})[0];
+}
+
 double childrenCpuMs() {
     rusage r{};
     getrusage(RUSAGE_CHILDREN, &r);

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace varno::bench {
@@ -31,6 +32,12 @@ int usage(const char* command, const char* options);
 
 // The median of timings: the middle one, or the upper of the two middle ones.
 double median(std::vector<double> v);
+
+// The median wall time in milliseconds of `runs` runs of each operation,
+// taken in turn so that a figure and its counterpart see the same load.
+std::vector<double> mediansMs(int runs, const std::vector<std::function<void()>>& ops);
+// The same for one operation.
+double medianMs(int runs, const std::function<void()>& op);
 
 // Processor time (user and system) of the child processes waited for, in
 // milliseconds.

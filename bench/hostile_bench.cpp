@@ -22,7 +22,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -33,23 +32,6 @@
 namespace varno::bench {
 namespace hostile {
 namespace {
-
-// Median wall time of `runs` runs of each operation, taken in turn so that
-// on a shared machine a figure and its counterpart see the same load.
-std::vector<double> mediansMs(int runs, const std::vector<std::function<void()>>& ops) {
-    std::vector<std::vector<double>> times(ops.size());
-    for (int i = 0; i < runs; ++i)
-        for (size_t k = 0; k < ops.size(); ++k) {
-            QElapsedTimer timer;
-            timer.start();
-            ops[k]();
-            times[k].push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
-    std::vector<double> out;
-    for (const std::vector<double>& t : times)
-        out.push_back(median(t));
-    return out;
-}
 
 void row(const char* what, double ms, double floorMs) {
     std::printf("  %-46s %9.2f ms  %6.2f x  (goal 2)\n", what, ms, ms / floorMs);

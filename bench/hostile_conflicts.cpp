@@ -9,7 +9,6 @@
 #include "editor/map/conflictoutline.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,17 +19,6 @@
 namespace varno::bench {
 
 namespace {
-
-double timedMs(const std::function<void()>& op, int runs = 3) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        op();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    return median(times);
-}
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -71,12 +59,12 @@ int hostileConflicts(const QString& dir) {
 
     MapConflictList list;
     QString error;
-    const double readMs = timedMs([&] { readConflictMarks(json, list.marks, error); });
+    const double readMs = medianMs(3, [&] { readConflictMarks(json, list.marks, error); });
     if (list.marks.objects.size() != 200000) {
         std::fprintf(stderr, "the crafted list did not read: %s\n", qPrintable(error));
         return 1;
     }
-    const double matchMs = timedMs([&] { matchConflictList(list, map); });
+    const double matchMs = medianMs(3, [&] { matchConflictList(list, map); });
     if (list.objects.size() != 15000 || list.objectsMissing != 100000) {
         std::fprintf(stderr, "the marks did not match as built\n");
         return 1;
@@ -92,11 +80,11 @@ int hostileConflicts(const QString& dir) {
         if (!big.open(QIODevice::WriteOnly) || !big.resize(ConflictMarks::kMaxBytes + 1)) return 1;
     }
     bool refused = true;
-    const double longMs = timedMs([&] {
+    const double longMs = medianMs(3, [&] {
         refused =
             refused && readConflictList(longPath, map).found == MapConflictList::Found::Broken;
     });
-    const double bigMs = timedMs([&] {
+    const double bigMs = medianMs(3, [&] {
         refused = refused && readConflictList(bigPath, map).found == MapConflictList::Found::Broken;
     });
     if (!refused) {

@@ -10,7 +10,6 @@
 #include "core/tmx/tiledmap.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <cstdio>
@@ -57,23 +56,6 @@ QByteArray plainMap(qsizetype bytes) {
         if (!tiledMapBytes(map, {}, EntieSet(), tiles, TiledFormat::Tmx, out).ok()) return {};
         if (out.size() >= bytes) return out;
     }
-}
-
-// Median wall time of `runs` runs of each operation, taken in turn so that
-// a figure and its counterpart see the same load.
-std::vector<double> mediansMs(int runs, const std::vector<std::function<void()>>& ops) {
-    std::vector<std::vector<double>> times(ops.size());
-    for (int i = 0; i < runs; ++i)
-        for (size_t k = 0; k < ops.size(); ++k) {
-            QElapsedTimer timer;
-            timer.start();
-            ops[k]();
-            times[k].push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
-    std::vector<double> out;
-    for (const std::vector<double>& t : times)
-        out.push_back(median(t));
-    return out;
 }
 
 } // namespace

@@ -60,13 +60,6 @@ struct Editor {
     }
 };
 
-double onceMs(const std::function<void()>& op) {
-    QElapsedTimer timer;
-    timer.start();
-    op();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 } // namespace
 } // namespace open
 
@@ -101,16 +94,16 @@ int benchOpen(int argc, char** argv) {
             // The parts, each on its own.
             Editor ed(dir.path());
             MapDoc doc;
-            reads.push_back(onceMs([&] { openmap(doc, ed.state, ed.dialogs, path); }));
+            reads.push_back(medianMs(1, [&] { openmap(doc, ed.state, ed.dialogs, path); }));
             FrmMap* map = nullptr;
-            windows.push_back(onceMs([&] {
+            windows.push_back(medianMs(1, [&] {
                 map = ed.frame->newMapWindow();
                 QApplication::processEvents();
             }));
             ed.frame->objectsDock()->setMap(nullptr);
             map->document().replaceMap([&](MapDoc& m) { m = std::move(doc); });
-            draws.push_back(onceMs([&] { map->redrawAll(); }));
-            lists.push_back(onceMs([&] { ed.frame->objectsDock()->setMap(map); }));
+            draws.push_back(medianMs(1, [&] { map->redrawAll(); }));
+            lists.push_back(medianMs(1, [&] { ed.frame->objectsDock()->setMap(map); }));
         }
     }
     const double whole = median(wholes), read = median(reads), window = median(windows),
