@@ -173,6 +173,22 @@ struct Git {
         if (out) *out = text;
         return p.exitCode();
     }
+    // Makes `dir` a repository of its files, committed on `main`, with the
+    // tool as the merge driver of maps, given `driverArgs` ("%O %A %B %A").
+    bool startRepository(const QString& driverArgs) const {
+        QFile attributes(dir + "/.gitattributes");
+        if (!attributes.open(QIODevice::WriteOnly) ||
+            attributes.write("*.map merge=varno-map\n") < 0)
+            return false;
+        attributes.close();
+        const QString tool = varno::test::buildProgram("VARNO_TOOL", "varno-tool");
+        return run({"init", "-q", "-b", "main"}) == 0 &&
+               run({"config", "user.name", "Designer"}) == 0 &&
+               run({"config", "user.email", "designer@example.org"}) == 0 &&
+               run({"config", "merge.varno-map.driver", "\"" + tool + "\" merge " + driverArgs}) ==
+                   0 &&
+               run({"add", "-A"}) == 0 && run({"commit", "-q", "-m", "the game"}) == 0;
+    }
 };
 
 } // namespace
@@ -326,20 +342,9 @@ void TestToolMerge::gitMergesTwoDesigners() {
     QVERIFY(QDir().mkpath(tmp.path() + "/home"));
     const Git git{game, tmp.path() + "/home"};
     const QString mergeTool = varno::test::buildProgram("VARNO_TOOL", "varno-tool");
-    QFile attributes(game + "/.gitattributes");
-    QVERIFY(attributes.open(QIODevice::WriteOnly));
-    attributes.write("*.map merge=varno-map\n");
-    attributes.close();
-    QString log;
-    QCOMPARE(git.run({"init", "-q", "-b", "main"}, &log), 0);
-    QCOMPARE(git.run({"config", "user.name", "Designer"}), 0);
-    QCOMPARE(git.run({"config", "user.email", "designer@example.org"}), 0);
     // The driver without the map's path: the game folder is the repository's top.
-    QCOMPARE(
-        git.run({"config", "merge.varno-map.driver", "\"" + mergeTool + "\" merge %O %A %B %A"}),
-        0);
-    QCOMPARE(git.run({"add", "-A"}), 0);
-    QCOMPARE(git.run({"commit", "-q", "-m", "the sample game"}, &log), 0);
+    QVERIFY(git.startRepository("%O %A %B %A"));
+    QString log;
 
     const QString village = game + "/maps/village.map";
     auto base = readMapFile(village, game);
@@ -505,20 +510,8 @@ void TestToolMerge::gitMergeInHostileRepository() {
     precious.close();
     QVERIFY(QFile::link("../../precious.txt", game + "/maps/village.conflicts.json"));
     const Git git{game, tmp.path() + "/home"};
-    const QString mergeTool = varno::test::buildProgram("VARNO_TOOL", "varno-tool");
-    QFile attributes(game + "/.gitattributes");
-    QVERIFY(attributes.open(QIODevice::WriteOnly));
-    attributes.write("*.map merge=varno-map\n");
-    attributes.close();
+    QVERIFY(git.startRepository("%O %A %B %A %P"));
     QString log;
-    QCOMPARE(git.run({"init", "-q", "-b", "main"}, &log), 0);
-    QCOMPARE(git.run({"config", "user.name", "Designer"}), 0);
-    QCOMPARE(git.run({"config", "user.email", "designer@example.org"}), 0);
-    QCOMPARE(
-        git.run({"config", "merge.varno-map.driver", "\"" + mergeTool + "\" merge %O %A %B %A %P"}),
-        0);
-    QCOMPARE(git.run({"add", "-A"}), 0);
-    QCOMPARE(git.run({"commit", "-q", "-m", "the game"}, &log), 0);
     const QString village = game + "/maps/village.map";
     auto paint = [&](const QString& branch, uint8_t tile) {
         QCOMPARE(git.run({"checkout", "-q", "-b", branch, "main"}, &log), 0);
