@@ -40,6 +40,7 @@ target_sources(varno_editor PRIVATE
   src/editor/map/mapdocuments.h
   src/editor/map/mapopen.cpp
   src/editor/map/mapopen.h
+  src/editor/map/mapdoc.h
   src/editor/map/mapdocument.h
   src/editor/map/mapsettings.cpp
   src/editor/map/mapsettings.h

@@ -1,7 +1,7 @@
 // The fast way of reading a map against the generic one: same map, same
 // problems on the same lines, same questions, whatever the bytes.
 
-#include "core/map/mapdoc.h"
+#include "editor/map/mapdoc.h"
 #include "editor/map/mapopen.h"
 #include "editor/ui/scripteddialogs.h"
 #include "mapfixture.h"

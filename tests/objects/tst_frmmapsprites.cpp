@@ -72,7 +72,8 @@ struct Frame {
     // the toolbar's toggles, objects drawn as if none had a sprite.
     QImage withoutSprites() const {
         QImage image = map->backBuffer()->image().copy();
-        drawObjects(image, doc(), state.entieLib, overlayToggles(state), cad()->font());
+        drawObjects(image, doc(), doc(), doc().OBJselected, state.entieLib, overlayToggles(state),
+                    cad()->font());
         return image;
     }
 };

@@ -8,7 +8,7 @@
 #include "app/shell/autosaver.h"
 #include "app/shell/frmmapedit.h"
 #include "core/io/paths.h"
-#include "core/map/mapdoc.h"
+#include "editor/map/mapdoc.h"
 #include "editor/map/mapopen.h"
 #include "editor/session/recovery.h"
 #include "editor/ui/scripteddialogs.h"

@@ -173,7 +173,7 @@ void FrmMap::prepareBack() {
 
 void FrmMap::drawmap() {
     if (m_drawsHeld) return;
-    m_view.drawmap(m_back->image(), doc(), m_state.tileLib.tilePics);
+    m_view.drawmap(m_back->image(), doc(), doc(), m_state.tileLib.tilePics);
     drawObjects();
     syncNavigation();
 }
@@ -183,7 +183,7 @@ void FrmMap::redrawAll() {
     // left in the buffer.
     if (m_drawsHeld) return;
     prepareBack();
-    m_view.redraw(m_back->image(), doc(), m_state.tileLib.tilePics);
+    m_view.redraw(m_back->image(), doc(), doc(), m_state.tileLib.tilePics);
     drawObjects();
     syncNavigation();
 }
@@ -191,7 +191,8 @@ void FrmMap::redrawAll() {
 void FrmMap::drawObjects() {
     if (m_drawsHeld) return;
     QImage canvas = m_back->image().copy();
-    if (m_state.showGrid) MapView::drawGridOver(canvas, doc(), colorFromStored(m_state.gridcolor));
+    if (m_state.showGrid)
+        MapView::drawGridOver(canvas, doc(), doc(), colorFromStored(m_state.gridcolor));
     m_objects.drawOverlay(canvas, m_state.entieLib, overlayToggles(m_state), m_cad->font());
     drawConflicts(canvas);
     if (m_objects.bandVisible()) drawBand(canvas, m_objects.band());
@@ -321,7 +322,8 @@ void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifie
 
 void FrmMap::cellsChanged(const QRect& cells) {
     if (m_drawsHeld) return;
-    m_view.drawCells(m_back->image(), m_document.map(), m_state.tileLib.tilePics, cells);
+    m_view.drawCells(m_back->image(), m_document.map(), m_document.map(), m_state.tileLib.tilePics,
+                     cells);
     drawObjects();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/shell/appstate.h"
-#include "core/map/mapdoc.h"
 #include "core/map/mapview.h"
 #include "editor/map/canvastiles.h"
 #include "editor/map/conflictoutline.h"
+#include "editor/map/mapdoc.h"
 #include "editor/map/mapdocument.h"
 #include "editor/objects/canvasobjects.h"
 #include "editor/objects/objectpanel.h"

@@ -35,7 +35,8 @@ CanvasObjects::~CanvasObjects() {
 
 void CanvasObjects::drawOverlay(QImage& canvas, const EntieSet& enties,
                                 const OverlayToggles& toggles, const QFont& font) {
-    m_overlay.draw(canvas, m_doc.map(), enties, m_state.spriteLib, toggles, font);
+    m_overlay.draw(canvas, m_doc.map(), m_doc.map(), m_doc.map().OBJselected, enties,
+                   m_state.spriteLib, toggles, font);
 }
 
 bool CanvasObjects::press(int button, int shift, double x, double y) {
