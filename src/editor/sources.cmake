@@ -9,6 +9,7 @@ target_sources(varno_editor PRIVATE
   src/editor/ino/inoeditor.h
   src/editor/map/canvastiles.cpp
   src/editor/map/canvastiles.h
+  src/editor/map/canvastool.h
   src/editor/map/cellchanges.cpp
   src/editor/map/cellchanges.h
   src/editor/map/cellfill.cpp
@@ -46,6 +47,8 @@ target_sources(varno_editor PRIVATE
   src/editor/map/mapsettings.h
   src/editor/map/tilepaint.cpp
   src/editor/map/tilepaint.h
+  src/editor/map/tiletools.cpp
+  src/editor/map/tiletools.h
   src/editor/objects/canvasobjects.cpp
   src/editor/objects/canvasobjects.h
   src/editor/objects/clipboard.cpp
