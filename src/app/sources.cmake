@@ -9,6 +9,7 @@ target_sources(varno_app PRIVATE
   src/app/map/frmmap.h
   src/app/map/frmmapconflicts.cpp
   src/app/map/frmmapnav.cpp
+  src/app/map/frmmappanel.cpp
   src/app/map/objectsdock.cpp
   src/app/map/objectsdock.h
   src/app/map/frmmapsettings.cpp

@@ -3,6 +3,8 @@
 # opening and saving with the user's questions asked through Dialogs, and
 # recovery. QtGui, no widgets.
 target_sources(varno_editor PRIVATE
+  src/editor/canvas/canvascontroller.cpp
+  src/editor/canvas/canvascontroller.h
   src/editor/entie/entieedit.cpp
   src/editor/entie/entieedit.h
   src/editor/ino/inoeditor.cpp
@@ -59,6 +61,8 @@ target_sources(varno_editor PRIVATE
   src/editor/objects/objectlist.h
   src/editor/objects/objectpanel.cpp
   src/editor/objects/objectpanel.h
+  src/editor/objects/placeobject.cpp
+  src/editor/objects/placeobject.h
   src/editor/objects/selection.cpp
   src/editor/objects/selection.h
   src/editor/prefabs/prefabfactory.cpp

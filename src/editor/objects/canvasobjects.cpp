@@ -188,6 +188,25 @@ void CanvasObjects::release(int button, int, double x, double y) {
     m_doc.endDrag();
 }
 
+bool CanvasObjects::press(const CanvasEvent& event) {
+    return press(event.button, event.shift, event.x, event.y);
+}
+
+bool CanvasObjects::move(const CanvasEvent& event) {
+    return move(event.button, event.shift, event.x, event.y);
+}
+
+bool CanvasObjects::release(const CanvasEvent& event) {
+    release(event.button, event.shift, event.x, event.y);
+    return true;
+}
+
+bool CanvasObjects::escape() {
+    if (m_doc.map().OBJcontrol == MapDoc::kNoObject) return false;
+    letGo();
+    return true;
+}
+
 void CanvasObjects::letGo() {
     const MapDoc& map = m_doc.map();
     MapViewState& view = m_doc.viewState();
