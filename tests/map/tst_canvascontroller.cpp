@@ -143,6 +143,14 @@ private slots:
         QCOMPARE(c.map().OBJcontrol, MapDoc::kNoObject);
         QCOMPARE(c.map().OBJselected, int16_t(-1));
         QVERIFY(c.panel.entieChoiceEnabled());
+        // Chosen away from (as the objects list does), without a handled
+        // object: Escape still gets the panel ready for a new object.
+        c.click(2, 2);
+        c.document.viewState().OBJcontrol = MapDoc::kNoObject;
+        c.document.viewState().OBJselected = -1;
+        QVERIFY(!c.panel.entieChoiceEnabled());
+        QVERIFY(c.controller.key(Qt::Key_Escape, Qt::NoModifier).panel);
+        QVERIFY(c.panel.entieChoiceEnabled());
 
         c.state.paintTools.choose(PaintTool::PlaceObject);
         c.controller.key(Qt::Key_Escape, Qt::NoModifier);

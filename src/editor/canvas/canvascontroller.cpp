@@ -239,6 +239,12 @@ CanvasRedraw CanvasController::key(int key, Qt::KeyboardModifiers modifiers) {
             m_place.escape();
         else
             redraw.canvas = m_tiles.escape();
+        // The panel as a right press on empty canvas leaves it: with no
+        // object selected, ready for a new one.
+        if (m_document.map().OBJselected == -1 && !m_panel.entieChoiceEnabled()) {
+            m_panel.resetForNewObject();
+            redraw.panel = true;
+        }
         return redraw;
     }
     if (command == QLatin1String("nudge")) {
