@@ -16,8 +16,8 @@
 #include "core/sprites/spriteset.h"
 #include "core/tiles/tileset.h"
 #include "editor/map/mapdoc.h"
-#include "editor/map/mapopen.h"
 #include "editor/session/editorstate.h"
+#include "editor/session/mapopen.h"
 #include "editor/ui/scripteddialogs.h"
 
 #include <QCoreApplication>

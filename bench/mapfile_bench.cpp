@@ -22,8 +22,8 @@
 #include "core/io/paths.h"
 #include "core/sprites/spriteset.h"
 #include "editor/map/mapdoc.h"
-#include "editor/map/mapopen.h"
 #include "editor/session/editorstate.h"
+#include "editor/session/mapopen.h"
 #include "editor/ui/scripteddialogs.h"
 
 #include <QCoreApplication>

@@ -36,15 +36,13 @@ target_sources(varno_editor PRIVATE
   src/editor/map/conflictoutline.h
   src/editor/map/mapcamera.cpp
   src/editor/map/mapcamera.h
+  src/editor/map/mapdoc.h
   src/editor/map/mapdocument.cpp
+  src/editor/map/mapdocument.h
   src/editor/map/mapdocuments.cpp
+  src/editor/map/mapdocuments.h
   src/editor/map/mapentries.cpp
   src/editor/map/mapentries.h
-  src/editor/map/mapdocuments.h
-  src/editor/map/mapopen.cpp
-  src/editor/map/mapopen.h
-  src/editor/map/mapdoc.h
-  src/editor/map/mapdocument.h
   src/editor/map/mapsettings.cpp
   src/editor/map/mapsettings.h
   src/editor/map/tilepaint.cpp
@@ -67,19 +65,23 @@ target_sources(varno_editor PRIVATE
   src/editor/objects/selection.h
   src/editor/prefabs/prefabfactory.cpp
   src/editor/prefabs/prefabfactory.h
-  src/editor/session/cataloguesaving.cpp
-  src/editor/session/cataloguesaving.h
   src/editor/session/catalogueevents.cpp
   src/editor/session/catalogueevents.h
+  src/editor/session/cataloguesaving.cpp
+  src/editor/session/cataloguesaving.h
   src/editor/session/commands.cpp
   src/editor/session/commands.h
   src/editor/session/editorstate.h
   src/editor/session/keytable.cpp
   src/editor/session/keytable.h
+  src/editor/session/mapopen.cpp
+  src/editor/session/mapopen.h
+  src/editor/session/paintkeys.cpp
+  src/editor/session/paintkeys.h
   src/editor/session/recovery.cpp
+  src/editor/session/recovery.h
   src/editor/session/startsets.cpp
   src/editor/session/startsets.h
-  src/editor/session/recovery.h
   src/editor/sprites/spritecommands.cpp
   src/editor/sprites/spritecommands.h
   src/editor/tiles/tilelogic.cpp

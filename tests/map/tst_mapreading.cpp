@@ -2,7 +2,7 @@
 // problems on the same lines, same questions, whatever the bytes.
 
 #include "editor/map/mapdoc.h"
-#include "editor/map/mapopen.h"
+#include "editor/session/mapopen.h"
 #include "editor/ui/scripteddialogs.h"
 #include "mapfixture.h"
 

@@ -2,8 +2,8 @@
 // toggle of the Tools toolbar, and presses that pick what is drawn.
 
 #include "app/map/frmmap.h"
-#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
+#include "app/state/appstate.h"
 #include "app/ui/picturebox.h"
 #include "core/objects/overlay.h"
 #include "editor/ui/scripteddialogs.h"

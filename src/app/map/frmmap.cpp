@@ -1,6 +1,6 @@
 #include "app/map/frmmap.h"
 
-#include "app/shell/appstate.h"
+#include "app/state/appstate.h"
 #include "app/ui/framepace.h"
 #include "app/ui/picturebox.h"
 #include "app/ui/placement.h"
@@ -9,7 +9,6 @@
 #include "core/io/textconv.h"
 #include "core/objects/overlay.h"
 #include "editor/map/mapcamera.h"
-#include "editor/map/mapopen.h"
 #include "editor/map/mapsettings.h"
 #include "editor/map/tilepaint.h"
 #include "editor/objects/canvasobjects.h"
@@ -18,6 +17,7 @@
 #include "editor/objects/objectlist.h"
 #include "editor/prefabs/prefabfactory.h"
 #include "editor/session/keytable.h"
+#include "editor/session/mapopen.h"
 #include "editor/ui/dialogs.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/appstate.h"
+#include "app/state/appstate.h"
 #include "core/map/mapview.h"
 #include "editor/canvas/canvascontroller.h"
 #include "editor/map/conflictoutline.h"

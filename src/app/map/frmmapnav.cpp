@@ -5,7 +5,7 @@
 
 #include "app/map/frmmap.h"
 
-#include "app/shell/appstate.h"
+#include "app/state/appstate.h"
 #include "app/ui/picturebox.h"
 #include "editor/map/mapcamera.h"
 #include "editor/map/tilepaint.h"

@@ -4,7 +4,7 @@
 
 #include "app/map/frmmap.h"
 
-#include "app/shell/appstate.h"
+#include "app/state/appstate.h"
 #include "app/ui/framepace.h"
 #include "app/ui/picturebox.h"
 #include "app/ui/placement.h"

@@ -6,6 +6,7 @@
 #include "editor/objects/objectpanel.h"
 #include "editor/session/editorstate.h"
 #include "editor/session/keytable.h"
+#include "editor/session/paintkeys.h"
 
 #include <utility>
 

@@ -1,7 +1,6 @@
 #include "editor/map/canvastiles.h"
 
 #include "editor/map/mapcamera.h"
-#include "editor/session/keytable.h"
 
 #include <Qt>
 #include <initializer_list>
@@ -30,33 +29,6 @@ QString paintToolText(const PaintTools& tools) {
     if (tools.tool == PaintTool::Brush && !tools.stamp.isEmpty())
         text += QStringLiteral(", stamp %1 x %2").arg(tools.stamp.columns).arg(tools.stamp.rows);
     return text;
-}
-
-std::optional<PaintTool> paintToolForKey(int key) {
-    return paintToolForCommand(canvasCommandForKey(key, Qt::NoModifier));
-}
-
-QString paintToolCommand(PaintTool tool) {
-    switch (tool) {
-    case PaintTool::Brush:
-        return QStringLiteral("toolBrush");
-    case PaintTool::ShapeFill:
-        return QStringLiteral("toolShapeFill");
-    case PaintTool::BucketFill:
-        return QStringLiteral("toolBucketFill");
-    case PaintTool::SelectCells:
-        return QStringLiteral("toolSelectCells");
-    case PaintTool::PlaceObject:
-        return QStringLiteral("toolPlaceObject");
-    }
-    return {};
-}
-
-std::optional<PaintTool> paintToolForCommand(const QString& command) {
-    for (PaintTool tool : {PaintTool::Brush, PaintTool::ShapeFill, PaintTool::BucketFill,
-                           PaintTool::SelectCells, PaintTool::PlaceObject})
-        if (!command.isEmpty() && paintToolCommand(tool) == command) return tool;
-    return std::nullopt;
 }
 
 std::optional<int> tileUnder(const MapDoc& doc, double x, double y) {

@@ -23,13 +23,6 @@ enum class PaintTool { Brush, ShapeFill, BucketFill, SelectCells, PlaceObject };
 
 // "Brush", "Shape fill", "Bucket fill", "Select cells", "Place object".
 QString paintToolName(PaintTool tool);
-// The tool of a key on the canvas (B, P, F, R, O as the key table gives
-// them), if any.
-std::optional<PaintTool> paintToolForKey(int key);
-// The tool a command of the key table chooses ("toolBrush"), if any.
-std::optional<PaintTool> paintToolForCommand(const QString& command);
-// The key table's command that chooses `tool` ("toolBrush").
-QString paintToolCommand(PaintTool tool);
 
 // The editor-wide choice: the tool and the brush's stamp (empty: the brush
 // paints the selected tile).
