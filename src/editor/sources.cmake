@@ -12,15 +12,14 @@ target_sources(varno_editor PRIVATE
   src/editor/map/canvastiles.cpp
   src/editor/map/canvastiles.h
   src/editor/map/canvastool.h
-  src/editor/map/cellchanges.cpp
-  src/editor/map/cellchanges.h
+  src/editor/map/commands/cellchanges.cpp
+  src/editor/map/commands/cellchanges.h
   src/editor/map/cellfill.cpp
   src/editor/map/cellfill.h
   src/editor/map/commands/appendobjectscommand.cpp
   src/editor/map/commands/appendobjectscommand.h
   src/editor/map/commands/dragobjectscommand.cpp
   src/editor/map/commands/dragobjectscommand.h
-  src/editor/map/commands/mapcommand.cpp
   src/editor/map/commands/mapcommand.h
   src/editor/map/commands/modifyobjectscommand.cpp
   src/editor/map/commands/modifyobjectscommand.h

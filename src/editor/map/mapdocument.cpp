@@ -73,7 +73,7 @@ bool MapDocument::paintCell(int row, int col, uint8_t tile, const QString& text)
     // The cell's redo paints it; it merges into the open stroke on top, or
     // else opens a stroke of its own (the stack does not merge into the step
     // the map was saved at).
-    m_undo.push(new PaintStrokeCommand(*this, text, index, grid.at(row, col), tile));
+    m_undo.push(new PaintStrokeCommand(target(), text, index, grid.at(row, col), tile));
     m_strokeOpen = true;
     return true;
 }
@@ -91,7 +91,7 @@ void MapDocument::dragObjects(const QString& text, std::vector<std::pair<int, Ma
     if (real.empty()) return;
     // Applied by its redo, the change merges into the open drag on top or
     // else opens a drag of its own.
-    m_undo.push(new DragObjectsCommand(*this, text, std::move(real)));
+    m_undo.push(new DragObjectsCommand(target(), text, std::move(real)));
     m_dragOpen = true;
 }
 
@@ -108,7 +108,7 @@ void MapDocument::clearTiles() {
 }
 
 bool MapDocument::editCells(const QString& text, const std::function<void(CellWriter&)>& edit) {
-    auto command = std::make_unique<PaintStrokeCommand>(*this, text);
+    auto command = std::make_unique<PaintStrokeCommand>(target(), text);
     CellWriter writer(m_doc.tileMap, command->cells());
     edit(writer);
     if (command->isEmpty()) return false;
@@ -172,7 +172,7 @@ MapSettingsResult MapDocument::applySettings(const MapSettingsTexts& texts) {
     if (old.mapW == after.mapW && old.maph == after.maph && old.name == after.name &&
         old.discr == after.discr)
         return result;
-    push(new SettingsCommand(*this, std::move(old), std::move(after)));
+    push(new SettingsCommand(target(), std::move(old), std::move(after)));
     if (result.resized) emit sizeChanged();
     emit nameChanged();
     return result;
@@ -188,13 +188,13 @@ void MapDocument::modifyObjects(const QString& text, std::vector<std::pair<int, 
         real.push_back({index, m_doc.objs[index], std::move(value)});
     }
     if (real.empty()) return;
-    push(new ModifyObjectsCommand(*this, text, std::move(real), mergeKey));
+    push(new ModifyObjectsCommand(target(), text, std::move(real), mergeKey));
 }
 
 void MapDocument::appendObjects(const QString& text, std::vector<MapObj> objs) {
     endStroke();
     if (objs.empty()) return;
-    push(new AppendObjectsCommand(*this, text, std::move(objs)));
+    push(new AppendObjectsCommand(target(), text, std::move(objs)));
 }
 
 void MapDocument::removeObjects(const QString& text, std::vector<int> indices) {
@@ -205,7 +205,37 @@ void MapDocument::removeObjects(const QString& text, std::vector<int> indices) {
     for (int index : indices)
         if (index >= 0 && index < m_doc.objCount()) removed.emplace_back(index, m_doc.objs[index]);
     if (removed.empty()) return;
-    push(new RemoveObjectsCommand(*this, text, std::move(removed)));
+    push(new RemoveObjectsCommand(target(), text, std::move(removed)));
+}
+
+void MapDocument::commandResized() {
+    // A new size starts the view at the map's top-left corner.
+    m_doc.camx = m_doc.camy = m_doc.lcamx = m_doc.lcamy = 0;
+    emit sizeChanged();
+}
+
+void MapDocument::commandChangedObjects(ObjectChange change) {
+    // The selection and the count of marks refer to objects by place.
+    switch (change) {
+    case ObjectChange::Changed:
+    case ObjectChange::Appended:
+        // Appended objects come with their marks (an inserted prefab made
+        // from marked objects comes marked) but markedCount stays as the
+        // selection left it: counting them would make the next drag of a
+        // picked object move them instead.
+        break;
+    case ObjectChange::AppendedGone:
+        // No more marks counted than are left, and none counted that were
+        // not (a picked object carries its mark with the count at 0).
+        m_doc.markedCount = int16_t(std::min<int>(m_doc.markedCount, marksOf(m_doc)));
+        break;
+    case ObjectChange::Removed:
+        m_doc.OBJselected = -1;
+        m_doc.markedCount = int16_t(marksOf(m_doc));
+        break;
+    }
+    if (m_doc.OBJselected >= m_doc.objCount()) m_doc.OBJselected = -1;
+    emit objectsChanged();
 }
 
 } // namespace varno

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "editor/map/cellchanges.h"
+#include "editor/map/commands/cellchanges.h"
+#include "editor/map/commands/mapcommand.h"
 #include "editor/map/mapdoc.h"
 #include "editor/map/mapsettings.h"
 
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace varno {
-
-class MapCommand;
 
 // Writes cells of a map as part of one edit (MapDocument::editCells): every
 // cell it changes is recorded with its old tile. Cells outside the map are
@@ -46,7 +45,7 @@ private:
 // fields, selection, tool state and marks are view state: they are changed
 // directly through viewState() (marks on map()'s objects), and are never
 // undo steps.
-class MapDocument : public QObject {
+class MapDocument : public QObject, private MapCommandTarget {
     Q_OBJECT
 public:
     explicit MapDocument(QObject* parent = nullptr);
@@ -134,8 +133,17 @@ signals:
     void modifiedChanged(bool modified);
 
 private:
-    // The commands change the content and raise the signals.
-    friend class MapCommand;
+    // The commands change the content and tell what changed; the view
+    // state follows, and the signals are raised.
+    MapContent& commandContent() override { return m_doc; }
+    void commandChangedCells(const QRect& cells) override { emit cellsChanged(cells); }
+    void commandResized() override;
+    void commandChangedObjects(ObjectChange change) override;
+    void commandRenamed() override { emit nameChanged(); }
+    bool strokeIsOpen() const override { return m_strokeOpen; }
+    bool dragIsOpen() const override { return m_dragOpen; }
+
+    MapCommandTarget& target() { return *this; }
     void push(QUndoCommand* command);
     void emitModified();
 

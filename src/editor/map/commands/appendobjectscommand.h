@@ -10,7 +10,7 @@ namespace varno {
 // Appends objects after the last one.
 class AppendObjectsCommand : public MapCommand {
 public:
-    AppendObjectsCommand(MapDocument& document, const QString& text, std::vector<MapObj> objs);
+    AppendObjectsCommand(MapCommandTarget& document, const QString& text, std::vector<MapObj> objs);
 
     void redo() override;
     void undo() override;

@@ -4,7 +4,7 @@
 
 namespace varno {
 
-DragObjectsCommand::DragObjectsCommand(MapDocument& document, const QString& text,
+DragObjectsCommand::DragObjectsCommand(MapCommandTarget& document, const QString& text,
                                        std::vector<Change> changes)
     : ModifyObjectsCommand(document, text, std::move(changes), -1) {}
 

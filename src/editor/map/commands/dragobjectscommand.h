@@ -10,7 +10,8 @@ namespace varno {
 // the stack, where an object met before keeps its first `before`.
 class DragObjectsCommand : public ModifyObjectsCommand {
 public:
-    DragObjectsCommand(MapDocument& document, const QString& text, std::vector<Change> changes);
+    DragObjectsCommand(MapCommandTarget& document, const QString& text,
+                       std::vector<Change> changes);
 
     int id() const override { return kObjectDragId; }
     bool mergeWith(const QUndoCommand* other) override;

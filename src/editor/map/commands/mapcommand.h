@@ -1,13 +1,11 @@
 #pragma once
 
-#include "editor/map/mapdoc.h"
+#include "core/map/mapcontent.h"
 
 #include <QRect>
 #include <QUndoCommand>
 
 namespace varno {
-
-class MapDocument;
 
 // The ids under which steps merge on a document's stack (QUndoCommand::id()).
 enum MapCommandId : int {
@@ -17,28 +15,60 @@ enum MapCommandId : int {
     kObjectTypingId = 0x4f00,
 };
 
+// What a step of a map's history works on: the map's content, and the
+// document that passes on what changed (and keeps its view of the map in
+// step with it).
+class MapCommandTarget {
+public:
+    // How the objects changed.
+    enum class ObjectChange {
+        // Fields of objects changed; none came or went.
+        Changed,
+        // Objects were added at the end.
+        Appended,
+        // Objects added at the end went again (an undone append).
+        AppendedGone,
+        // Objects were removed or put back at their places.
+        Removed,
+    };
+
+    virtual MapContent& commandContent() = 0;
+    virtual void commandChangedCells(const QRect& cells) = 0;
+    // The map's size changed.
+    virtual void commandResized() = 0;
+    virtual void commandChangedObjects(ObjectChange change) = 0;
+    // The map's name or description changed.
+    virtual void commandRenamed() = 0;
+    // Whether a paint stroke or a pointer drag is open: the next cell or
+    // drag change then merges into the step on top.
+    virtual bool strokeIsOpen() const = 0;
+    virtual bool dragIsOpen() const = 0;
+
+protected:
+    ~MapCommandTarget() = default;
+};
+
 // A step of a map document's history. It changes the map's content and
-// tells the document what changed, so that the document's signals reach the
-// views; everything else about the document is out of its reach.
+// tells its target what changed; nothing else is in its reach.
 class MapCommand : public QUndoCommand {
 protected:
-    explicit MapCommand(MapDocument& document) : m_document(document) {}
+    explicit MapCommand(MapCommandTarget& target) : m_target(target) {}
 
     // The map's content, to change.
-    MapDoc& map() const;
-    // What changed, passed on as the document's signal of the same name.
-    void cellsChanged(const QRect& cells) const;
-    void sizeChanged() const;
-    void objectsChanged() const;
-    void nameChanged() const;
-
-    // Whether the document holds a paint stroke or a pointer drag open: the
-    // next cell or drag change then merges into the step on top.
-    bool strokeOpen() const;
-    bool dragOpen() const;
+    MapContent& map() const { return m_target.commandContent(); }
+    // What changed, passed on to the target.
+    void cellsChanged(const QRect& cells) const { m_target.commandChangedCells(cells); }
+    void sizeChanged() const { m_target.commandResized(); }
+    void objectsChanged(
+        MapCommandTarget::ObjectChange change = MapCommandTarget::ObjectChange::Changed) const {
+        m_target.commandChangedObjects(change);
+    }
+    void nameChanged() const { m_target.commandRenamed(); }
+    bool strokeOpen() const { return m_target.strokeIsOpen(); }
+    bool dragOpen() const { return m_target.dragIsOpen(); }
 
 private:
-    MapDocument& m_document;
+    MapCommandTarget& m_target;
 };
 
 } // namespace varno

@@ -4,7 +4,7 @@
 
 namespace varno {
 
-ModifyObjectsCommand::ModifyObjectsCommand(MapDocument& document, const QString& text,
+ModifyObjectsCommand::ModifyObjectsCommand(MapCommandTarget& document, const QString& text,
                                            std::vector<Change> changes, int mergeKey)
     : MapCommand(document), m_changes(std::move(changes)), m_mergeKey(mergeKey) {
     setText(text);
@@ -26,7 +26,7 @@ bool ModifyObjectsCommand::mergeWith(const QUndoCommand* other) {
 }
 
 void ModifyObjectsCommand::apply(bool back) {
-    MapDoc& doc = map();
+    MapContent& doc = map();
     for (const Change& c : m_changes)
         if (c.index < doc.objCount())
             assignKeepingMark(doc.objs[c.index], back ? c.before : c.after);

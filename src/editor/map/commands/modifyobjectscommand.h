@@ -17,8 +17,8 @@ public:
         MapObj before;
         MapObj after;
     };
-    ModifyObjectsCommand(MapDocument& document, const QString& text, std::vector<Change> changes,
-                         int mergeKey);
+    ModifyObjectsCommand(MapCommandTarget& document, const QString& text,
+                         std::vector<Change> changes, int mergeKey);
 
     int id() const override;
     bool mergeWith(const QUndoCommand* other) override;

@@ -2,7 +2,7 @@
 
 namespace varno {
 
-int marksOf(const MapDoc& doc) {
+int marksOf(const MapContent& doc) {
     int marked = 0;
     for (int i = 0; i < doc.objCount() && i < int(doc.objs.size()); ++i)
         marked += doc.objs[i].marked ? 1 : 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/map/mapdoc.h"
+#include "core/map/mapcontent.h"
 
 namespace varno {
 
@@ -8,7 +8,7 @@ namespace varno {
 // of an object but its mark.
 
 // The marks the objects carry.
-int marksOf(const MapDoc& doc);
+int marksOf(const MapContent& doc);
 
 // Copies every field of `value` into `obj` but the mark.
 void assignKeepingMark(MapObj& obj, const MapObj& value);

@@ -2,13 +2,13 @@
 
 namespace varno {
 
-PaintStrokeCommand::PaintStrokeCommand(MapDocument& document, const QString& text)
+PaintStrokeCommand::PaintStrokeCommand(MapCommandTarget& document, const QString& text)
     : MapCommand(document) {
     setText(text);
 }
 
-PaintStrokeCommand::PaintStrokeCommand(MapDocument& document, const QString& text, int32_t index,
-                                       uint8_t before, uint8_t after)
+PaintStrokeCommand::PaintStrokeCommand(MapCommandTarget& document, const QString& text,
+                                       int32_t index, uint8_t before, uint8_t after)
     : PaintStrokeCommand(document, text) {
     m_cells.add(index, before, after);
 }

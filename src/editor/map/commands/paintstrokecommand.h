@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/map/cellchanges.h"
+#include "editor/map/commands/cellchanges.h"
 #include "editor/map/commands/mapcommand.h"
 
 #include <QString>
@@ -16,10 +16,10 @@ namespace varno {
 class PaintStrokeCommand : public MapCommand {
 public:
     // An edit of no cells yet, recorded through cells().
-    PaintStrokeCommand(MapDocument& document, const QString& text);
+    PaintStrokeCommand(MapCommandTarget& document, const QString& text);
     // One painted cell.
-    PaintStrokeCommand(MapDocument& document, const QString& text, int32_t index, uint8_t before,
-                       uint8_t after);
+    PaintStrokeCommand(MapCommandTarget& document, const QString& text, int32_t index,
+                       uint8_t before, uint8_t after);
 
     CellChanges& cells() { return m_cells; }
     const CellChanges& cells() const { return m_cells; }

@@ -12,7 +12,7 @@ namespace varno {
 class RemoveObjectsCommand : public MapCommand {
 public:
     // `removed` in ascending index order.
-    RemoveObjectsCommand(MapDocument& document, const QString& text,
+    RemoveObjectsCommand(MapCommandTarget& document, const QString& text,
                          std::vector<std::pair<int, MapObj>> removed);
 
     void redo() override;

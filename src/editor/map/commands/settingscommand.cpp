@@ -2,19 +2,19 @@
 
 namespace varno {
 
-MapHead MapHead::of(const MapDoc& doc, bool withTiles) {
+MapHead MapHead::of(const MapContent& doc, bool withTiles) {
     MapHead head{doc.mapW, doc.maph, doc.mapName, doc.mapDiscription, std::nullopt};
     if (withTiles) head.tiles = doc.tileMap;
     return head;
 }
 
-SettingsCommand::SettingsCommand(MapDocument& document, MapHead before, MapHead after)
+SettingsCommand::SettingsCommand(MapCommandTarget& document, MapHead before, MapHead after)
     : MapCommand(document), m_before(std::move(before)), m_after(std::move(after)) {
     setText(QStringLiteral("map settings"));
 }
 
 void SettingsCommand::apply(const MapHead& head) {
-    MapDoc& doc = map();
+    MapContent& doc = map();
     const bool resized = head.mapW != doc.mapW || head.maph != doc.maph;
     const bool renamed = head.name != doc.mapName || head.discr != doc.mapDiscription;
     doc.mapW = head.mapW;
@@ -22,10 +22,7 @@ void SettingsCommand::apply(const MapHead& head) {
     doc.mapName = head.name;
     doc.mapDiscription = head.discr;
     if (head.tiles) doc.tileMap = *head.tiles;
-    if (resized) {
-        doc.camx = doc.camy = doc.lcamx = doc.lcamy = 0;
-        sizeChanged();
-    }
+    if (resized) sizeChanged();
     if (renamed) nameChanged();
 }
 

@@ -14,7 +14,7 @@ struct MapHead {
     QString discr;
     std::optional<TileGrid> tiles;
 
-    static MapHead of(const MapDoc& doc, bool withTiles);
+    static MapHead of(const MapContent& doc, bool withTiles);
 };
 
 // The map settings dialog's change: the map's head before and after. Each
@@ -23,7 +23,7 @@ struct MapHead {
 // raises none.
 class SettingsCommand : public MapCommand {
 public:
-    SettingsCommand(MapDocument& document, MapHead before, MapHead after);
+    SettingsCommand(MapCommandTarget& document, MapHead before, MapHead after);
 
     void redo() override { apply(m_after); }
     void undo() override { apply(m_before); }

@@ -1,4 +1,4 @@
-#include "editor/map/cellchanges.h"
+#include "editor/map/commands/cellchanges.h"
 
 #include <algorithm>
 #include <climits>
