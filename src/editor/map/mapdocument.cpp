@@ -108,9 +108,29 @@ void MapDocument::clearTiles() {
 }
 
 bool MapDocument::editCells(const QString& text, const std::function<void(CellWriter&)>& edit) {
-    auto command = std::make_unique<PaintStrokeCommand>(target(), text);
-    CellWriter writer(m_doc.tileMap, command->cells());
-    edit(writer);
+    CellEdit cells = beginCells(text);
+    edit(cells.writer());
+    return cells.commit();
+}
+
+CellEdit MapDocument::beginCells(const QString& text) {
+    return CellEdit(*this, std::make_unique<PaintStrokeCommand>(target(), text), m_doc.tileMap);
+}
+
+CellEdit::CellEdit(MapDocument& document, std::unique_ptr<PaintStrokeCommand> command,
+                   TileGrid& grid)
+    : m_document(document), m_command(std::move(command)), m_writer(grid, m_command->cells()) {}
+
+CellEdit::~CellEdit() {
+    // Cells written are never left out of the history.
+    commit();
+}
+
+bool CellEdit::commit() {
+    return m_command && m_document.pushCells(std::move(m_command));
+}
+
+bool MapDocument::pushCells(std::unique_ptr<PaintStrokeCommand> command) {
     if (command->isEmpty()) return false;
     command->cells().shrink();
     // The writer stored the cells as it went; the push's redo stores them
@@ -122,43 +142,6 @@ bool MapDocument::editCells(const QString& text, const std::function<void(CellWr
 std::size_t MapDocument::historyBytes(int step) const {
     const auto* command = dynamic_cast<const PaintStrokeCommand*>(m_undo.command(step));
     return command ? command->cells().bytes() : 0;
-}
-
-// CellWriter -----------------------------------------------------------------
-
-bool CellWriter::set(int row, int col, uint8_t tile) {
-    if (!m_grid.contains(row, col)) return false;
-    const int32_t index = int32_t(row) * m_grid.columns() + col;
-    uint8_t& cell = m_grid.cellsAt(index)[0];
-    if (cell == tile) return false;
-    m_changes.add(index, cell, tile);
-    cell = tile;
-    return true;
-}
-
-int CellWriter::setSpan(int row, int first, int last, uint8_t tile) {
-    if (row < 0 || row >= m_grid.rows()) return 0;
-    first = std::max(first, 0);
-    last = std::min(last, m_grid.columns() - 1);
-    int changed = 0;
-    uint8_t* cells = m_grid.rowCells(row);
-    const int32_t rowStart = int32_t(row) * m_grid.columns();
-    // Runs of cells that differ from the tile are recorded whole.
-    for (int col = first; col <= last;) {
-        if (cells[col] == tile) {
-            ++col;
-            continue;
-        }
-        int end = col;
-        while (end + 1 <= last && cells[end + 1] != tile)
-            ++end;
-        const int count = end - col + 1;
-        m_changes.addSpan(rowStart + col, cells + col, count, tile);
-        std::memset(cells + col, tile, std::size_t(count));
-        changed += count;
-        col = end + 1;
-    }
-    return changed;
 }
 
 MapSettingsResult MapDocument::applySettings(const MapSettingsTexts& texts) {

@@ -11,31 +11,37 @@
 #include <QUndoStack>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace varno {
 
-// Writes cells of a map as part of one edit (MapDocument::editCells): every
-// cell it changes is recorded with its old tile. Cells outside the map are
-// never written.
-class CellWriter {
+class MapDocument;
+class PaintStrokeCommand;
+
+// One step of cells in the making (MapDocument::beginCells): cells written
+// through writer() change at once and are recorded with their old tiles;
+// commit() makes them one step of the history, at the latest when the edit
+// goes.
+class CellEdit {
 public:
-    CellWriter(TileGrid& grid, CellChanges& changes) : m_grid(grid), m_changes(changes) {}
-    int columns() const { return m_grid.columns(); }
-    int rows() const { return m_grid.rows(); }
-    bool contains(int row, int col) const { return m_grid.contains(row, col); }
-    uint8_t at(int row, int col) const { return m_grid.at(row, col); }
-    // Sets one cell; false when it lies outside the map or holds the tile.
-    bool set(int row, int col, uint8_t tile);
-    // Sets the cells of `row` from column `first` to `last` (clipped to the
-    // map); returns how many changed.
-    int setSpan(int row, int first, int last, uint8_t tile);
+    CellEdit(const CellEdit&) = delete;
+    CellEdit& operator=(const CellEdit&) = delete;
+    ~CellEdit();
+
+    CellWriter& writer() { return m_writer; }
+    // The step named as begun, when a cell changed; true when pushed.
+    bool commit();
 
 private:
-    TileGrid& m_grid;
-    CellChanges& m_changes;
+    friend class MapDocument;
+    CellEdit(MapDocument& document, std::unique_ptr<PaintStrokeCommand> command, TileGrid& grid);
+
+    MapDocument& m_document;
+    std::unique_ptr<PaintStrokeCommand> m_command;
+    CellWriter m_writer;
 };
 
 // The map of one map window with its edit history. Every change of the
@@ -95,6 +101,8 @@ public:
     // One step named `text` made of the cells `edit` changes through the
     // writer; nothing is pushed when it changes none. True when it did.
     bool editCells(const QString& text, const std::function<void(CellWriter&)>& edit);
+    // The same as an edit to write and then commit.
+    CellEdit beginCells(const QString& text);
     // The bytes the cell record of history step `step` holds (0 for a step
     // of another kind).
     std::size_t historyBytes(int step) const;
@@ -144,6 +152,9 @@ private:
     bool dragIsOpen() const override { return m_dragOpen; }
 
     MapCommandTarget& target() { return *this; }
+    // Pushes the recorded cells as one step; false when none changed.
+    friend class CellEdit;
+    bool pushCells(std::unique_ptr<PaintStrokeCommand> command);
     void push(QUndoCommand* command);
     void emitModified();
 

@@ -106,9 +106,9 @@ bool ShapeFillTool::release(const CanvasEvent& event) {
     m_dragging = false;
     const QRect area = dragged();
     if (m_tools.stamp.isEmpty() && (event.selTile < 0 || event.selTile > 255)) return true;
-    m_document.editCells(QStringLiteral("shape fill"), [&](CellWriter& cells) {
-        fillRect(cells, area, uint8_t(event.selTile), m_tools.stamp);
-    });
+    CellEdit fill = m_document.beginCells(QStringLiteral("shape fill"));
+    fillRect(fill.writer(), area, uint8_t(event.selTile), m_tools.stamp);
+    fill.commit();
     return true;
 }
 
@@ -127,9 +127,9 @@ CellPreview ShapeFillTool::preview(std::optional<QPoint> cell) const {
 bool BucketFillTool::press(const CanvasEvent& event) {
     if (!paintsWith(event) || event.selTile < 0 || event.selTile > 255) return false;
     const QPoint cell = cellUnder(event.x, event.y);
-    return m_document.editCells(QStringLiteral("bucket fill"), [&](CellWriter& cells) {
-        bucketFill(cells, cell.y(), cell.x(), uint8_t(event.selTile));
-    });
+    CellEdit fill = m_document.beginCells(QStringLiteral("bucket fill"));
+    bucketFill(fill.writer(), cell.y(), cell.x(), uint8_t(event.selTile));
+    return fill.commit();
 }
 
 CellPreview BucketFillTool::preview(std::optional<QPoint> cell) const {

@@ -90,4 +90,41 @@ QRect CellChanges::bounds(int columns) const {
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// CellWriter -----------------------------------------------------------------
+
+bool CellWriter::set(int row, int col, uint8_t tile) {
+    if (!m_grid.contains(row, col)) return false;
+    const int32_t index = int32_t(row) * m_grid.columns() + col;
+    uint8_t& cell = m_grid.cellsAt(index)[0];
+    if (cell == tile) return false;
+    m_changes.add(index, cell, tile);
+    cell = tile;
+    return true;
+}
+
+int CellWriter::setSpan(int row, int first, int last, uint8_t tile) {
+    if (row < 0 || row >= m_grid.rows()) return 0;
+    first = std::max(first, 0);
+    last = std::min(last, m_grid.columns() - 1);
+    int changed = 0;
+    uint8_t* cells = m_grid.rowCells(row);
+    const int32_t rowStart = int32_t(row) * m_grid.columns();
+    // Runs of cells that differ from the tile are recorded whole.
+    for (int col = first; col <= last;) {
+        if (cells[col] == tile) {
+            ++col;
+            continue;
+        }
+        int end = col;
+        while (end + 1 <= last && cells[end + 1] != tile)
+            ++end;
+        const int count = end - col + 1;
+        m_changes.addSpan(rowStart + col, cells + col, count, tile);
+        std::memset(cells + col, tile, std::size_t(count));
+        changed += count;
+        col = end + 1;
+    }
+    return changed;
+}
+
 } // namespace varno

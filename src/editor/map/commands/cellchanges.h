@@ -130,4 +130,25 @@ private:
     Values<uint8_t> m_after;
 };
 
+// Writes cells of a map as part of one edit (MapDocument::beginCells): every
+// cell it changes is recorded with its old tile. Cells outside the map are
+// never written.
+class CellWriter {
+public:
+    CellWriter(TileGrid& grid, CellChanges& changes) : m_grid(grid), m_changes(changes) {}
+    int columns() const { return m_grid.columns(); }
+    int rows() const { return m_grid.rows(); }
+    bool contains(int row, int col) const { return m_grid.contains(row, col); }
+    uint8_t at(int row, int col) const { return m_grid.at(row, col); }
+    // Sets one cell; false when it lies outside the map or holds the tile.
+    bool set(int row, int col, uint8_t tile);
+    // Sets the cells of `row` from column `first` to `last` (clipped to the
+    // map); returns how many changed.
+    int setSpan(int row, int first, int last, uint8_t tile);
+
+private:
+    TileGrid& m_grid;
+    CellChanges& m_changes;
+};
+
 } // namespace varno
