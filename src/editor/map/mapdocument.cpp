@@ -113,14 +113,6 @@ bool MapDocument::editCells(const QString& text, const std::function<void(CellWr
     return cells.commit();
 }
 
-CellEdit MapDocument::beginCells(const QString& text) {
-    return CellEdit(*this, std::make_unique<PaintStrokeCommand>(target(), text), m_doc.tileMap);
-}
-
-CellEdit::CellEdit(MapDocument& document, std::unique_ptr<PaintStrokeCommand> command,
-                   TileGrid& grid)
-    : m_document(document), m_command(std::move(command)), m_writer(grid, m_command->cells()) {}
-
 CellEdit::~CellEdit() {
     // Cells written are never left out of the history.
     commit();

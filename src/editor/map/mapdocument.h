@@ -2,6 +2,7 @@
 
 #include "editor/map/commands/cellchanges.h"
 #include "editor/map/commands/mapcommand.h"
+#include "editor/map/commands/paintstrokecommand.h"
 #include "editor/map/mapdoc.h"
 #include "editor/map/mapsettings.h"
 
@@ -19,7 +20,6 @@
 namespace varno {
 
 class MapDocument;
-class PaintStrokeCommand;
 
 // One step of cells in the making (MapDocument::beginCells): cells written
 // through writer() change at once and are recorded with their old tiles;
@@ -37,7 +37,8 @@ public:
 
 private:
     friend class MapDocument;
-    CellEdit(MapDocument& document, std::unique_ptr<PaintStrokeCommand> command, TileGrid& grid);
+    CellEdit(MapDocument& document, std::unique_ptr<PaintStrokeCommand> command, TileGrid& grid)
+        : m_document(document), m_command(std::move(command)), m_writer(grid, m_command->cells()) {}
 
     MapDocument& m_document;
     std::unique_ptr<PaintStrokeCommand> m_command;
@@ -102,7 +103,9 @@ public:
     // writer; nothing is pushed when it changes none. True when it did.
     bool editCells(const QString& text, const std::function<void(CellWriter&)>& edit);
     // The same as an edit to write and then commit.
-    CellEdit beginCells(const QString& text);
+    CellEdit beginCells(const QString& text) {
+        return CellEdit(*this, std::make_unique<PaintStrokeCommand>(target(), text), m_doc.tileMap);
+    }
     // The bytes the cell record of history step `step` holds (0 for a step
     // of another kind).
     std::size_t historyBytes(int step) const;
