@@ -21,6 +21,7 @@ struct MapOut {
     };
     struct Object {
         int id = 0;
+        QString name; // its ID, for Tiled's search; empty for a placeholder
         QString type;
         // In hundredths of a pixel: exact, whatever the tile size.
         qint64 x = 0, y = 0, width = 0, height = 0;

@@ -593,8 +593,10 @@ Status tiledToMap(TiledMapIn& in, const std::vector<uint32_t>& gids,
                                   .arg(p.pixels));
         bool hasId = false;
         if (Status st = takeObjectProperties(in, t, e, discrs, o, hasId); !st) return st;
-        // The object's name is its ID, unless its varno_id property gives it.
-        if (!t.name.isEmpty() && !hasId) {
+        // The object's name is its ID, over its varno_id property: the name
+        // is what a designer sees and changes in Tiled.
+        Q_UNUSED(hasId);
+        if (!t.name.isEmpty()) {
             if (e.gotId == 1) {
                 if (QString why = tiled::mapTextProblem(t.name); !why.isEmpty()) return refuse(why);
                 o.id = t.name;

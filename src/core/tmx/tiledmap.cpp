@@ -4,6 +4,7 @@
 #include "core/io/cp1252.h"
 #include "core/io/paths.h"
 #include "core/map/mapdoc.h"
+#include "core/map/objectids.h"
 #include "core/tmx/tiledformats.h"
 
 #include <QFile>
@@ -74,6 +75,7 @@ QString firstTextXmlCannotCarry(const MapOut& map) {
     for (size_t k = 0; k < map.objects.size(); ++k) {
         const MapOut::Object& o = map.objects[k];
         if (bad(o.type)) return QStringLiteral("the type of object %1").arg(k);
+        if (bad(o.name)) return QStringLiteral("the name of object %1").arg(k);
         for (const MapOut::Property& p : o.properties)
             if (bad(p.name) || bad(p.text))
                 return QStringLiteral("the property \"%1\" of object %2").arg(p.name).arg(k);
@@ -177,6 +179,7 @@ Status tiledMapBytes(const MapContent& map, const MapSetNames& names, const Enti
         MapOut::Object& t = m.objects.emplace_back();
         t.id = int(k) + 1;
         t.type = e.name;
+        if (e.gotId == 1 && !isIdPlaceholder(o.id)) t.name = o.id;
         t.x = qint64(o.x) * tiles.tileWidth;
         t.y = qint64(o.y) * tiles.tileHeight;
         t.width = qint64(o.w) * tiles.tileWidth;

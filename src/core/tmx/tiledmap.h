@@ -250,7 +250,8 @@ Status tiledCells(TiledMapIn& in, const TiledImportOptions& options, std::vector
 // with the element and the reason: types that name no entie (all listed)
 // unless options.skipUnknown, a varno_ field the object's entie does not
 // have, a value of the wrong type or out of range, a text the map file
-// cannot hold, more objects than a map holds. Properties that are neither
+// cannot hold, more objects than a map holds. An object's name is its ID
+// where its entie has one (over its varno_id). Properties that are neither
 // fields nor discriptions, rotations and names where the entie has no ID
 // are counted in `in.lost`.
 Status tiledToMap(TiledMapIn& in, const std::vector<uint32_t>& gids,

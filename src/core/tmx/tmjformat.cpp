@@ -71,7 +71,7 @@ QByteArray writeTmj(const MapOut& map) {
     QJsonArray objects;
     for (const MapOut::Object& o : map.objects) {
         QJsonObject j{{"id", o.id},
-                      {"name", ""},
+                      {"name", o.name},
                       {"type", o.type},
                       {"x", pixels(o.x)},
                       {"y", pixels(o.y)},
@@ -367,7 +367,8 @@ bool TmjReader::readTileSet(const Node& n, TiledMapIn::TileSet& set) {
         tile.width = int(w), tile.height = int(h);
         if (!tile.image.isEmpty()) set.tiles.push_back(std::move(tile));
     }
-    if (const QString why = checkTileSet(set); !why.isEmpty()) return refuse(n, why);
+    // A tile set file's firstgid is the map's, checked there.
+    if (const QString why = checkTileSet(set); !why.isEmpty() && !m_tileSet) return refuse(n, why);
     return true;
 }
 

@@ -106,6 +106,7 @@ QByteArray writeTmx(const MapOut& map) {
     for (const MapOut::Object& o : map.objects) {
         w.writeStartElement(QStringLiteral("object"));
         w.writeAttribute(QStringLiteral("id"), QString::number(o.id));
+        if (!o.name.isEmpty()) w.writeAttribute(QStringLiteral("name"), o.name);
         w.writeAttribute(QStringLiteral("type"), o.type);
         w.writeAttribute(QStringLiteral("x"), hundredthsText(o.x));
         w.writeAttribute(QStringLiteral("y"), hundredthsText(o.y));
@@ -194,6 +195,7 @@ private:
     TiledMapIn& m_out;
     Status m_fail;
     bool m_infinite = false;
+    bool m_tileSetFile = false; // reading a tile set file
     tiled::Chunks m_chunks;
     // Property names and values met before, shared rather than kept again.
     QSet<QString> m_names;
@@ -238,6 +240,7 @@ Status TmxReader::runTileSet(TiledMapIn::TileSet& set) {
             refuse({int(m_r.lineNumber()), {}},
                    QStringLiteral("not a TSX tile set (expected <tileset>)"));
     } else {
+        m_tileSetFile = true;
         readTileSet(set);
     }
     if (m_fail.ok() && m_r.hasError())
@@ -431,7 +434,9 @@ bool TmxReader::readTileSet(TiledMapIn::TileSet& set) {
         }
     }
     if (m_r.hasError()) return false;
-    if (const QString why = checkTileSet(set); !why.isEmpty()) return refuse(at, why);
+    // A tile set file's firstgid is the map's, checked there.
+    if (const QString why = checkTileSet(set); !why.isEmpty() && !m_tileSetFile)
+        return refuse(at, why);
     return true;
 }
 
