@@ -161,7 +161,7 @@ int readToolOptions(const QStringList& args, ToolOptions& opt, QTextStream& out,
             else if (a == QLatin1String("--layer"))
                 opt.layer = value;
             else if (a == QLatin1String("--entie-for")) {
-                if (value.indexOf(u'=') < 1) {
+                if (value.indexOf(u'=') < 0) {
                     err << "varno-tool: --entie-for takes TYPE=ENTIE\n";
                     return 2;
                 }

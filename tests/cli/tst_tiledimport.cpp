@@ -327,6 +327,362 @@ private slots:
             QVERIFY2(why.isEmpty(), qPrintable(why));
         }
     }
+
+    void layers_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said"); // in the summary, or the refusal
+        QTest::addColumn<QList<int>>("cells");
+        const QList<int> bottom = {1, 2, 3, 4, 5, 6, 9, 12, 1, 12, 6, 2};
+        QList<int> flat = bottom;
+        flat[0] = flat[5] = 12;
+        QList<int> top(12, 0);
+        top[0] = top[5] = 12;
+        QTest::newRow("neither option")
+            << QStringList() << 2
+            << "2 tile layers (\"Ground\", \"Top\"): take one with --layer NAME, or the topmost "
+               "tile of the visible ones with --flatten"
+            << QList<int>();
+        QTest::newRow("--layer Ground")
+            << QStringList{"--layer", "Ground"} << 0 << "12 cells, 8 tiles" << bottom;
+        QTest::newRow("--layer Top, empty cells as tile 0")
+            << QStringList{"--layer", "Top"} << 0 << "12 cells (10 empty, as tile 0)" << top;
+        top.replace(1, 7);
+        for (int i : {2, 3, 4, 6, 7, 8, 9, 10, 11})
+            top[i] = 7;
+        QTest::newRow("--layer Top, empty cells as tile 7")
+            << QStringList{"--layer", "Top", "--empty-tile", "7"} << 0
+            << "12 cells (10 empty, as tile 7)" << top;
+        QTest::newRow("--layer of no layer")
+            << QStringList{"--layer", "Sky"} << 2
+            << "--layer \"Sky\": the map has no tile layer of that name; its tile layers are "
+               "\"Ground\", \"Top\""
+            << QList<int>();
+        QTest::newRow("--flatten") << QStringList{"--flatten"} << 0 << "12 cells, 8 tiles" << flat;
+        QTest::newRow("--flatten, the top layer hidden")
+            << QStringList{"--flatten", "--layer-hidden"} << 0 << "12 cells, 8 tiles" << bottom;
+        QTest::newRow("--empty-tile past the tile set")
+            << QStringList{"--layer", "Top", "--empty-tile", "200"} << 2
+            << "--empty-tile 200: the map's 10 empty cells would take a tile that standart.tsf "
+               "lacks (it has tiles 0 to 16)"
+            << QList<int>();
+    }
+
+    // One tile layer of several by its name, or the topmost non-empty cell
+    // of the visible ones; empty cells take --empty-tile.
+    void layers() {
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        QFETCH(QList<int>, cells);
+        const bool hidden = options.removeAll("--layer-hidden") > 0;
+        QTemporaryDir dir;
+        const QString game = copyGame(dir.filePath("game"));
+        writePictures(dir.path());
+        std::vector<uint32_t> upper(12, 0);
+        upper[0] = upper[5] = 10;
+        const QString in = dir.filePath("m.tmx");
+        QVERIFY(writeBytes(in, tmx(layer("Ground", tmxData(kGids, 4, "csv")) +
+                                   layer("Top", tmxData(upper, 4, "base64 zstd"),
+                                         hidden ? " visible=\"0\"" : ""))));
+        const QString out = game + "/maps/m.map";
+        const Run run =
+            tool(QStringList{"--appdir", game, "import", in, out, "--match-tiles"} + options);
+        QCOMPARE(run.status, status);
+        if (status != 0) {
+            QVERIFY2(run.err.contains(said), qPrintable(run.err));
+            QVERIFY(!QFileInfo::exists(out));
+            return;
+        }
+        QVERIFY2(run.out.contains(said), qPrintable(run.out));
+        const std::vector<int> got = cellsOf(game, out);
+        QCOMPARE(QList<int>(got.begin(), got.end()), cells);
+        if (options.contains("--flatten")) {
+            const QString why = drawsAsTiled(in, out, dir.path());
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+        }
+    }
+
+    // The tiles the map uses cut out as 24-bit bitmaps in the game's tile
+    // folder, named after their tile set and id and never over a file there,
+    // gathered into a new tile set with a group a Tiled tile set, which the
+    // map's header names; the map draws as Tiled draws it.
+    void newTileSet() {
+        QTemporaryDir dir;
+        const QString game = copyGame(dir.filePath("game"));
+        writePictures(dir.path());
+        // A tile with transparent pixels in the collection's second picture.
+        QImage clear = QImage(dir.filePath("pics/b.bmp")).convertToFormat(QImage::Format_ARGB32);
+        clear.setPixel(3, 3, qRgba(0, 0, 0, 0));
+        QVERIFY(clear.save(dir.filePath("pics/b.png")));
+        const QString tiles = game + "/graph/tiles/standart/";
+        QVERIFY(writeBytes(tiles + "SHEET_0.bmp", "taken"));
+        const QString in = dir.filePath("m.tmx");
+        QVERIFY(writeBytes(
+            in, tmx(layer("Tiles", tmxData(kGids, 4, "base64 gzip")),
+                    kSheetSet + QByteArray(kCollectionSet).replace("pics/b.bmp", "pics/b.png"))));
+        const QString out = game + "/maps/m.map";
+        Run run = tool({"--appdir", game, "import", in, out, "--new-tile-set", "tiled.tsf"});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains("8 tiles cut into tiled.tsf (1 with transparent pixels)"),
+                 qPrintable(run.out));
+        QVERIFY(bytesOf(tiles + "SHEET_0.bmp") == "taken");
+        QString header;
+        const std::vector<int> cells = cellsOf(game, out, &header);
+        QCOMPARE(header, QString("tiled.tsf"));
+        QCOMPARE(cells, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 0, 7, 5, 1}));
+        varno::TileLibrary lib;
+        QVERIFY(lib.read(game + "/graph/tilesets/tiled.tsf", tiles).ok());
+        QCOMPARE(lib.listedGroups(), (QStringList{"sheet", "loose"}));
+        QStringList files;
+        for (const varno::TileRec& t : lib.tiles)
+            files << t.file + ":" + QString::number(t.group);
+        QCOMPARE(files,
+                 (QStringList{"sheet_0_2.bmp:0", "sheet_1.bmp:0", "sheet_2.bmp:0", "sheet_3.bmp:0",
+                              "sheet_4.bmp:0", "sheet_5.bmp:0", "loose_0.bmp:1", "loose_3.bmp:1"}));
+        // 24 bits a pixel, as the game's tile bitmaps.
+        const QByteArray bmp = bytesOf(tiles + "loose_0.bmp");
+        QVERIFY(bmp.startsWith("BM"));
+        QCOMPARE(int(uchar(bmp[28])) | int(uchar(bmp[29])) << 8, 24);
+        // The transparent pixel aside, the map draws as Tiled draws it.
+        QVERIFY(writeBytes(in, tmx(layer("Tiles", tmxData(kGids, 4, "base64 gzip")))));
+        const QString again = game + "/maps/again.map";
+        run = tool({"--appdir", game, "import", in, again, "--new-tile-set", "tiled2.tsf"});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const QString why = drawsAsTiled(in, again, dir.path());
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        // A tile set that is there is not written over.
+        run = tool({"--appdir", game, "import", in, again, "--new-tile-set", "tiled.tsf"});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("names a tile set that is there already"), qPrintable(run.err));
+    }
+
+    void tileSetRefusals_data() {
+        QTest::addColumn<QByteArray>("map");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("not the shape export writes")
+            << tmx(layer("Tiles", tmxData(kGids, 4, "csv"))) << QStringList()
+            << "the map's tiles are not the pictures of \"standart.tsf\" in its order, the shape "
+               "export writes (8 of 8 tiles differ: gid 1 (";
+        QTest::newRow("not the shape export writes: the options named")
+            << tmx(layer("Tiles", tmxData(kGids, 4, "csv"))) << QStringList()
+            << "give --match-tiles to take the tiles of \"standart.tsf\" with the same pixels, or "
+               "--new-tile-set NAME.tsf to cut them into a new tile set";
+        QTest::newRow("no tile set")
+            << tmx(layer("Tiles", tmxData(kGids, 4, "csv")), "") << QStringList()
+            << "8 tiles without a picture: gid 1 belongs to no tile set of the map";
+        QTest::newRow("a gid past its tile set")
+            << tmx(layer("Tiles", tmxData({1, 2, 3, 4, 5, 6, 7, 10, 11, 1, 1, 1}, 4, "csv")))
+            << QStringList{"--match-tiles"}
+            << "1 tile without a picture: gid 11: the tile set \"loose\" has no tile 4";
+        std::vector<uint32_t> other = kGids;
+        other[2] = 8;
+        QTest::newRow("no tile of the same pixels")
+            << tmx(layer("Tiles", tmxData(kGids, 4, "csv")),
+                   kSheetSet + QByteArray(kCollectionSet).replace("pics/b.bmp", "pics/odd.png"))
+            << QStringList{"--match-tiles"}
+            << "1 of the map's 8 tiles have no tile of the same pixels in \"standart.tsf\": gid "
+               "10 (";
+        QTest::newRow("a picture of 100,000 x 100,000 pixels")
+            << tmx(layer("Tiles", tmxData(kGids, 4, "csv")),
+                   QByteArray(kSheetSet).replace("pics/sheet.png", "pics/huge.png") +
+                       kCollectionSet)
+            << QStringList{"--match-tiles"} << "huge.png";
+        QTest::newRow("a tile set file naming itself")
+            << tmx(layer("Tiles", tmxData(kGids, 4, "csv")),
+                   "<tileset firstgid=\"1\" source=\"self.tsx\"/>")
+            << QStringList{"--match-tiles"}
+            << "self.tsx:1: <tileset>: a tile set file that names itself as its source";
+        QTest::newRow("a tile set file missing")
+            << tmx(layer("Tiles", tmxData(kGids, 4, "csv")),
+                   "<tileset firstgid=\"1\" source=\"none.tsx\"/>")
+            << QStringList{"--match-tiles"} << "none.tsx: ";
+    }
+
+    // What the tiles cannot be is refused with the gids and pictures at
+    // fault, and nothing is written.
+    void tileSetRefusals() {
+        QFETCH(QByteArray, map);
+        QFETCH(QStringList, options);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        const QString game = copyGame(dir.filePath("game"));
+        writePictures(dir.path());
+        QImage odd(32, 32, QImage::Format_RGB32);
+        odd.fill(Qt::darkCyan);
+        QVERIFY(odd.save(dir.filePath("pics/odd.png")));
+        // The header of a PNG of 100,000 x 100,000 pixels, and nothing more.
+        QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        for (const quint32 v : {100000u, 100000u})
+            for (int b = 3; b >= 0; --b)
+                png += char((v >> (8 * b)) & 0xFF);
+        png += QByteArray("\x08\x06\0\0\0", 5);
+        const quint32 crc =
+            quint32(crc32(0, reinterpret_cast<const Bytef*>(png.constData() + 12), 17));
+        for (int b = 3; b >= 0; --b)
+            png += char((crc >> (8 * b)) & 0xFF);
+        QVERIFY(writeBytes(dir.filePath("pics/huge.png"), png));
+        QVERIFY(writeBytes(dir.filePath("self.tsx"),
+                           "<tileset source=\"self.tsx\" name=\"me\" tilewidth=\"32\" "
+                           "tileheight=\"32\"/>"));
+        const QString in = dir.filePath("m.tmx");
+        QVERIFY(writeBytes(in, map));
+        const QString out = game + "/maps/m.map";
+        const Run run = tool(QStringList{"--appdir", game, "import", in, out} + options);
+        QVERIFY2(run.status == 1 || run.status == 2, qPrintable(run.err));
+        QVERIFY2(run.err.contains(refusal), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
+    void hostileData_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("refusal");
+        // 16 MB of zeros packed into a few KB for a layer of 12 cells are
+        // refused by their packed size; 64 KB packed into less than the
+        // cells take are unpacked up to the cells and no further.
+        for (const int size : {16 << 20, 64 << 10}) {
+            const QByteArray zeros(size, '\0');
+            for (const char* how : {"zlib", "gzip", "zstd"})
+                QTest::addRow("a %s bomb of %d KB", how, size >> 10)
+                    << "<data encoding=\"base64\" compression=\"" + QByteArray(how) + "\">" +
+                           packed(zeros, how).toBase64() + "</data>"
+                    << (size > (1 << 20) && QByteArray(how) != "zstd"
+                            ? "bytes of compressed tile data for a layer of 12 cells"
+                            : "the tile data unpacks past the layer's 12 cells");
+        }
+        const QByteArray zeros(64 << 10, '\0');
+        // A gzip stream whose trailer lies about its size: unpacking still
+        // stops at the layer's cells.
+        QByteArray lying = packed(zeros, "gzip");
+        lying.replace(lying.size() - 4, 4, QByteArray("\x30\0\0\0", 4));
+        QTest::newRow("gzip with a lying size")
+            << "<data encoding=\"base64\" compression=\"gzip\">" + lying.toBase64() + "</data>"
+            << "the tile data unpacks past the layer's 12 cells";
+        QTest::newRow("zlib cut short")
+            << "<data encoding=\"base64\" compression=\"zlib\">" +
+                   packed(littleEndian(kGids), "zlib").left(10).toBase64() + "</data>"
+            << "not zlib data: the stream is broken or cut short";
+        QTest::newRow("another compression")
+            << QByteArray("<data encoding=\"base64\" compression=\"lzma\">AAAA</data>")
+            << "a compression \"lzma\": expected zlib, gzip or zstd";
+    }
+
+    // Compressed tile data is unpacked at most to the layer's cells.
+    void hostileData() {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        const QString in = dir.filePath("m.tmx");
+        QVERIFY(writeBytes(in, tmx(layer("Tiles", data))));
+        const Run run = tool({"--appdir", dir.path(), "import", in, dir.filePath("m.map")});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(refusal), qPrintable(run.err));
+    }
+
+    // An infinite map's chunks are assembled into their bounding box, the
+    // objects moved with its corner.
+    void infiniteMap() {
+        QTemporaryDir dir;
+        const QString game = copyGame(dir.filePath("game"));
+        writePictures(dir.path());
+        // Two chunks of 2 x 2 cells: at (-2, 0) and (0, 1); the box is 4 x 3.
+        auto chunk = [](int x, int y, const std::vector<uint32_t>& gids) {
+            return "<chunk x=\"" + QByteArray::number(x) + "\" y=\"" + QByteArray::number(y) +
+                   "\" width=\"2\" height=\"2\">" + csv(gids, 2) + "</chunk>";
+        };
+        const QByteArray data = "<layer id=\"1\" name=\"Tiles\" width=\"4\" height=\"3\"><data "
+                                "encoding=\"csv\">" +
+                                chunk(-2, 0, {1, 2, 3, 4}) + chunk(0, 1, {5, 6, 7, 10}) +
+                                "</data></layer><objectgroup id=\"2\" name=\"Objects\"><object "
+                                "id=\"1\" type=\"coin\" x=\"-32\" y=\"32\" width=\"32\" "
+                                "height=\"32\"/></objectgroup>";
+        const QString in = dir.filePath("m.tmx");
+        QVERIFY(writeBytes(
+            in, tmx(data, kSheetSet + kCollectionSet, "width=\"4\" height=\"3\" infinite=\"1\"")));
+        const QString out = game + "/maps/m.map";
+        const Run run = tool({"--appdir", game, "import", in, out, "--match-tiles"});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains("12 cells (4 empty, as tile 0)"), qPrintable(run.out));
+        varno::MapContent map;
+        QCOMPARE(cellsOf(game, out, nullptr, &map),
+                 (std::vector<int>{1, 2, 0, 0, 3, 4, 5, 6, 0, 0, 9, 12}));
+        QCOMPARE(map.objs.size(), size_t(1));
+        QCOMPARE(map.objs[0].x, int16_t(100));
+        QCOMPARE(map.objs[0].y, int16_t(100));
+    }
+
+    void objects_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QStringList>("objects"); // entie:id:x,y
+        QTest::newRow("a type without entie")
+            << QStringList() << 2
+            << ":14: <object id=\"3\">: objects of types that name no entie of the entie set: "
+               "\"\" (1), \"spawn\" (2); map them with --entie-for TYPE=ENTIE or leave them out "
+               "with --skip-unknown"
+            << QStringList();
+        QTest::newRow("--skip-unknown")
+            << QStringList{"--skip-unknown"} << 0
+            << "3 objects (3 skipped: \"\" (1), \"spawn\" (2)); lost: 1 object rotations"
+            << QStringList{"1:guard5:200,100", "5::50,0", "4::0,0"};
+        QTest::newRow("--entie-for")
+            << QStringList{"--entie-for", "spawn=enemy", "--entie-for", "=coin"} << 0
+            << "6 objects; lost: 1 object rotations"
+            << QStringList{"1:guard5:200,100", "5::50,0",    "3::0,0",
+                           "4::0,0",           "3::100,100", "5::0,200"};
+        QTest::newRow("--entie-for an entie the set lacks")
+            << QStringList{"--entie-for", "spawn=dragon"} << 2
+            << "--entie-for spawn=dragon: the entie set has no entie \"dragon\"" << QStringList();
+    }
+
+    // Objects of every object layer: the entie is the type or class, or
+    // --entie-for's; the name is the ID where the entie has one; pixels
+    // become hundredths of a cell; rotation is dropped and counted.
+    void objects() {
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        QFETCH(QStringList, objects);
+        QTemporaryDir dir;
+        const QString game = copyGame(dir.filePath("game"));
+        writePictures(dir.path());
+        const QByteArray layers =
+            layer("Tiles", tmxData(kGids, 4, "csv")) +
+            "<objectgroup id=\"2\" name=\"Objects\">\n"
+            "  <object id=\"1\" name=\"guard5\" type=\"door\" x=\"64\" y=\"32\" width=\"32\" "
+            "height=\"32\"/>\n"
+            "  <object id=\"2\" class=\"coin\" x=\"16\" y=\"0\" width=\"32\" height=\"32\" "
+            "rotation=\"45\"/>\n"
+            "  <object id=\"3\" type=\"spawn\" width=\"32\" height=\"32\"/>\n"
+            " </objectgroup>\n"
+            " <objectgroup id=\"3\" name=\"More\">\n"
+            "  <object id=\"4\" name=\"no ID\" type=\"torch\" width=\"32\" height=\"32\"/>\n"
+            "  <object id=\"5\" type=\"spawn\" x=\"32\" y=\"32\" width=\"32\" height=\"32\"/>\n"
+            "  <object id=\"6\" x=\"0\" y=\"64\" width=\"32\" height=\"32\"/>\n"
+            " </objectgroup>";
+        const QString in = dir.filePath("m.tmx");
+        QVERIFY(writeBytes(in, tmx(layers)));
+        const QString out = game + "/maps/m.map";
+        const Run run =
+            tool(QStringList{"--appdir", game, "import", in, out, "--match-tiles"} + options);
+        QCOMPARE(run.status, status);
+        if (status != 0) {
+            QVERIFY2(run.err.contains(said), qPrintable(run.err));
+            return;
+        }
+        QVERIFY2(run.out.contains(said), qPrintable(run.out));
+        QVERIFY2(run.err.contains("<object id=\"4\">: warning: 1 object names of enties without "
+                                  "an ID"),
+                 qPrintable(run.err));
+        varno::MapContent map;
+        cellsOf(game, out, nullptr, &map);
+        QStringList got;
+        for (const varno::MapObj& o : map.objs)
+            got << QStringLiteral("%1:%2:%3,%4").arg(o.entie).arg(o.id).arg(o.x).arg(o.y);
+        QCOMPARE(got, objects);
+    }
 };
 
 } // namespace tiledimport

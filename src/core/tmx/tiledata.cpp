@@ -101,8 +101,15 @@ QString decodeBase64Gids(QByteArrayView text, const QString& compression, qint64
     for (const char c : text)
         if (c != ' ' && c != '\n' && c != '\r' && c != '\t') encoded += c;
     // Never decode more than the layer can hold.
-    if (encoded.size() / 4 * 3 > limit + (compression.isEmpty() ? 3 : kCompressionSlack))
+    const qint64 packed = encoded.size() / 4 * 3;
+    if (compression.isEmpty() && packed > limit + 3)
         return QStringLiteral("more than the layer's %1 cells").arg(cells);
+    if (packed > limit + kCompressionSlack)
+        return QStringLiteral("%1 bytes of compressed tile data for a layer of %2 cells (%3 "
+                              "bytes unpacked)")
+            .arg(packed)
+            .arg(cells)
+            .arg(limit);
     auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
     encoded = QByteArray();
     if (!decoded) return QStringLiteral("not Base64 text");
