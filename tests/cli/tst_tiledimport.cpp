@@ -683,6 +683,48 @@ private slots:
             got << QStringLiteral("%1:%2:%3,%4").arg(o.entie).arg(o.id).arg(o.x).arg(o.y);
         QCOMPARE(got, objects);
     }
+
+    void tripThroughTiled_data() {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("TMX") << "tmx";
+        QTest::newRow("TMJ") << "json";
+    }
+
+    // A map exported, saved by Tiled twice (the second time from its own
+    // file) and imported comes back as it was: its objects' names (their
+    // IDs, which Tiled's search finds) and its description of two lines,
+    // which Tiled writes as element text in TMX, where a reader (Tiled's
+    // too) takes its CR LF as LF.
+    void tripThroughTiled() {
+        QFETCH(QString, format);
+        const QString tiled = QStandardPaths::findExecutable("tiled");
+        if (tiled.isEmpty()) QSKIP("Tiled is not installed (scripts/deps.sh installs it)");
+        QTemporaryDir dir;
+        const QString game = varno::test::sampleGame();
+        const QString map = game + "/maps/village.map";
+        QVERIFY(bytesOf(map).contains(".\r\nFind the coins"));
+        QString from = dir.filePath("e.tmx");
+        QCOMPARE(tool({"export", map, from}).status, 0);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        for (int round = 1; round <= 2; ++round) {
+            const QString saved = dir.filePath(
+                QStringLiteral("saved%1.%2").arg(round).arg(format == "tmx" ? "tmx" : "tmj"));
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(tiled, {"--new-instance", "--export-map", format, from, saved});
+            QVERIFY(p.waitForFinished(60000) && p.exitCode() == 0);
+            from = saved;
+        }
+        const QByteArray bytes = bytesOf(from);
+        QVERIFY2(bytes.contains("name=\"house_door\"") || bytes.contains("\"name\":\"house_door\""),
+                 "Tiled keeps the object's name");
+        if (format == "tmx") QVERIFY(bytes.contains(".\nFind the coins"));
+        const QString back = dir.filePath("back.map");
+        const Run run = tool({"--appdir", game, "import", from, back});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY(bytesOf(back) == bytesOf(map));
+    }
 };
 
 } // namespace tiledimport
