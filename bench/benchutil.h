@@ -22,6 +22,7 @@ int benchMerge(int argc, char** argv);
 int benchCheck(int argc, char** argv);
 int benchObjectlist(int argc, char** argv);
 int benchOpen(int argc, char** argv);
+int benchTiled(int argc, char** argv);
 
 // The options of the command: the application's arguments after its name.
 QStringList commandOptions();

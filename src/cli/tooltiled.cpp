@@ -244,6 +244,7 @@ int importMap(const ToolOptions& opt, QTextStream& out, QTextStream& err) {
         err << problemLine(st) << "\n";
         return 2;
     }
+    std::vector<uint32_t>().swap(gids);
     if (report.emptyCells > 0 && opt.emptyTile > lib.highestTile()) {
         err << escapedText(inPath) << ": --empty-tile " << opt.emptyTile << ": the map's "
             << report.emptyCells << " empty cells would take a tile that "

@@ -352,9 +352,9 @@ Status tiledCells(TiledMapIn& in, const TiledImportOptions& options, std::vector
     if (in.tileLayers.empty())
         return in.refuse({}, QStringLiteral("no tile layer: the map needs its cells"));
     const size_t cells = size_t(in.width) * size_t(in.height);
-    std::vector<const TiledMapIn::TileLayer*> taken;
+    std::vector<TiledMapIn::TileLayer*> taken;
     if (!options.layer.isEmpty()) {
-        for (const TiledMapIn::TileLayer& l : in.tileLayers)
+        for (TiledMapIn::TileLayer& l : in.tileLayers)
             if (l.name == options.layer) taken.push_back(&l);
         if (taken.size() != 1)
             return in.refuse(
@@ -376,8 +376,22 @@ Status tiledCells(TiledMapIn& in, const TiledImportOptions& options, std::vector
                              .arg(in.tileLayers.size())
                              .arg(names()));
     }
-    gids.assign(cells, 0);
     qint64 flipped = 0;
+    if (taken.size() == 1 && taken.front()->gids.size() == cells) {
+        // One layer: its gids are taken over, the flips dropped in place.
+        const TiledMapIn::TileLayer* only = taken.front();
+        gids = std::move(taken.front()->gids);
+        for (uint32_t& gid : gids)
+            if (gid & 0xF0000000u) {
+                ++flipped;
+                gid &= 0x0FFFFFFFu;
+            }
+        if (flipped > 0)
+            in.lose(
+                TiledMapIn::Flip, [&] { return only->where; }, flipped);
+        return none;
+    }
+    gids.assign(cells, 0);
     const TiledMapIn::TileLayer* flippedIn = nullptr;
     for (size_t i = 0; i < cells; ++i) {
         for (const TiledMapIn::TileLayer* l : taken) {
@@ -395,6 +409,9 @@ Status tiledCells(TiledMapIn& in, const TiledImportOptions& options, std::vector
     if (flipped > 0)
         in.lose(
             TiledMapIn::Flip, [&] { return flippedIn->where; }, flipped);
+    // The layers are not needed again.
+    for (TiledMapIn::TileLayer& l : in.tileLayers)
+        std::vector<uint32_t>().swap(l.gids);
     return none;
 }
 
@@ -559,7 +576,7 @@ Status tiledToMap(TiledMapIn& in, const std::vector<uint32_t>& gids,
     }
     std::vector<QHash<QString, qsizetype>> discrsOf(enties.enties().size());
     m.objs.reserve(in.objects.size());
-    for (const TiledMapIn::Object& t : in.objects) {
+    for (TiledMapIn::Object& t : in.objects) {
         auto refuse = [&](const QString& why) { return in.refuse(in.objectWhere(t), why); };
         const int entie = entieFor(t.kind);
         if (entie < 0) {
@@ -605,6 +622,9 @@ Status tiledToMap(TiledMapIn& in, const std::vector<uint32_t>& gids,
             }
         }
         m.objs.push_back(std::move(o));
+        // What the object was read as is not needed again: the map's
+        // objects take its place as they are made.
+        std::vector<TiledMapIn::Property>().swap(t.properties);
     }
     report.objects = int(m.objs.size());
     out = std::move(m);

@@ -241,7 +241,7 @@ struct TiledImportReport {
 // an empty cell: the one tile layer, the layer `options.layer` names, or
 // with `options.flatten` the topmost non-empty cell of the visible layers.
 // Refused with the layer names: several layers and neither option, a
-// layer name the map lacks.
+// layer name the map lacks. The layers' gids are given up (moved or freed).
 Status tiledCells(TiledMapIn& in, const TiledImportOptions& options, std::vector<uint32_t>& gids);
 
 // Makes the map of `in`: size, name, description (each lone LF made
@@ -253,7 +253,8 @@ Status tiledCells(TiledMapIn& in, const TiledImportOptions& options, std::vector
 // cannot hold, more objects than a map holds. An object's name is its ID
 // where its entie has one (over its varno_id). Properties that are neither
 // fields nor discriptions, rotations and names where the entie has no ID
-// are counted in `in.lost`.
+// are counted in `in.lost`. Each object's properties are freed once it is
+// made.
 Status tiledToMap(TiledMapIn& in, const std::vector<uint32_t>& gids,
                   const QHash<uint32_t, uint8_t>& tileOf, const EntieSet& enties,
                   const TiledImportOptions& options, MapContent& out, TiledImportReport& report);

@@ -2,6 +2,7 @@
 
 #include "core/tmx/tiledformats.h"
 
+#include <QBuffer>
 #include <QSet>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -138,7 +139,10 @@ quint64 gidOf(QStringView digits) {
 // returns false at the first refusal, which `m_fail` keeps.
 class TmxReader {
 public:
-    TmxReader(const QByteArray& bytes, TiledMapIn& out) : m_r(bytes), m_out(out) {}
+    // The bytes are handed to Qt's reader a block at a time, through a
+    // device: given the whole array, it decodes all of it into one text
+    // first, twice the file's size held while it parses.
+    TmxReader(QIODevice* bytes, TiledMapIn& out) : m_r(bytes), m_out(out) {}
     // A text decoded before: the reader takes it as it is, whatever
     // encoding its XML declaration names.
     TmxReader(const QString& text, TiledMapIn& out) : m_r(text), m_out(out) {}
@@ -874,7 +878,10 @@ Status readTmx(const QByteArray& bytes, TiledMapIn& out) {
         TmxReader reader(text.decoded, out);
         return reader.run();
     }
-    TmxReader reader(bytes, out);
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    TmxReader reader(&device, out);
     return reader.run();
 }
 
@@ -886,7 +893,10 @@ Status readTsx(const QByteArray& bytes, TiledMapIn& map, TiledMapIn::TileSet& se
         TmxReader reader(text.decoded, map);
         return reader.runTileSet(set);
     }
-    TmxReader reader(bytes, map);
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    TmxReader reader(&device, map);
     return reader.runTileSet(set);
 }
 
