@@ -79,6 +79,10 @@ QString benchProgram();
 // set and its sheets, maps/bench.map) to `dir`, by running that command.
 bool writeMapfileGame(const QString& dir);
 
+// Writes a tile set of 256 pictures of 32 x 32 pixels, t0.bmp to t255.bmp,
+// into the game folder `dir` as graph/tilesets/bench.tsf.
+bool writeBenchTileSet(const QString& dir);
+
 // The machine's load average over 1, 5 and 15 minutes, or "unknown".
 QString loadAverage();
 

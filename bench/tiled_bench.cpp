@@ -25,6 +25,25 @@
 
 namespace varno::bench {
 
+bool writeBenchTileSet(const QString& dir) {
+    const QString bitmaps = dataPath(dir, sub::tiles);
+    QDir().mkpath(bitmaps);
+    QDir().mkpath(dataPath(dir, sub::tileSets));
+    TileLibrary lib;
+    lib.tiles.clear();
+    lib.tilePics.clear();
+    lib.appendGroup(QStringLiteral("Bench"));
+    for (int i = 0; i < 256; ++i) {
+        QImage pic(32, 32, QImage::Format_RGB888);
+        pic.fill(QColor::fromHsv(i * 359 / 255, 200, 100 + i % 150));
+        const int t = lib.appendTile(0);
+        lib.tiles[size_t(t)].file = QStringLiteral("t%1.bmp").arg(i);
+        lib.tilePics[size_t(t)] = pic;
+        if (!pic.save(QDir(bitmaps).filePath(lib.tiles[size_t(t)].file), "BMP")) return false;
+    }
+    return lib.write(dataPath(dir, sub::tileSets, QStringLiteral("bench.tsf")), bitmaps).ok();
+}
+
 namespace tiledbench {
 namespace {
 
@@ -61,28 +80,12 @@ PeakRun peakRun(int runs, const QString& program, const QStringList& args) {
     return out;
 }
 
-// The game folder of `varno-bench mapfile --write` with a tile set of 256
-// pictures of 32 x 32 pixels, which the map's header then names, and the
-// map exported to DIR/bench.tmx.
+// The game folder of `varno-bench mapfile --write` with the tile set of
+// writeBenchTileSet, which the map's header then names, and the map
+// exported to DIR/bench.tmx.
 bool writeTiledGame(const QString& dir) {
     if (!writeMapfileGame(dir)) return false;
-    const QString bitmaps = dataPath(dir, sub::tiles);
-    QDir().mkpath(bitmaps);
-    QDir().mkpath(dataPath(dir, sub::tileSets));
-    TileLibrary lib;
-    lib.tiles.clear();
-    lib.tilePics.clear();
-    lib.appendGroup(QStringLiteral("Bench"));
-    for (int i = 0; i < 256; ++i) {
-        QImage pic(32, 32, QImage::Format_RGB888);
-        pic.fill(QColor::fromHsv(i * 359 / 255, 200, 100 + i % 150));
-        const int t = lib.appendTile(0);
-        lib.tiles[size_t(t)].file = QStringLiteral("t%1.bmp").arg(i);
-        lib.tilePics[size_t(t)] = pic;
-        if (!pic.save(QDir(bitmaps).filePath(lib.tiles[size_t(t)].file), "BMP")) return false;
-    }
-    if (!lib.write(dataPath(dir, sub::tileSets, QStringLiteral("bench.tsf")), bitmaps))
-        return false;
+    if (!writeBenchTileSet(dir)) return false;
     // The header's second value is the tile set's name.
     const QString mapPath = dataPath(dir, sub::maps, QStringLiteral("bench.map"));
     QFile f(mapPath);
