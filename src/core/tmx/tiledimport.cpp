@@ -435,9 +435,8 @@ bool isField(const QString& n) {
 }
 
 // Reads the properties of object `in` into `o`, whose entie is `e`;
-// `hasId` tells whether the properties gave the ID.
 Status takeObjectProperties(TiledMapIn& map, const TiledMapIn::Object& in, const Entie& e,
-                            const QHash<QString, qsizetype>& discrs, MapObj& o, bool& hasId) {
+                            const QHash<QString, qsizetype>& discrs, MapObj& o) {
     QSet<QString> seen;
     for (const TiledMapIn::Property& p : in.properties) {
         auto refuse = [&](const QString& why) {
@@ -482,7 +481,6 @@ Status takeObjectProperties(TiledMapIn& map, const TiledMapIn::Object& in, const
             if ((st = number(-32768, 32767, v))) o.state = int16_t(v);
         } else if (n == QLatin1String(tiled::id)) {
             st = e.gotId == 1 ? text(o.id) : lacks("ID");
-            hasId = true;
         } else if (n == QLatin1String(tiled::target)) {
             st = e.isLauncher == 1 ? text(o.target) : lacks("target (it is no launcher)");
         } else if (n == QLatin1String(tiled::action)) {
@@ -608,11 +606,9 @@ Status tiledToMap(TiledMapIn& in, const std::vector<uint32_t>& gids,
                                              "hundredths of a cell)")
                                   .arg(QLatin1String(p.what))
                                   .arg(p.pixels));
-        bool hasId = false;
-        if (Status st = takeObjectProperties(in, t, e, discrs, o, hasId); !st) return st;
+        if (Status st = takeObjectProperties(in, t, e, discrs, o); !st) return st;
         // The object's name is its ID, over its varno_id property: the name
         // is what a designer sees and changes in Tiled.
-        Q_UNUSED(hasId);
         if (!t.name.isEmpty()) {
             if (e.gotId == 1) {
                 if (QString why = tiled::mapTextProblem(t.name); !why.isEmpty()) return refuse(why);

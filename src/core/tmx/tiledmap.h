@@ -18,10 +18,12 @@ struct MapObj;
 
 // A map in the formats of the Tiled map editor, which game engines and
 // their importers read: TMX (XML) and TMJ (JSON). Only what those formats
-// document is written, and only a map of the shape written here is read
-// back: one orthogonal tile layer (gid = tile index + 1) over one image
-// collection tile set, and one object layer of rectangles whose type names
-// an entie, with the object's fields and discription values as properties.
+// document is written: one orthogonal tile layer (gid = tile index + 1)
+// over one image collection tile set, and one object layer of rectangles
+// named by their ID whose type names an entie, with the object's fields and
+// discription values as properties. What is read back is any orthogonal
+// map Tiled writes: its tile layers, tile sets and object layers, with
+// what the map cannot carry counted.
 
 enum class TiledFormat { Tmx, Tmj };
 
