@@ -2,7 +2,6 @@
 
 #include "core/io/imageload.h"
 #include "core/io/paths.h"
-#include "core/io/textconv.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,8 +10,10 @@
 
 namespace varno {
 
+// Texts from the map go into statuses as they are: problemLine escapes the
+// whole message.
 QString TiledTileSource::describe(uint32_t gid) const {
-    QString text = QStringLiteral("gid %1 (%2").arg(gid).arg(shortenedText(file, 120));
+    QString text = QStringLiteral("gid %1 (%2").arg(gid).arg(file.right(120));
     if (!rect.isNull()) text += QStringLiteral(" at %1, %2").arg(rect.x()).arg(rect.y());
     return text + u')';
 }
@@ -29,7 +30,7 @@ QString tiledTileOf(const TiledMapIn& in, uint32_t gid, TiledTileSource& out) {
     out.set = set;
     out.id = id;
     const QDir folder(set->folder);
-    const QString setName = u'"' + shortenedText(set->name, 80) + u'"';
+    const QString setName = u'"' + set->name.left(80) + u'"';
     if (!set->image.isEmpty()) {
         const qint64 stepX = qint64(set->tileWidth) + set->spacing;
         const qint64 stepY = qint64(set->tileHeight) + set->spacing;
@@ -102,7 +103,7 @@ Status cutTile(const TiledMapIn& in, const TiledTileSource& src, uint32_t gid,
     if (!pictures.load(src.file, picture, &why))
         return Status::failure(ErrorKind::FileNotFound, src.file, 0,
                                QStringLiteral("%1 (the picture of %2 in %3)")
-                                   .arg(why, src.describe(gid), shortenedText(in.file, 120)));
+                                   .arg(why, src.describe(gid), in.file.right(120)));
     if (src.rect.isNull()) {
         out = picture.convertToFormat(QImage::Format_ARGB32);
     } else {
@@ -168,7 +169,7 @@ Status mapTiledTiles(const TiledMapIn& in, const std::vector<uint32_t>& gids, Ti
                                            "same pixels, or --new-tile-set NAME.tsf to cut them "
                                            "into a new tile set")
                                 .arg(setName.isEmpty() ? QStringLiteral("the tile set")
-                                                       : u'"' + shortenedText(setName, 80) + u'"');
+                                                       : u'"' + setName.left(80) + u'"');
     if (mode == TiledTileMode::Export) {
         // The shape export writes: each tile a picture of the game's tile
         // folder, tile id i the picture of tile i.
@@ -194,7 +195,7 @@ Status mapTiledTiles(const TiledMapIn& in, const std::vector<uint32_t>& gids, Ti
                                              "order, the shape export writes (%2 of %3 tiles "
                                              "differ: %4): %5")
                                   .arg(setName.isEmpty() ? QStringLiteral("the game's tile set")
-                                                         : u'"' + shortenedText(setName, 80) + u'"')
+                                                         : u'"' + setName.left(80) + u'"')
                                   .arg(wrong.size())
                                   .arg(used.size())
                                   .arg(listed(wrong), options));
@@ -239,7 +240,7 @@ Status mapTiledTiles(const TiledMapIn& in, const std::vector<uint32_t>& gids, Ti
                                   .arg(unmatched.size())
                                   .arg(used.size())
                                   .arg(setName.isEmpty() ? QStringLiteral("the tile set")
-                                                         : u'"' + shortenedText(setName, 80) + u'"',
+                                                         : u'"' + setName.left(80) + u'"',
                                        listed(unmatched)));
         return Status::success();
     }
