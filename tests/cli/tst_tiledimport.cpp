@@ -361,6 +361,10 @@ private slots:
         QTest::newRow("--flatten") << QStringList{"--flatten"} << 0 << "12 cells, 8 tiles" << flat;
         QTest::newRow("--flatten, the top layer hidden")
             << QStringList{"--flatten", "--layer-hidden"} << 0 << "12 cells, 8 tiles" << bottom;
+        QTest::newRow("--flatten, the top layer in a hidden group")
+            << QStringList{"--flatten", "--group-hidden"} << 0 << "12 cells, 8 tiles" << bottom;
+        QTest::newRow("--flatten, the top layer in a group")
+            << QStringList{"--flatten", "--group"} << 0 << "12 cells, 8 tiles" << flat;
         QTest::newRow("--empty-tile past the tile set")
             << QStringList{"--layer", "Top", "--empty-tile", "200"} << 2
             << "--empty-tile 200: the map's 10 empty cells would take a tile that standart.tsf "
@@ -376,15 +380,20 @@ private slots:
         QFETCH(QString, said);
         QFETCH(QList<int>, cells);
         const bool hidden = options.removeAll("--layer-hidden") > 0;
+        const bool groupHidden = options.removeAll("--group-hidden") > 0;
+        const bool group = options.removeAll("--group") > 0 || groupHidden;
         QTemporaryDir dir;
         const QString game = copyGame(dir.filePath("game"));
         writePictures(dir.path());
         std::vector<uint32_t> upper(12, 0);
         upper[0] = upper[5] = 10;
         const QString in = dir.filePath("m.tmx");
-        QVERIFY(writeBytes(in, tmx(layer("Ground", tmxData(kGids, 4, "csv")) +
-                                   layer("Top", tmxData(upper, 4, "base64 zstd"),
-                                         hidden ? " visible=\"0\"" : ""))));
+        QByteArray top =
+            layer("Top", tmxData(upper, 4, "base64 zstd"), hidden ? " visible=\"0\"" : "");
+        if (group)
+            top = "<group id=\"5\" name=\"Above\"" +
+                  QByteArray(groupHidden ? " visible=\"0\"" : "") + ">" + top + "</group>";
+        QVERIFY(writeBytes(in, tmx(layer("Ground", tmxData(kGids, 4, "csv")) + top)));
         const QString out = game + "/maps/m.map";
         const Run run =
             tool(QStringList{"--appdir", game, "import", in, out, "--match-tiles"} + options);
@@ -580,9 +589,16 @@ private slots:
         QVERIFY2(run.err.contains(refusal), qPrintable(run.err));
     }
 
+    void infiniteMap_data() {
+        QTest::addColumn<QString>("ext");
+        QTest::newRow("TMX") << "tmx";
+        QTest::newRow("TMJ, Base64 zlib chunks") << "tmj";
+    }
+
     // An infinite map's chunks are assembled into their bounding box, the
     // objects moved with its corner.
     void infiniteMap() {
+        QFETCH(QString, ext);
         QTemporaryDir dir;
         const QString game = copyGame(dir.filePath("game"));
         writePictures(dir.path());
@@ -597,9 +613,30 @@ private slots:
                                 "</data></layer><objectgroup id=\"2\" name=\"Objects\"><object "
                                 "id=\"1\" type=\"coin\" x=\"-32\" y=\"32\" width=\"32\" "
                                 "height=\"32\"/></objectgroup>";
-        const QString in = dir.filePath("m.tmx");
-        QVERIFY(writeBytes(
-            in, tmx(data, kSheetSet + kCollectionSet, "width=\"4\" height=\"3\" infinite=\"1\"")));
+        const QString in = dir.filePath("m." + ext);
+        // TMJ: the same chunks and object, the sheet in a .tsj file.
+        auto tmjChunk = [](int x, int y, const std::vector<uint32_t>& gids) {
+            return "{\"x\":" + QByteArray::number(x) + ",\"y\":" + QByteArray::number(y) +
+                   ",\"width\":2,\"height\":2,\"data\":\"" +
+                   packed(littleEndian(gids), "zlib").toBase64() + "\"}";
+        };
+        const QByteArray json =
+            "{\"type\":\"map\",\"orientation\":\"orthogonal\",\"width\":4,\"height\":3,"
+            "\"tilewidth\":32,\"tileheight\":32,\"infinite\":true,\"tilesets\":[{\"firstgid\":1,"
+            "\"source\":\"sheet.tsj\"},{\"firstgid\":7,\"name\":\"loose\",\"tiles\":[{\"id\":0,"
+            "\"image\":\"pics/a.bmp\"},{\"id\":3,\"image\":\"pics/b.bmp\"}]}],\"layers\":[{"
+            "\"type\":\"tilelayer\",\"name\":\"Tiles\",\"width\":4,\"height\":3,"
+            "\"encoding\":\"base64\",\"compression\":\"zlib\",\"chunks\":[" +
+            tmjChunk(-2, 0, {1, 2, 3, 4}) + "," + tmjChunk(0, 1, {5, 6, 7, 10}) +
+            "]},{\"type\":\"objectgroup\",\"name\":\"Objects\",\"objects\":[{\"id\":1,"
+            "\"type\":\"coin\",\"x\":-32,\"y\":32,\"width\":32,\"height\":32}]}]}";
+        QVERIFY(writeBytes(dir.filePath("sheet.tsj"),
+                           "{\"name\":\"sheet\",\"tilewidth\":32,\"tileheight\":32,\"spacing\":1,"
+                           "\"margin\":2,\"tilecount\":6,\"columns\":3,\"image\":"
+                           "\"pics/sheet.png\",\"imagewidth\":102,\"imageheight\":69}"));
+        QVERIFY(writeBytes(in, ext == "tmj" ? json
+                                            : tmx(data, kSheetSet + kCollectionSet,
+                                                  "width=\"4\" height=\"3\" infinite=\"1\"")));
         const QString out = game + "/maps/m.map";
         const Run run = tool({"--appdir", game, "import", in, out, "--match-tiles"});
         QVERIFY2(run.status == 0, qPrintable(run.err));
