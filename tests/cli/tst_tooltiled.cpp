@@ -408,6 +408,14 @@ private slots:
                           "name=\"loot\" value=\"gold\"/>")
             << "1 object properties that are no discription or field"
             << "<property name=\"loot\">: warning: 1 object properties";
+        QTest::newRow("custom class property")
+            << QByteArray("<property name=\"varno_id\" value=\"house_door\"/>")
+            << QByteArray("<property name=\"varno_id\" value=\"house_door\"/><property "
+                          "name=\"stats\" type=\"class\" propertytype=\"Stats\"><properties>"
+                          "<property name=\"hp\" type=\"int\" value=\"3\"/></properties>"
+                          "</property>")
+            << "1 object properties that are no discription or field"
+            << "<property name=\"stats\">: warning: 1 object properties";
         QTest::newRow("parallax, tint and opacity")
             << QByteArray("<layer id=\"1\" name=\"Tiles\"")
             << QByteArray("<layer id=\"1\" name=\"Tiles\" parallaxx=\"0.5\" "
@@ -489,7 +497,9 @@ private slots:
             << "layers[1].objects[2].x: expected a number";
         QTest::newRow("class property")
             << QStringList{"layers", "1", "objects", "0", "properties", "0", "type"}
-            << QJsonValue("class") << "layers[1].objects[0].properties[0]: a class property";
+            << QJsonValue("class")
+            << "layers[1].objects[0].properties[0]: expected a string property, found one of type "
+               "class";
         QTest::newRow("gid a fraction")
             << QStringList{"layers", "0", "data", "5"} << QJsonValue(1.5)
             << "layers[0].data[5]: cell 5 (column 5, row 0): gid 1.5 is a fraction: a gid is a "

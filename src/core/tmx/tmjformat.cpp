@@ -384,9 +384,11 @@ bool TmjReader::readProperties(const Node& list, std::vector<TiledMapIn::Propert
         if (!(text(p.field("name"), prop.name) && text(p.field("type"), type))) return false;
         prop.type = propertyType(type);
         const QJsonValue v = p.field("value").value;
-        if (prop.type == QLatin1String("class") || v.isObject() || v.isArray())
-            return refuse(p, QStringLiteral("a class property, which the map cannot carry"));
-        if (v.isString()) {
+        // A class property (its members an object) is kept without a value,
+        // a loss unless its name wants a text or number.
+        if (prop.type == QLatin1String("class") || v.isObject() || v.isArray()) {
+            prop.type = propertyType(u"class");
+        } else if (v.isString()) {
             prop.value = v.toString();
         } else if (v.isBool()) {
             prop.value = v.toBool() ? QStringLiteral("true") : QStringLiteral("false");

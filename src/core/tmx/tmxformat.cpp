@@ -359,10 +359,11 @@ bool TmxReader::readProperties(std::vector<TiledMapIn::Property>& out) {
             p.name = it != m_names.constEnd() ? *it : *m_names.insert(name);
         }
         p.type = propertyType(m_r.attributes().value(QLatin1String("type")));
-        if (p.type == QLatin1String("class"))
-            return refuse(m_out.propertyWhere(nullptr, p),
-                          QStringLiteral("a class property, which the map cannot carry"));
-        if (has("value")) {
+        if (p.type == QLatin1String("class")) {
+            // Its members are properties of their own: it is kept without a
+            // value, a loss unless its name wants a text or number.
+            m_r.skipCurrentElement();
+        } else if (has("value")) {
             const QStringView value = m_r.attributes().value(QLatin1String("value"));
             // Short values ("0", "1", a name) repeat across objects.
             if (value.size() <= 8) {
