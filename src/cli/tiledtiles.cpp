@@ -1,5 +1,6 @@
 #include "cli/tiledtiles.h"
 
+#include "core/io/cp1252.h"
 #include "core/io/imageload.h"
 #include "core/io/paths.h"
 
@@ -18,13 +19,25 @@ QString TiledTileSource::describe(uint32_t gid) const {
     return text + u')';
 }
 
-QString tiledTileOf(const TiledMapIn& in, uint32_t gid, TiledTileSource& out) {
-    // The tile set with the highest firstgid not past the gid, as Tiled
-    // looks it up.
-    const TiledMapIn::TileSet* set = nullptr;
-    for (const TiledMapIn::TileSet& s : in.tileSets)
-        if (s.firstGid <= gid && (!set || s.firstGid >= set->firstGid)) set = &s;
-    if (!set) return QStringLiteral("gid %1 belongs to no tile set of the map").arg(gid);
+TiledTileFinder::TiledTileFinder(const TiledMapIn& in) {
+    for (const TiledMapIn::TileSet& s : in.tileSets) {
+        m_sets.push_back(&s);
+        if (!s.image.isEmpty()) continue;
+        QHash<qint64, size_t>& tiles = m_tiles[&s];
+        for (size_t i = 0; i < s.tiles.size(); ++i)
+            tiles.insert(s.tiles[i].id, i);
+    }
+    // Of two with one firstgid, the later in the map, as Tiled takes it.
+    std::stable_sort(m_sets.begin(), m_sets.end(),
+                     [](const auto* a, const auto* b) { return a->firstGid < b->firstGid; });
+}
+
+QString TiledTileFinder::find(uint32_t gid, TiledTileSource& out) const {
+    const auto after = std::upper_bound(m_sets.begin(), m_sets.end(), qint64(gid),
+                                        [](qint64 g, const auto* s) { return g < s->firstGid; });
+    if (after == m_sets.begin())
+        return QStringLiteral("gid %1 belongs to no tile set of the map").arg(gid);
+    const TiledMapIn::TileSet* set = *(after - 1);
     const qint64 id = qint64(gid) - set->firstGid;
     out = TiledTileSource();
     out.set = set;
@@ -45,7 +58,7 @@ QString tiledTileOf(const TiledMapIn& in, uint32_t gid, TiledTileSource& out) {
                 .arg(setName);
         const qint64 x = set->margin + (id % columns) * stepX;
         const qint64 y = set->margin + (id / columns) * stepY;
-        if (y > (1 << 24))
+        if (x > (1 << 24) || y > (1 << 24))
             return QStringLiteral("gid %1 lies past the picture of the tile set %2")
                 .arg(gid)
                 .arg(setName);
@@ -53,11 +66,11 @@ QString tiledTileOf(const TiledMapIn& in, uint32_t gid, TiledTileSource& out) {
         out.rect = QRect(int(x), int(y), set->tileWidth, set->tileHeight);
         return {};
     }
-    for (const TiledMapIn::TileSet::Tile& t : set->tiles)
-        if (t.id == id) {
-            out.file = QDir::cleanPath(folder.absoluteFilePath(t.image));
-            return {};
-        }
+    const QHash<qint64, size_t> tiles = m_tiles.value(set);
+    if (const auto it = tiles.constFind(id); it != tiles.constEnd()) {
+        out.file = QDir::cleanPath(folder.absoluteFilePath(set->tiles[*it].image));
+        return {};
+    }
     return QStringLiteral("gid %1: the tile set %2 has no tile %3").arg(gid).arg(setName).arg(id);
 }
 
@@ -155,11 +168,21 @@ Status mapTiledTiles(const TiledMapIn& in, const std::vector<uint32_t>& gids, Ti
     const std::vector<uint32_t> used = distinctGids(gids);
     report.used = int(used.size());
     tileOf.clear();
+    // A cell holds tile 0 to 255: gid - 1 past that, or more tiles than a
+    // tile set for the map holds, are refused before anything is looked up.
+    if (mode == TiledTileMode::Export && !used.empty() && used.back() > 256)
+        return refuse(in, QStringLiteral("gid %1 is past 256: a cell holds tile 0 to 255 (gid 1 to "
+                                         "256); give --match-tiles or --new-tile-set NAME.tsf")
+                              .arg(used.back()));
+    if (mode == TiledTileMode::NewSet && used.size() > 256)
+        return refuse(in, QStringLiteral("the map uses %1 different tiles: a cell holds tile 0 to "
+                                         "255, so a tile set for it has at most 256")
+                              .arg(used.size()));
+    const TiledTileFinder finder(in);
     std::vector<TiledTileSource> sources(used.size());
     QStringList missing;
     for (size_t i = 0; i < used.size(); ++i)
-        if (const QString why = tiledTileOf(in, used[i], sources[i]); !why.isEmpty())
-            missing << why;
+        if (const QString why = finder.find(used[i], sources[i]); !why.isEmpty()) missing << why;
     if (!missing.isEmpty())
         return refuse(in, QStringLiteral("%1 tile%2 without a picture: %3")
                               .arg(missing.size())
@@ -201,10 +224,6 @@ Status mapTiledTiles(const TiledMapIn& in, const std::vector<uint32_t>& gids, Ti
                                   .arg(listed(wrong), options));
         return Status::success();
     }
-    if (mode == TiledTileMode::NewSet && used.size() > 256)
-        return refuse(in, QStringLiteral("the map uses %1 different tiles: a cell holds tile 0 to "
-                                         "255, so a tile set for it has at most 256")
-                              .arg(used.size()));
     PictureCache pictures;
     if (mode == TiledTileMode::Match) {
         // The set's tiles by their pixels: a hash of each picture, then the
@@ -259,8 +278,10 @@ Status mapTiledTiles(const TiledMapIn& in, const std::vector<uint32_t>& gids, Ti
         for (size_t i = 0; i < used.size(); ++i)
             if (sources[i].set == &s && !groupOf.contains(&s)) {
                 groupOf.insert(&s, out.groupCount);
-                out.appendGroup(
-                    s.name.isEmpty() ? QStringLiteral("Tiled %1").arg(out.groupCount + 1) : s.name);
+                // A name the tile set file cannot hold takes a number.
+                out.appendGroup(s.name.isEmpty() || !fileTextProblem(s.name).isEmpty()
+                                    ? QStringLiteral("Tiled %1").arg(out.groupCount + 1)
+                                    : s.name);
             }
     for (const TiledMapIn::TileSet& s : in.tileSets)
         for (size_t i = 0; i < used.size(); ++i) {

@@ -34,8 +34,21 @@ struct TiledTileSource {
     QString describe(uint32_t gid) const;
 };
 
-// The tile set and tile of `gid`; the reason when the map has none.
-QString tiledTileOf(const TiledMapIn& in, uint32_t gid, TiledTileSource& out);
+// Finds the tile set and tile of gids, in time growing with the logarithm
+// of the number of tile sets and tiles.
+class TiledTileFinder {
+public:
+    explicit TiledTileFinder(const TiledMapIn& in);
+    // The tile set and tile of `gid`; the reason when the map has none.
+    QString find(uint32_t gid, TiledTileSource& out) const;
+
+private:
+    // The tile sets by firstgid, as Tiled looks a gid up: the one with the
+    // highest firstgid not past it.
+    std::vector<const TiledMapIn::TileSet*> m_sets;
+    // Of each tile set a picture a tile: its tiles by id.
+    QHash<const TiledMapIn::TileSet*, QHash<qint64, size_t>> m_tiles;
+};
 
 // The new tile set cut out of the map's tiles, to be written.
 struct TiledNewTiles {

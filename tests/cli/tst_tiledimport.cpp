@@ -493,6 +493,26 @@ private slots:
             << QStringList{"--match-tiles"}
             << "1 of the map's 8 tiles have no tile of the same pixels in \"standart.tsf\": gid "
                "10 (";
+        // 300 tiles of one picture, each in one cell of a row.
+        QByteArray many = "<tileset firstgid=\"1\" name=\"many\" tilewidth=\"32\" "
+                          "tileheight=\"32\" columns=\"0\">";
+        std::vector<uint32_t> row;
+        for (int i = 0; i < 300; ++i) {
+            many += "<tile id=\"" + QByteArray::number(i) +
+                    "\"><image width=\"32\" height=\"32\" source=\"pics/a.bmp\"/></tile>";
+            row.push_back(uint32_t(i + 1));
+        }
+        many += "</tileset>";
+        const QByteArray manyMap =
+            tmx("<layer id=\"1\" name=\"Tiles\" width=\"300\" height=\"1\">" +
+                    tmxData(row, 300, "base64 zlib") + "</layer>",
+                many, "width=\"300\" height=\"1\" infinite=\"0\"");
+        QTest::newRow("300 tiles into a new tile set")
+            << manyMap << QStringList{"--new-tile-set", "many.tsf"}
+            << "the map uses 300 different tiles: a cell holds tile 0 to 255, so a tile set for "
+               "it has at most 256";
+        QTest::newRow("300 tiles as the shape export writes")
+            << manyMap << QStringList() << "gid 300 is past 256: a cell holds tile 0 to 255";
         QTest::newRow("a picture of 100,000 x 100,000 pixels")
             << tmx(layer("Tiles", tmxData(kGids, 4, "csv")),
                    QByteArray(kSheetSet).replace("pics/sheet.png", "pics/huge.png") +

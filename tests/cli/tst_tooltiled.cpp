@@ -239,7 +239,8 @@ private slots:
         QTest::newRow("gid past 256")
             << QByteArray("<data encoding=\"csv\">\n1,2,")
             << QByteArray("<data encoding=\"csv\">\n1,257,")
-            << "1 tile without a picture: gid 257: the tile set \"standart\" has no tile 256";
+            << "gid 257 is past 256: a cell holds tile 0 to 255 (gid 1 to 256); give "
+               "--match-tiles or --new-tile-set NAME.tsf";
         QTest::newRow("unknown class")
             << QByteArray("type=\"door\"") << QByteArray("type=\"dragon\"")
             << "<object id=\"2\">: objects of types that name no entie of the entie set: "
@@ -480,8 +481,7 @@ private slots:
             << QStringList{"layers", "2"} << QJsonValue(second)
             << "layers[2]: 2 tile layers (\"Tiles\", \"Decor\"): take one with --layer NAME";
         QTest::newRow("gid past 256") << QStringList{"layers", "0", "data", "31"} << QJsonValue(300)
-                                      << "1 tile without a picture: gid 300: the tile set "
-                                         "\"standart\" has no tile 299";
+                                      << "gid 300 is past 256: a cell holds tile 0 to 255";
         QTest::newRow("unknown class")
             << QStringList{"layers", "1", "objects", "3", "type"} << QJsonValue("dragon")
             << "layers[1].objects[3]: objects of types that name no entie of the entie set: "
