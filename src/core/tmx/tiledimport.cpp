@@ -296,6 +296,8 @@ QByteArray readSmallFile(const QString& path, Status& st, const QString& file) {
 
 Status resolveTiledTileSets(TiledMapIn& in, const QString& mapFolder) {
     const QDir folder(mapFolder);
+    // Each file is read once, however many tile sets name it.
+    QHash<QString, TiledMapIn::TileSet> read;
     for (TiledMapIn::TileSet& set : in.tileSets) {
         if (set.source.isEmpty()) {
             set.folder = folder.absolutePath();
@@ -309,6 +311,16 @@ Status resolveTiledTileSets(TiledMapIn& in, const QString& mapFolder) {
                              QStringLiteral("a tile set file named \"%1\", which is no file path")
                                  .arg(source.left(80)));
         const QString path = QDir::cleanPath(folder.absoluteFilePath(source));
+        if (const auto it = read.constFind(path); it != read.constEnd()) {
+            const qint64 firstGid = set.firstGid;
+            const QString named = set.source;
+            set = *it;
+            set.firstGid = firstGid;
+            set.source = named;
+            if (const QString why = tiled::checkTileSet(set); !why.isEmpty())
+                return in.refuse(set.where, why);
+            continue;
+        }
         Status st;
         const QByteArray bytes = readSmallFile(path, st, in.file);
         if (!st) return st;
@@ -317,26 +329,27 @@ Status resolveTiledTileSets(TiledMapIn& in, const QString& mapFolder) {
         TiledMapIn tsx;
         tsx.file = path;
         tsx.format = json ? TiledFormat::Tmj : TiledFormat::Tmx;
-        TiledMapIn::TileSet read;
-        read.where = set.where;
-        if (st = json ? tiled::readTsj(bytes, tsx, read) : tiled::readTsx(bytes, tsx, read); !st)
+        TiledMapIn::TileSet file;
+        file.where = set.where;
+        if (st = json ? tiled::readTsj(bytes, tsx, file) : tiled::readTsx(bytes, tsx, file); !st)
             return st;
         // A tile set file that names a file in turn (itself, or one naming
         // it back) would be read without end: Tiled's have no source.
-        if (!read.source.isEmpty())
+        if (!file.source.isEmpty())
             return tsx.refuse(
                 {1, QStringLiteral("<tileset>")},
-                QDir::cleanPath(QFileInfo(path).dir().absoluteFilePath(read.source)) == path
+                QDir::cleanPath(QFileInfo(path).dir().absoluteFilePath(file.source)) == path
                     ? QStringLiteral("a tile set file that names itself as its source")
                     : QStringLiteral("a tile set file that names another file (\"%1\") as its "
                                      "source: a tile set file holds its tile set")
-                          .arg(read.source.left(80)));
-        read.firstGid = set.firstGid;
-        read.source = set.source;
-        read.folder = QFileInfo(path).absolutePath();
-        if (const QString why = tiled::checkTileSet(read); !why.isEmpty())
+                          .arg(file.source.left(80)));
+        file.firstGid = set.firstGid;
+        file.source = set.source;
+        file.folder = QFileInfo(path).absolutePath();
+        if (const QString why = tiled::checkTileSet(file); !why.isEmpty())
             return tsx.refuse({1, QStringLiteral("<tileset>")}, why);
-        set = std::move(read);
+        read.insert(path, file);
+        set = std::move(file);
     }
     return Status::success();
 }
