@@ -344,11 +344,35 @@ private slots:
         QTest::newRow("another document")
             << TiledFormat::Tmx << QByteArray("<tileset/>") << "not a TMX map";
         QTest::newRow("not XML") << TiledFormat::Tmx << QByteArray("<map") << "not well-formed";
+        // A map may be 32768 cells each way, but compressed tile data can
+        // describe that in a few bytes: an import unpacks at most 64 million
+        // cells in all.
         QTest::newRow("largest size, one cell")
             << TiledFormat::Tmx
             << head + "width=\"32768\" height=\"32768\"><layer width=\"32768\" "
                       "height=\"32768\"><data encoding=\"csv\">1</data></layer></map>"
-            << "1 cells in a layer of 1073741824";
+            << "<layer>: tile layers of more than 67108864 cells in all (1073741824 so far)";
+        QTest::newRow("infinite, two chunks of one cell far apart")
+            << TiledFormat::Tmx
+            << head + "width=\"1\" height=\"1\" infinite=\"1\"><layer width=\"1\" "
+                      "height=\"1\"><data encoding=\"csv\"><chunk x=\"-16000\" y=\"0\" "
+                      "width=\"1\" height=\"1\">1</chunk><chunk x=\"16000\" y=\"16000\" "
+                      "width=\"1\" height=\"1\">1</chunk></data></layer></map>"
+            << "<map>: an infinite map whose chunks span 32001 x 16001 cells in 1 layers: more "
+               "than 67108864 cells in all";
+        QTest::newRow("infinite, chunks past the size limits")
+            << TiledFormat::Tmx
+            << head + "width=\"1\" height=\"1\" infinite=\"1\"><layer width=\"1\" "
+                      "height=\"1\"><data encoding=\"csv\"><chunk x=\"-30000\" y=\"0\" "
+                      "width=\"1\" height=\"1\">1</chunk><chunk x=\"30000\" y=\"0\" "
+                      "width=\"1\" height=\"1\">1</chunk></data></layer></map>"
+            << "<map>: an infinite map whose chunks span 60001 x 1 cells: a map has 1 to 32768 "
+               "columns and rows";
+        QTest::newRow("the most cells, one cell")
+            << TiledFormat::Tmx
+            << head + "width=\"8192\" height=\"8192\"><layer width=\"8192\" "
+                      "height=\"8192\"><data encoding=\"csv\">1</data></layer></map>"
+            << "1 cells in a layer of 67108864";
         QTest::newRow("a size past the largest")
             << TiledFormat::Tmx << head + "width=\"32769\" height=\"1\"/>"
             << "1 to 32768";
@@ -405,7 +429,13 @@ private slots:
             << QByteArray("{\"orientation\":\"orthogonal\",\"width\":32768,\"height\":32768,"
                           "\"tilewidth\":1,\"tileheight\":1,\"layers\":[{\"type\":\"tilelayer\","
                           "\"width\":32768,\"height\":32768,\"data\":[]}]}")
-            << "layers[0].data: 0 cells in a layer of 1073741824";
+            << "layers[0]: tile layers of more than 67108864 cells in all";
+        QTest::newRow("JSON the most cells, no cells")
+            << TiledFormat::Tmj
+            << QByteArray("{\"orientation\":\"orthogonal\",\"width\":8192,\"height\":8192,"
+                          "\"tilewidth\":1,\"tileheight\":1,\"layers\":[{\"type\":\"tilelayer\","
+                          "\"width\":8192,\"height\":8192,\"data\":[]}]}")
+            << "layers[0].data: 0 cells in a layer of 67108864";
         QTest::newRow("JSON wrong types")
             << TiledFormat::Tmj << QByteArray("{\"orientation\":\"orthogonal\",\"width\":\"1\"}")
             << "width: expected";

@@ -84,8 +84,12 @@ QString decodeBase64Gids(QByteArrayView text, const QString& compression, qint64
 QString objectClass(const QString& type, const QString& cls, QString& out);
 // The most gids a layer may hold before the map's size is known to match.
 qint64 maxCells(const TiledMapIn& map);
-// The most cells an infinite map's chunks may hold in all.
-inline constexpr qint64 kMaxChunkCells = 32768ll * 32768;
+// The most cells the tile layers (or an infinite map's chunks) of a map
+// may hold in all: 256 MB of gids. Compressed tile data can describe far
+// more than its file's size, so this bounds what is unpacked, not the file.
+inline constexpr qint64 kMaxTileCells = 64ll * 1024 * 1024;
+// Counts `cells` more held; the refusal when they pass kMaxTileCells.
+QString holdCells(qint64& held, qint64 cells);
 
 // The chunks of an infinite map's layers, assembled once every layer is
 // read into their common bounding box, which becomes the map's size.

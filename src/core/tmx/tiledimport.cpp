@@ -225,6 +225,15 @@ qint64 maxCells(const TiledMapIn& map) {
     return qint64(map.width) * map.height;
 }
 
+QString holdCells(qint64& held, qint64 cells) {
+    held += cells;
+    if (held <= kMaxTileCells) return {};
+    return QStringLiteral("tile layers of more than %1 cells in all (%2 so far), the most an "
+                          "import unpacks")
+        .arg(kMaxTileCells)
+        .arg(held);
+}
+
 QString assembleChunks(Chunks& chunks, TiledMapIn& out) {
     qint64 left = 0, top = 0, right = 0, bottom = 0;
     bool any = false;
@@ -245,6 +254,15 @@ QString assembleChunks(Chunks& chunks, TiledMapIn& out) {
                               "32768 columns and rows")
             .arg(right - left)
             .arg(bottom - top);
+    // Each layer is assembled into the whole box.
+    if (const qint64 cells = (right - left) * (bottom - top) * qint64(chunks.layers.size());
+        cells > kMaxTileCells)
+        return QStringLiteral("an infinite map whose chunks span %1 x %2 cells in %3 layers: "
+                              "more than %4 cells in all, the most an import unpacks")
+            .arg(right - left)
+            .arg(bottom - top)
+            .arg(chunks.layers.size())
+            .arg(kMaxTileCells);
     out.width = int(right - left);
     out.height = int(bottom - top);
     for (size_t l = 0; l < chunks.layers.size() && l < out.tileLayers.size(); ++l) {

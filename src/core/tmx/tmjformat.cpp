@@ -184,6 +184,7 @@ private:
     Status m_fail;
     bool m_infinite = false;
     bool m_tileSet = false; // reading a tile set file
+    qint64 m_cellsHeld = 0; // by the tile layers read
     tiled::Chunks m_chunks;
 };
 
@@ -517,6 +518,8 @@ bool TmjReader::readTileLayer(const Node& layer, bool visible) {
     if (const QString why = checkLayer(m_out, m_infinite, width, height, 0, 0); !why.isEmpty())
         return refuse(layer, why);
     if (!m_infinite) {
+        if (const QString why = holdCells(m_cellsHeld, maxCells(m_out)); !why.isEmpty())
+            return refuse(layer, why);
         if (!layer.field("chunks").missing())
             return refuse(layer.field("chunks"), QStringLiteral("chunks in a map that is not "
                                                                 "infinite"));
@@ -542,10 +545,9 @@ bool TmjReader::readTileLayer(const Node& layer, bool visible) {
                                      .arg(chunk.height)
                                      .arg(chunk.x)
                                      .arg(chunk.y));
-            m_chunks.cells += chunk.width * chunk.height;
-            if (m_chunks.cells > tiled::kMaxChunkCells)
-                return refuse(c, QStringLiteral("chunks of more than %1 cells in all")
-                                     .arg(tiled::kMaxChunkCells));
+            if (const QString why = holdCells(m_chunks.cells, chunk.width * chunk.height);
+                !why.isEmpty())
+                return refuse(c, why);
             if (!readData(layer, c.field("data"), encoding, compression, chunk.width * chunk.height,
                           chunk.gids))
                 return false;

@@ -200,6 +200,7 @@ private:
     Status m_fail;
     bool m_infinite = false;
     bool m_tileSetFile = false; // reading a tile set file
+    qint64 m_cellsHeld = 0;     // by the tile layers read
     tiled::Chunks m_chunks;
     // Property names and values met before, shared rather than kept again.
     QSet<QString> m_names;
@@ -458,6 +459,9 @@ bool TmxReader::readTileLayer(bool visible) {
     layer.visible = visible && shown;
     if (const QString why = checkLayer(m_out, m_infinite, width, height, 0, 0); !why.isEmpty())
         return refuse(where, why);
+    if (!m_infinite)
+        if (const QString why = holdCells(m_cellsHeld, maxCells(m_out)); !why.isEmpty())
+            return refuse(where, why);
     std::vector<tiled::Chunks::Chunk> chunks;
     bool hadData = false;
     while (m_r.readNextStartElement()) {
@@ -506,11 +510,8 @@ bool TmxReader::readChunk(const QString& encoding, const QString& compression,
                                  .arg(c.height)
                                  .arg(c.x)
                                  .arg(c.y));
-    m_chunks.cells += c.width * c.height;
-    if (m_chunks.cells > tiled::kMaxChunkCells)
-        return refuse(
-            where,
-            QStringLiteral("chunks of more than %1 cells in all").arg(tiled::kMaxChunkCells));
+    if (const QString why = holdCells(m_chunks.cells, c.width * c.height); !why.isEmpty())
+        return refuse(where, why);
     if (!readData(encoding, compression, c.gids, c.width * c.height)) return false;
     chunks.push_back(std::move(c));
     return true;
@@ -579,7 +580,8 @@ bool TmxReader::takeCsv(const Where& where, const QString& text, qint64 cells,
                                  .arg(index / width)
                                  .arg(why));
     };
-    gids.reserve(size_t(cells));
+    // A gid takes two characters at least: the text bounds what is reserved.
+    gids.reserve(size_t(std::min<qint64>(cells, text.size() / 2 + 1)));
     // Numbers between commas, blanks and line ends around them; a comma may
     // end the last row.
     const QChar* c = text.constData();
