@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 namespace varno::tiled {
@@ -190,7 +191,7 @@ private:
                   qint64 cells);
     bool readChunk(const QString& encoding, const QString& compression,
                    std::vector<tiled::Chunks::Chunk>& chunks);
-    bool takeCsv(const Where& where, const QString& text, qint64 cells,
+    bool takeCsv(const std::function<Where()>& where, const QString& text, qint64 cells,
                  std::vector<uint32_t>& gids);
     bool readObjectLayer();
     bool readObject();
@@ -521,7 +522,16 @@ bool TmxReader::readChunk(const QString& encoding, const QString& compression,
 // layer's <data> says.
 bool TmxReader::readData(const QString& encoding, const QString& compression,
                          std::vector<uint32_t>& gids, qint64 cells) {
-    const Where where = here("encoding");
+    // The element as a place, made for a refusal only: an infinite map has
+    // thousands of chunks.
+    const int line = int(m_r.lineNumber());
+    const bool chunk = m_r.name() == QLatin1String("chunk");
+    auto where = [&] {
+        if (chunk) return Where{line, QStringLiteral("<chunk>")};
+        return Where{line, encoding.isEmpty()
+                               ? QStringLiteral("<data>")
+                               : QStringLiteral("<data encoding=\"%1\">").arg(encoding.left(80))};
+    };
     gids.clear();
     if (encoding == QLatin1String("csv") || encoding == QLatin1String("base64")) {
         const QString content = m_r.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
@@ -530,10 +540,10 @@ bool TmxReader::readData(const QString& encoding, const QString& compression,
             if (const QString why =
                     decodeBase64Gids(QByteArray(content.toLatin1()), compression, cells, gids);
                 !why.isEmpty())
-                return refuse(where, why);
+                return refuse(where(), why);
         } else {
             if (!compression.isEmpty())
-                return refuse(where, QStringLiteral("CSV tile data with a compression"));
+                return refuse(where(), QStringLiteral("CSV tile data with a compression"));
             if (!takeCsv(where, content, cells, gids)) return false;
         }
     } else if (encoding.isEmpty()) {
@@ -560,25 +570,25 @@ bool TmxReader::readData(const QString& encoding, const QString& compression,
         if (m_r.hasError()) return false;
     } else {
         return refuse(
-            where,
+            where(),
             QStringLiteral("an encoding \"%1\": expected csv or base64").arg(encoding.left(20)));
     }
     if (qint64(gids.size()) != cells)
-        return refuse(where,
+        return refuse(where(),
                       QStringLiteral("%1 cells in a layer of %2").arg(gids.size()).arg(cells));
     return true;
 }
 
-bool TmxReader::takeCsv(const Where& where, const QString& text, qint64 cells,
+bool TmxReader::takeCsv(const std::function<Where()>& where, const QString& text, qint64 cells,
                         std::vector<uint32_t>& gids) {
     const int width = m_infinite ? 0 : m_out.width;
     auto cellRefused = [&](qint64 index, const QString& why) {
-        if (width == 0) return refuse(where, QStringLiteral("cell %1: %2").arg(index).arg(why));
-        return refuse(where, QStringLiteral("cell %1 (column %2, row %3): %4")
-                                 .arg(index)
-                                 .arg(index % width)
-                                 .arg(index / width)
-                                 .arg(why));
+        if (width == 0) return refuse(where(), QStringLiteral("cell %1: %2").arg(index).arg(why));
+        return refuse(where(), QStringLiteral("cell %1 (column %2, row %3): %4")
+                                   .arg(index)
+                                   .arg(index % width)
+                                   .arg(index / width)
+                                   .arg(why));
     };
     // A gid takes two characters at least: the text bounds what is reserved.
     gids.reserve(size_t(std::min<qint64>(cells, text.size() / 2 + 1)));
@@ -607,7 +617,7 @@ bool TmxReader::takeCsv(const Where& where, const QString& text, qint64 cells,
         if (!digits || c == start)
             return cellRefused(qint64(gids.size()), gidTextProblem(QStringView(start, c)));
         if (qint64(gids.size()) >= cells)
-            return refuse(where, QStringLiteral("more than the layer's %1 cells").arg(cells));
+            return refuse(where(), QStringLiteral("more than the layer's %1 cells").arg(cells));
         if (const QString why = checkGid(gid); !why.isEmpty())
             return cellRefused(qint64(gids.size()), why);
         gids.push_back(uint32_t(gid));
