@@ -564,6 +564,26 @@ private slots:
         QVERIFY(!QFileInfo::exists(out));
     }
 
+    // One tile set file named by two tile sets: each takes it from its own
+    // firstgid.
+    void oneTileSetFileTwice() {
+        QTemporaryDir dir;
+        const QString game = copyGame(dir.filePath("game"));
+        writePictures(dir.path());
+        QVERIFY(writeBytes(dir.filePath("sheet.tsx"),
+                           QByteArray(kSheetSet).replace("firstgid=\"1\" ", "")));
+        const QString in = dir.filePath("m.tmx");
+        // Gids 7 to 12 are the sheet's tiles again.
+        QVERIFY(writeBytes(
+            in, tmx(layer("Tiles", tmxData({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 4, "csv")),
+                    "<tileset firstgid=\"1\" source=\"sheet.tsx\"/><tileset "
+                    "firstgid=\"7\" source=\"sheet.tsx\"/>")));
+        const QString out = game + "/maps/m.map";
+        const Run run = tool({"--appdir", game, "import", in, out, "--match-tiles"});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(cellsOf(game, out), (std::vector<int>{1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6}));
+    }
+
     void hostileData_data() {
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("refusal");
