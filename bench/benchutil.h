@@ -22,6 +22,7 @@ int benchMerge(int argc, char** argv);
 int benchCheck(int argc, char** argv);
 int benchObjectlist(int argc, char** argv);
 int benchOpen(int argc, char** argv);
+int benchTiled(int argc, char** argv);
 
 // The options of the command: the application's arguments after its name.
 QStringList commandOptions();
@@ -77,6 +78,10 @@ QString benchProgram();
 // Writes the game folder of `varno-bench mapfile` (the entie set, the sprite
 // set and its sheets, maps/bench.map) to `dir`, by running that command.
 bool writeMapfileGame(const QString& dir);
+
+// Writes a tile set of 256 pictures of 32 x 32 pixels, t0.bmp to t255.bmp,
+// into the game folder `dir` as graph/tilesets/bench.tsf.
+bool writeBenchTileSet(const QString& dir);
 
 // The machine's load average over 1, 5 and 15 minutes, or "unknown".
 QString loadAverage();

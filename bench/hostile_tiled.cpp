@@ -45,7 +45,7 @@ QByteArray plainMap(qsizetype bytes) {
     tiles.name = QStringLiteral("plain");
     tiles.tileWidth = tiles.tileHeight = 32;
     for (int i = 0; i < 256; ++i)
-        tiles.tiles.push_back({QStringLiteral("tiles/t%1.bmp").arg(i), 32, 32});
+        tiles.tiles.push_back({QStringLiteral("graph/tiles/standart/t%1.bmp").arg(i), 32, 32});
     for (int side = 64;; side += side / 8) {
         MapContent map;
         map.resize(int16_t(side - 1), int16_t(side - 1));
@@ -68,7 +68,8 @@ int hostileTiled(const QString& dir) {
     const QByteArray plain = plainMap(hostile.size());
     const QString hostilePath = QDir(dir).filePath(QStringLiteral("attributes.tmx"));
     const QString plainPath = QDir(dir).filePath(QStringLiteral("plain.tmx"));
-    if (plain.isEmpty() || !writeFile(hostilePath, hostile) || !writeFile(plainPath, plain)) {
+    if (plain.isEmpty() || !writeFile(hostilePath, hostile) || !writeFile(plainPath, plain) ||
+        !writeBenchTileSet(dir)) {
         std::fprintf(stderr, "the Tiled maps were not written\n");
         return 1;
     }
@@ -85,14 +86,16 @@ int hostileTiled(const QString& dir) {
                           const Status st = readTiledMapFile(hostilePath, TiledFormat::Tmx, in);
                           ok = ok && !st.ok() && st.message.contains(QStringLiteral("attributes"));
                       }});
-    // The whole tool: the plain map names no sets, so it imports with any
-    // game folder. The refusal it prints is left out.
+    // The whole tool: the plain map names no sets; its tiles are those of
+    // writeBenchTileSet, which the game folder is given. The refusal it
+    // prints is left out.
     auto tool = [&](const QString& in, const QString& out, int expected) {
         return [&, in, out, expected] {
             QProcess p;
             p.setStandardOutputFile(QProcess::nullDevice());
             p.setStandardErrorFile(QProcess::nullDevice());
-            p.start(toolPath(), {QStringLiteral("--appdir"), dir, QStringLiteral("import"), in,
+            p.start(toolPath(), {QStringLiteral("--appdir"), dir, QStringLiteral("--tile-set"),
+                                 QStringLiteral("bench.tsf"), QStringLiteral("import"), in,
                                  QDir(dir).filePath(out)});
             ok = ok && p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit &&
                  p.exitCode() == expected;

@@ -27,6 +27,7 @@ const Command kCommands[] = {
     {"check", varno::bench::benchCheck, "[--write DIR]"},
     {"objectlist", varno::bench::benchObjectlist, ""},
     {"open", varno::bench::benchOpen, ""},
+    {"tiled", varno::bench::benchTiled, "[--write DIR]"},
 };
 
 void printUsage(std::FILE* out) {

@@ -3,8 +3,10 @@
 set -e
 # tiled: Tiled's tmxrasterizer draws the maps that varno-tool export writes,
 # for the test that compares it with varno-tool render. git: the merge
-# driver's test merges branches in a temporary repository.
-PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth ccache clang-format git tiled"
+# driver's test merges branches in a temporary repository. zlib1g-dev,
+# libzstd-dev and pkg-config: import reads Tiled's zlib-, gzip- and
+# zstd-compressed tile data.
+PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth ccache clang-format git tiled zlib1g-dev libzstd-dev pkg-config"
 missing=""
 for p in $PACKAGES; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

@@ -25,6 +25,7 @@ add_library(varno_cli STATIC
   src/cli/maprender.h src/cli/maprender.cpp
   src/cli/mapcompare.h src/cli/mapcompare.cpp
   src/cli/tooltiled.h src/cli/tooltiled.cpp
+  src/cli/tiledtiles.h src/cli/tiledtiles.cpp
   src/cli/samplegame.h src/cli/samplegame.cpp)
 target_link_libraries(varno_cli PUBLIC varno_core varno_tooltext)
 

@@ -32,11 +32,19 @@ const char* const kToolUsage =
     "  export MAP OUT.tmx|OUT.tmj\n"
     "                           write the map as a Tiled map (TMX or its JSON, TMJ)\n"
     "  import FILE.tmx|FILE.tmj OUT.map [--entie-set NAME] [--tile-set NAME]\n"
-    "         [--sprite-set NAME] [--ino-set NAME]\n"
-    "                           write OUT.map from a Tiled map in the shape export writes;\n"
-    "                           what the map cannot carry is refused (exit 2): a tile set\n"
-    "                           not held in the map, a gid not a whole decimal number, and\n"
-    "                           (TMX) an element of more than 1000 attributes, unparsed\n"
+    "         [--sprite-set NAME] [--ino-set NAME] [--match-tiles | --new-tile-set NAME.tsf]\n"
+    "         [--empty-tile N] [--layer NAME | --flatten] [--entie-for TYPE=ENTIE]...\n"
+    "         [--skip-unknown] [--strict]\n"
+    "                           write OUT.map from a Tiled map (any encoding, tile sets\n"
+    "                           embedded or in .tsx files). Tiles: gid - 1 for the tile set\n"
+    "                           export writes; --match-tiles takes the tile set's tiles of\n"
+    "                           the same pixels; --new-tile-set cuts the tiles into new\n"
+    "                           pictures and a new tile set. Empty cells take tile N (0).\n"
+    "                           Several tile layers need --layer or --flatten (the topmost\n"
+    "                           tile of the visible layers). Objects' types name enties\n"
+    "                           (--entie-for maps one); --skip-unknown leaves out the rest.\n"
+    "                           What the map cannot carry is a warning (--strict: refused,\n"
+    "                           exit 2); a summary line follows the import\n"
     "  make-sample DIR          write the sample game into DIR\n"
     "  diff A.map B.map [PATH]  what changed from A to B: header, cells as rectangles, objects\n"
     "                           added, removed and changed; exit 0 equal, 1 different, 2 error\n"
@@ -118,12 +126,21 @@ int readToolOptions(const QStringList& args, ToolOptions& opt, QTextStream& out,
             opt.strict = true;
             continue;
         }
+        if (a == QLatin1String("--match-tiles") || a == QLatin1String("--flatten") ||
+            a == QLatin1String("--skip-unknown")) {
+            (a == QLatin1String("--match-tiles") ? opt.matchTiles
+             : a == QLatin1String("--flatten")   ? opt.flatten
+                                                 : opt.skipUnknown) = true;
+            continue;
+        }
         // commandNeedsPictures (toolroute.cpp) reads these options too, to
         // pass over their values: an option added here goes there as well.
         if (a == QLatin1String("--appdir") || a == QLatin1String("--entie-set") ||
             a == QLatin1String("--zoom") || a == QLatin1String("--kind") ||
             a == QLatin1String("--tile-set") || a == QLatin1String("--sprite-set") ||
-            a == QLatin1String("--ino-set") || a == QLatin1String("--jobs")) {
+            a == QLatin1String("--ino-set") || a == QLatin1String("--jobs") ||
+            a == QLatin1String("--new-tile-set") || a == QLatin1String("--empty-tile") ||
+            a == QLatin1String("--layer") || a == QLatin1String("--entie-for")) {
             if (i + 1 >= args.size()) {
                 err << "varno-tool: " << a << " needs a value\n" << kToolUsage;
                 return 2;
@@ -139,7 +156,24 @@ int readToolOptions(const QStringList& args, ToolOptions& opt, QTextStream& out,
                 opt.spriteSet = value;
             else if (a == QLatin1String("--ino-set"))
                 opt.inoSet = value;
-            else if (a == QLatin1String("--kind")) {
+            else if (a == QLatin1String("--new-tile-set"))
+                opt.newTileSet = value;
+            else if (a == QLatin1String("--layer"))
+                opt.layer = value;
+            else if (a == QLatin1String("--entie-for")) {
+                if (value.indexOf(u'=') < 0) {
+                    err << "varno-tool: --entie-for takes TYPE=ENTIE\n";
+                    return 2;
+                }
+                opt.entieFor << value;
+            } else if (a == QLatin1String("--empty-tile")) {
+                bool ok = false;
+                opt.emptyTile = value.toInt(&ok);
+                if (!ok || opt.emptyTile < 0 || opt.emptyTile > 255) {
+                    err << "varno-tool: --empty-tile needs a tile from 0 to 255\n";
+                    return 2;
+                }
+            } else if (a == QLatin1String("--kind")) {
                 opt.kind = fileKindNamed(value);
                 if (opt.kind == FileKind::Unknown) {
                     err << "varno-tool: --kind is one of map, gef, tsf, ssf, ino, prefabs\n";

@@ -31,6 +31,15 @@ struct ToolOptions {
     QString tileSet;
     QString spriteSet;
     QString inoSet;
+    // import: how the tiles, layers and objects of a Tiled map are taken
+    // (see tooltiled.h).
+    bool matchTiles = false;
+    QString newTileSet;
+    int emptyTile = 0;
+    QString layer;
+    bool flatten = false;
+    QStringList entieFor; // TYPE=ENTIE, as given
+    bool skipUnknown = false;
     // check: threads reading files (0: one a processor core), and whether
     // warnings count as problems.
     int jobs = 0;

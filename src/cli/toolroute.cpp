@@ -51,10 +51,12 @@ bool readOptions(const Args& args, Args& rest, Kind& kind) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
         if (a == "--help" || a == "-h") return false;
-        if (a == "--no-objects" || a == "--strict" || a == "--sprites" || a == "--no-sprites")
+        if (a == "--no-objects" || a == "--strict" || a == "--sprites" || a == "--no-sprites" ||
+            a == "--match-tiles" || a == "--flatten" || a == "--skip-unknown")
             continue;
         if (a == "--appdir" || a == "--entie-set" || a == "--zoom" || a == "--kind" ||
-            a == "--tile-set" || a == "--sprite-set" || a == "--ino-set" || a == "--jobs") {
+            a == "--tile-set" || a == "--sprite-set" || a == "--ino-set" || a == "--jobs" ||
+            a == "--new-tile-set" || a == "--empty-tile" || a == "--layer" || a == "--entie-for") {
             if (i + 1 >= args.size()) return false;
             const std::string_view value = args[++i];
             if (a == "--kind") {

@@ -1,5 +1,6 @@
 #include "cli/tooltiled.h"
 
+#include "cli/tiledtiles.h"
 #include "cli/toolargs.h"
 #include "cli/toolfiles.h"
 #include "core/io/atomicwrite.h"
@@ -11,6 +12,7 @@
 #include "core/workspace.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace varno {
@@ -86,7 +88,24 @@ struct SetChoice {
     const QString& given;
 };
 
-int importMap(const ToolOptions& opt, QTextStream& err) {
+// The warnings of what the map cannot carry, a line a kind, the first
+// place of each; true when there were any.
+bool printLosses(const TiledMapIn& in, bool strict, QTextStream& err) {
+    bool any = false;
+    for (int k = 0; k < TiledMapIn::LossKinds; ++k) {
+        const TiledMapIn::Lost& lost = in.lost[k];
+        if (lost.count == 0) continue;
+        any = true;
+        const QString what = QStringLiteral("%1%2 %3, which the map cannot carry (the first here)")
+                                 .arg(QLatin1String(strict ? "" : "warning: "))
+                                 .arg(lost.count)
+                                 .arg(tiledLossText(TiledMapIn::Loss(k)));
+        err << problemLine(in.refuse(lost.first, what)) << "\n";
+    }
+    return any;
+}
+
+int importMap(const ToolOptions& opt, QTextStream& out, QTextStream& err) {
     const QString& inPath = opt.rest[1];
     const QString& outPath = opt.rest[2];
     const QString appDir = gameFolder(opt, outPath);
@@ -101,6 +120,32 @@ int importMap(const ToolOptions& opt, QTextStream& err) {
                 << "game folder's " << c.folder << ", found \"" << escapedText(c.given) << "\"\n";
             return 2;
         }
+    const bool newSet = !opt.newTileSet.isEmpty();
+    if (newSet && (!isBareName(opt.newTileSet) ||
+                   !opt.newTileSet.endsWith(QLatin1String(".tsf"), Qt::CaseInsensitive))) {
+        err << "varno-tool: --new-tile-set takes the file name of a new .tsf in the game "
+            << "folder's " << sub::tileSets << ", found \"" << escapedText(opt.newTileSet)
+            << "\"\n";
+        return 2;
+    }
+    if (newSet && (opt.matchTiles || !opt.tileSet.isEmpty())) {
+        err << "varno-tool: --new-tile-set makes the map's tile set: it goes with neither "
+            << (opt.matchTiles ? "--match-tiles" : "--tile-set") << "\n";
+        return 2;
+    }
+    if (opt.flatten && !opt.layer.isEmpty()) {
+        err << "varno-tool: --layer takes one layer, --flatten all visible ones: give one\n";
+        return 2;
+    }
+    TiledImportOptions how;
+    how.emptyTile = opt.emptyTile;
+    how.layer = opt.layer;
+    how.flatten = opt.flatten;
+    how.skipUnknown = opt.skipUnknown;
+    for (const QString& m : opt.entieFor) {
+        const qsizetype eq = m.indexOf(u'=');
+        how.entieFor.insert(m.left(eq), m.mid(eq + 1));
+    }
 
     TiledFormat format = TiledFormat::Tmx;
     tiledFormatOf(inPath, format);
@@ -109,10 +154,14 @@ int importMap(const ToolOptions& opt, QTextStream& err) {
         err << problemLine(st) << "\n";
         return st.kind == ErrorKind::FileNotFound ? 1 : 2;
     }
+    if (Status st = resolveTiledTileSets(in, QFileInfo(inPath).absolutePath()); !st) {
+        err << problemLine(st) << "\n";
+        return st.kind == ErrorKind::FileNotFound ? 1 : 2;
+    }
 
     // Each set: the option, else the map's property (empty when the map
     // names none), else the only one of the game folder; a set named has
-    // to be there.
+    // to be there. A new tile set is the one the map names.
     Workspace ws;
     ws.appDir = appDir;
     QString* const names[4] = {&ws.entiesSet, &ws.tileSet, &ws.spriteSet, &ws.inoSet};
@@ -121,6 +170,16 @@ int importMap(const ToolOptions& opt, QTextStream& err) {
     for (int i = 0; i < 4; ++i) {
         const SetChoice& c = choices[i];
         const QDir dir(dataPath(appDir, c.folder));
+        if (i == 1 && newSet) {
+            if (QFileInfo::exists(pathInFolder(dir.path(), opt.newTileSet))) {
+                err << escapedText(dir.filePath(opt.newTileSet))
+                    << ": --new-tile-set names a tile set that is there already: give a new "
+                       "name\n";
+                return 2;
+            }
+            ws.tileSet = opt.newTileSet;
+            continue;
+        }
         QString name = !c.given.isEmpty() ? c.given : *fromMap[i];
         if (name.isEmpty() && in.gives(i)) continue;
         if (name.isEmpty()) {
@@ -150,15 +209,112 @@ int importMap(const ToolOptions& opt, QTextStream& err) {
         err << problemLine(st) << "\n";
         return 1;
     }
-    MapContent doc;
-    if (Status st = tiledToMap(in, ws.entieLib, doc); !st) {
+
+    // The cells, then the tiles they use, then the map.
+    std::vector<uint32_t> gids;
+    if (Status st = tiledCells(in, how, gids); !st) {
         err << problemLine(st) << "\n";
         return 2;
     }
+    const QString bitmaps = dataPath(appDir, sub::tiles);
+    const TiledTileMode mode = newSet           ? TiledTileMode::NewSet
+                               : opt.matchTiles ? TiledTileMode::Match
+                                                : TiledTileMode::Export;
+    if (!newSet && !ws.tileSet.isEmpty()) {
+        if (Status st =
+                ws.tileLib.read(pathInFolder(dataPath(appDir, sub::tileSets), ws.tileSet), bitmaps);
+            !st) {
+            err << problemLine(st) << "\n";
+            return 1;
+        }
+    }
+    QHash<uint32_t, uint8_t> tileOf;
+    TiledNewTiles cut;
+    TiledTilesReport tiles;
+    if (Status st =
+            mapTiledTiles(in, gids, mode, ws.tileLib, ws.tileSet, bitmaps, tileOf, cut, tiles);
+        !st) {
+        err << problemLine(st) << "\n";
+        return st.kind == ErrorKind::FileNotFound ? 1 : 2;
+    }
+    const TileLibrary& lib = newSet ? cut.lib : ws.tileLib;
+    MapContent doc;
+    TiledImportReport report;
+    if (Status st = tiledToMap(in, gids, tileOf, ws.entieLib, how, doc, report); !st) {
+        err << problemLine(st) << "\n";
+        return 2;
+    }
+    std::vector<uint32_t>().swap(gids);
+    if (report.emptyCells > 0 && opt.emptyTile > lib.highestTile()) {
+        err << escapedText(inPath) << ": --empty-tile " << opt.emptyTile << ": the map's "
+            << report.emptyCells << " empty cells would take a tile that "
+            << escapedText(ws.tileSet.isEmpty() ? QStringLiteral("the tile set") : ws.tileSet)
+            << " lacks (it has tiles 0 to " << lib.highestTile() << ")\n";
+        return 2;
+    }
+    if (printLosses(in, opt.strict, err) && opt.strict) return 2;
+
+    // Written last, each atomically: the new pictures, the new tile set
+    // (which checks that its pictures read back), the map.
+    std::vector<QString> written;
+    auto undo = [&] {
+        for (const QString& f : written)
+            QFile::remove(f);
+    };
+    if (newSet) {
+        for (size_t i = 0; i < cut.files.size(); ++i) {
+            const QString path = QDir(bitmaps).filePath(cut.files[i]);
+            if (Status st = writeImageAtomically(cut.lib.tilePics[i], path, "BMP"); !st) {
+                err << problemLine(st) << "\n";
+                undo();
+                return 1;
+            }
+            written.push_back(path);
+        }
+        const QString setPath = dataPath(appDir, sub::tileSets, opt.newTileSet);
+        if (Status st = cut.lib.write(setPath, bitmaps); !st) {
+            err << problemLine(st) << "\n";
+            undo();
+            return 1;
+        }
+        written.push_back(setPath);
+    }
     if (Status st = savemap(doc, ws, outPath); !st) {
         err << problemLine(st) << "\n";
+        undo();
         return 1;
     }
+
+    QStringList parts;
+    parts << QStringLiteral("%1 cells").arg(report.cells);
+    if (report.emptyCells > 0)
+        parts.back() +=
+            QStringLiteral(" (%1 empty, as tile %2)").arg(report.emptyCells).arg(opt.emptyTile);
+    if (newSet)
+        parts << QStringLiteral("%1 tiles cut into %2 (%3 with transparent pixels)")
+                     .arg(tiles.used)
+                     .arg(escapedText(opt.newTileSet))
+                     .arg(cut.transparent);
+    else
+        parts << QStringLiteral("%1 tiles %2 %3")
+                     .arg(tiles.used)
+                     .arg(QLatin1String(opt.matchTiles ? "matched in" : "of"))
+                     .arg(escapedText(ws.tileSet.isEmpty() ? QStringLiteral("no tile set")
+                                                           : ws.tileSet));
+    parts << QStringLiteral("%1 objects").arg(report.objects);
+    if (report.skipped > 0)
+        parts.back() +=
+            QStringLiteral(" (%1 skipped: %2)")
+                .arg(report.skipped)
+                .arg(shortenedText(report.skippedTypes.join(QStringLiteral(", ")), 200));
+    QStringList lost;
+    for (int k = 0; k < TiledMapIn::LossKinds; ++k)
+        if (in.lost[k].count > 0)
+            lost << QStringLiteral("%1 %2")
+                        .arg(in.lost[k].count)
+                        .arg(tiledLossText(TiledMapIn::Loss(k)));
+    out << escapedText(outPath) << ": imported " << parts.join(QStringLiteral(", ")) << "; lost: "
+        << (lost.isEmpty() ? QStringLiteral("nothing") : lost.join(QStringLiteral(", "))) << "\n";
     return 0;
 }
 
@@ -173,7 +329,6 @@ int runTiledCommand(const QStringList& args, QTextStream& out, QTextStream& err)
     }
     const QString command = opt.rest.value(0);
     if (command != QLatin1String("export") && command != QLatin1String("import")) return -1;
-    Q_UNUSED(out);
     auto usage = [&](const char* what) {
         err << "varno-tool: " << what << "\n" << kToolUsage;
         return 2;
@@ -189,7 +344,7 @@ int runTiledCommand(const QStringList& args, QTextStream& out, QTextStream& err)
     if (opt.rest.size() != 3) return usage("import takes a .tmx or .tmj file and an output map");
     if (!tiledFormatOf(opt.rest[1], format)) return usage("import reads .tmx or .tmj files");
     if (opt.kindOf(opt.rest[2]) != FileKind::Map) return usage("import writes .map files");
-    return importMap(opt, err);
+    return importMap(opt, out, err);
 }
 
 } // namespace varno

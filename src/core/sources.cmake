@@ -46,6 +46,8 @@ target_sources(varno_text PRIVATE
   src/core/kernels/labelpixels.cpp
   src/core/kernels/labelpixels.h
   src/core/tmx/tiledmap.cpp
+  src/core/tmx/tiledimport.cpp
+  src/core/tmx/tiledata.cpp
   src/core/tmx/tiledmap.h
   src/core/tmx/tiledformats.h
   src/core/tmx/tmxformat.cpp

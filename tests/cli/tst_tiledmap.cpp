@@ -233,6 +233,9 @@ private slots:
         lines.objs.push_back(door(QString::fromUtf8("\t\xc3\xa9\r\n\xe2\x82\xac <&>'")));
         why = roundTrip(lines, {}, set, tiles(), TiledFormat::Tmx, back);
         QVERIFY2(why.isEmpty(), qPrintable(why));
+        // A lone line feed of the description comes back as the map's CR LF
+        // (Tiled saves a description with LF alone).
+        lines.mapDiscription = "tab\there\r\nand\r\nline\rends  ";
         QVERIFY2(difference(lines, back).isEmpty(), qPrintable(difference(lines, back)));
     }
 
@@ -292,7 +295,8 @@ private slots:
         TiledMapIn in;
         const Status st = readTiledMapBytes(doc, format, "in", in);
         QVERIFY2(st.ok(), qPrintable(st.describe()));
-        QCOMPARE(in.cells, (std::vector<uint8_t>{0, 1, 2, 3, 4, 255}));
+        QCOMPARE(in.tileLayers.size(), size_t(1));
+        QCOMPARE(in.tileLayers.front().gids, (std::vector<uint32_t>{1, 2, 3, 4, 5, 256}));
         MapContent map;
         QVERIFY(tiledToMap(in, EntieSet(), map).ok());
         QCOMPARE(int(map.tileMap.at(1, 2)), 255);
@@ -340,11 +344,35 @@ private slots:
         QTest::newRow("another document")
             << TiledFormat::Tmx << QByteArray("<tileset/>") << "not a TMX map";
         QTest::newRow("not XML") << TiledFormat::Tmx << QByteArray("<map") << "not well-formed";
+        // A map may be 32768 cells each way, but compressed tile data can
+        // describe that in a few bytes: an import unpacks at most 64 million
+        // cells in all.
         QTest::newRow("largest size, one cell")
             << TiledFormat::Tmx
             << head + "width=\"32768\" height=\"32768\"><layer width=\"32768\" "
                       "height=\"32768\"><data encoding=\"csv\">1</data></layer></map>"
-            << "1 cells in a layer of 1073741824";
+            << "<layer>: tile layers of more than 67108864 cells in all (1073741824 so far)";
+        QTest::newRow("infinite, two chunks of one cell far apart")
+            << TiledFormat::Tmx
+            << head + "width=\"1\" height=\"1\" infinite=\"1\"><layer width=\"1\" "
+                      "height=\"1\"><data encoding=\"csv\"><chunk x=\"-16000\" y=\"0\" "
+                      "width=\"1\" height=\"1\">1</chunk><chunk x=\"16000\" y=\"16000\" "
+                      "width=\"1\" height=\"1\">1</chunk></data></layer></map>"
+            << "<map>: an infinite map whose chunks span 32001 x 16001 cells in 1 layers: more "
+               "than 67108864 cells in all";
+        QTest::newRow("infinite, chunks past the size limits")
+            << TiledFormat::Tmx
+            << head + "width=\"1\" height=\"1\" infinite=\"1\"><layer width=\"1\" "
+                      "height=\"1\"><data encoding=\"csv\"><chunk x=\"-30000\" y=\"0\" "
+                      "width=\"1\" height=\"1\">1</chunk><chunk x=\"30000\" y=\"0\" "
+                      "width=\"1\" height=\"1\">1</chunk></data></layer></map>"
+            << "<map>: an infinite map whose chunks span 60001 x 1 cells: a map has 1 to 32768 "
+               "columns and rows";
+        QTest::newRow("the most cells, one cell")
+            << TiledFormat::Tmx
+            << head + "width=\"8192\" height=\"8192\"><layer width=\"8192\" "
+                      "height=\"8192\"><data encoding=\"csv\">1</data></layer></map>"
+            << "1 cells in a layer of 67108864";
         QTest::newRow("a size past the largest")
             << TiledFormat::Tmx << head + "width=\"32769\" height=\"1\"/>"
             << "1 to 32768";
@@ -355,7 +383,7 @@ private slots:
             << TiledFormat::Tmx
             << head + "width=\"1\" height=\"1\"><layer width=\"1\" height=\"1\"><data "
                       "encoding=\"csv\">99999999999999999999999</data></layer></map>"
-            << "past 256";
+            << "past 4294967295";
         QTest::newRow("more cells than the layer")
             << TiledFormat::Tmx
             << head + "width=\"1\" height=\"1\"><layer width=\"1\" height=\"1\"><data "
@@ -401,7 +429,13 @@ private slots:
             << QByteArray("{\"orientation\":\"orthogonal\",\"width\":32768,\"height\":32768,"
                           "\"tilewidth\":1,\"tileheight\":1,\"layers\":[{\"type\":\"tilelayer\","
                           "\"width\":32768,\"height\":32768,\"data\":[]}]}")
-            << "layers[0].data: 0 cells in a layer of 1073741824";
+            << "layers[0]: tile layers of more than 67108864 cells in all";
+        QTest::newRow("JSON the most cells, no cells")
+            << TiledFormat::Tmj
+            << QByteArray("{\"orientation\":\"orthogonal\",\"width\":8192,\"height\":8192,"
+                          "\"tilewidth\":1,\"tileheight\":1,\"layers\":[{\"type\":\"tilelayer\","
+                          "\"width\":8192,\"height\":8192,\"data\":[]}]}")
+            << "layers[0].data: 0 cells in a layer of 67108864";
         QTest::newRow("JSON wrong types")
             << TiledFormat::Tmj << QByteArray("{\"orientation\":\"orthogonal\",\"width\":\"1\"}")
             << "width: expected";
@@ -549,7 +583,7 @@ private slots:
         const Status st = readTiledMapBytes(bytes, TiledFormat::Tmx, "in", in);
         if (refusal.isEmpty()) {
             QVERIFY2(st.ok(), qPrintable(st.describe()));
-            QCOMPARE(in.cells, std::vector<uint8_t>{0});
+            QCOMPARE(in.tileLayers.front().gids, std::vector<uint32_t>{1});
             return;
         }
         QVERIFY(!st.ok());
@@ -591,12 +625,12 @@ private slots:
                                        << entry + "cell 1 (column 1, row 0): gid 1.5 is a fraction";
         QTest::newRow("JSON negative") << tmj << QByteArray("[1, -1, 1, 1, 1, 1]")
                                        << entry + "cell 1 (column 1, row 0): gid -1 is negative";
-        QTest::newRow("JSON exponent, past 256")
-            << tmj << QByteArray("[1, 1e3, 1, 1, 1, 1]")
-            << entry + "cell 1 (column 1, row 0): gid 1000 is past 256";
+        QTest::newRow("JSON exponent, past every gid")
+            << tmj << QByteArray("[1, 1e10, 1, 1, 1, 1]")
+            << entry + "cell 1 (column 1, row 0): gid 10000000000 is past 4294967295";
         QTest::newRow("JSON past every gid")
             << tmj << QByteArray("[1, 5e9, 1, 1, 1, 1]")
-            << entry + "cell 1 (column 1, row 0): gid 5000000000 is past 256";
+            << entry + "cell 1 (column 1, row 0): gid 5000000000 is past 4294967295";
         QTest::newRow("JSON text")
             << tmj << QByteArray("[1, \"0x1\", 1, 1, 1, 1]")
             << entry + "expected a gid, a whole number from 0, found the text \"0x1\"";
@@ -624,37 +658,58 @@ private slots:
     void tileSets_data() {
         QTest::addColumn<TiledFormat>("format");
         QTest::addColumn<QByteArray>("tileSets");
-        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("read"); // each: firstgid, source or name, image, tiles
         QTest::newRow("TMX, in a file of its own")
             << TiledFormat::Tmx << QByteArray("<tileset firstgid=\"1\" source=\"x.tsx\"/>")
-            << "<tileset source=\"x.tsx\">: the tile set \"x.tsx\" is kept in a file of its own, "
-               "which import does not read yet";
-        QTest::newRow("TMX, a second one in a file of its own")
-            << TiledFormat::Tmx << kTileSetTmx + "<tileset firstgid=\"2\" source=\"y.tsx\"/>"
-            << "<tileset source=\"y.tsx\">: a second tile set";
-        QTest::newRow("TMX, none") << TiledFormat::Tmx << QByteArray() << "<map>: no tile set";
+            << "1 x.tsx - 0";
+        QTest::newRow("TMX, a picture cut, then a file of its own")
+            << TiledFormat::Tmx
+            << QByteArray("<tileset firstgid=\"1\" name=\"s\" tilewidth=\"8\" tileheight=\"8\" "
+                          "margin=\"1\" spacing=\"2\" columns=\"3\" tilecount=\"9\"><image "
+                          "source=\"a.png\" width=\"30\" height=\"30\"/></tileset><tileset "
+                          "firstgid=\"10\" source=\"y.tsx\"/>")
+            << "1 s a.png 0; 10 y.tsx - 0";
+        QTest::newRow("TMX, a picture a tile")
+            << TiledFormat::Tmx
+            << QByteArray("<tileset firstgid=\"5\" name=\"c\" tilewidth=\"8\" tileheight=\"8\" "
+                          "tilecount=\"2\" columns=\"0\"><tile id=\"0\"><image source=\"a.png\" "
+                          "width=\"8\" height=\"8\"/></tile><tile id=\"7\"><image "
+                          "source=\"b.png\" width=\"8\" height=\"8\"/></tile></tileset>")
+            << "5 c - 2";
+        QTest::newRow("TMX, none") << TiledFormat::Tmx << QByteArray() << "";
         QTest::newRow("TMJ, in a file of its own")
             << TiledFormat::Tmj << QByteArray("[{\"firstgid\":1,\"source\":\"x.tsj\"}]")
-            << "tilesets[0]: the tile set \"x.tsj\" is kept in a file of its own";
-        QTest::newRow("TMJ, none") << TiledFormat::Tmj << QByteArray() << "tilesets: no tile set";
-        QTest::newRow("TMJ, an empty list")
-            << TiledFormat::Tmj << QByteArray("[]") << "tilesets: no tile set";
+            << "1 x.tsj - 0";
+        QTest::newRow("TMJ, a picture a tile, then a picture cut")
+            << TiledFormat::Tmj
+            << QByteArray("[{\"firstgid\":1,\"name\":\"c\",\"tiles\":[{\"id\":3,\"image\":"
+                          "\"b.png\"}]},{\"firstgid\":9,\"name\":\"s\",\"image\":\"a.png\","
+                          "\"tilewidth\":8,\"tileheight\":8}]")
+            << "1 c - 1; 9 s a.png 0";
+        QTest::newRow("TMJ, none") << TiledFormat::Tmj << QByteArray() << "";
     }
 
-    // The map's tile set is held in the map: one in a file of its own is
-    // refused by its name, and a map without one is refused.
+    // The tile sets are kept as the map gives them, in its order; one in a
+    // file of its own by its file (read by resolveTiledTileSets).
     void tileSets() {
         QFETCH(TiledFormat, format);
         QFETCH(QByteArray, tileSets);
-        QFETCH(QString, refusal);
+        QFETCH(QString, read);
         const QByteArray layer = format == TiledFormat::Tmx
                                      ? QByteArray("<data encoding=\"csv\">1,1,1,1,1,1</data>")
                                      : QByteArray("[1, 1, 1, 1, 1, 1]");
         TiledMapIn in;
         const Status st =
             readTiledMapBytes(smallDoc(format, layer, 3, 2, tileSets), format, "in", in);
-        QVERIFY(!st.ok());
-        QVERIFY2(st.message.startsWith(refusal), qPrintable(st.describe()));
+        QVERIFY2(st.ok(), qPrintable(st.describe()));
+        QStringList got;
+        for (const TiledMapIn::TileSet& s : in.tileSets)
+            got << QStringLiteral("%1 %2 %3 %4")
+                       .arg(s.firstGid)
+                       .arg(s.source.isEmpty() ? s.name : s.source)
+                       .arg(s.image.isEmpty() ? QStringLiteral("-") : s.image)
+                       .arg(s.tiles.size());
+        QCOMPARE(got.join("; "), read);
     }
 
     // Objects past the most a map holds are refused as they come.

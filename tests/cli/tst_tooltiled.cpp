@@ -20,6 +20,7 @@ namespace {
 struct TiledRun {
     int status = -1;
     QString err;
+    QString out;
 };
 
 // varno-tool as a process.
@@ -30,6 +31,7 @@ TiledRun tiledTool(const QStringList& args) {
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return run;
     run.status = p.exitCode();
     run.err = QString::fromUtf8(p.readAllStandardError());
+    run.out = QString::fromUtf8(p.readAllStandardOutput());
     return run;
 }
 
@@ -229,59 +231,30 @@ private slots:
         QTest::addColumn<QString>("refusal"); // after "FILE:LINE: "
         QTest::newRow("second tile layer")
             << QByteArray(" <objectgroup")
-            << QByteArray(" <layer id=\"3\" name=\"Decor\" width=\"30\" height=\"20\"/>\n"
-                          " <objectgroup")
-            << "<layer name=\"Decor\">: a second tile layer: the map has one";
-        QTest::newRow("flipped tile")
-            << QByteArray("<data encoding=\"csv\">\n1,")
-            << QByteArray("<data encoding=\"csv\">\n2147483649,")
-            << "<data encoding=\"csv\">: cell 0 (column 0, row 0): a flipped or turned tile "
-               "(gid 2147483649)";
+            << " <layer id=\"3\" name=\"Decor\" width=\"30\" height=\"20\"><data "
+               "encoding=\"csv\">" +
+                   QByteArray("1,").repeated(599) + "1</data></layer>\n <objectgroup"
+            << "<layer name=\"Decor\">: 2 tile layers (\"Tiles\", \"Decor\"): take one with "
+               "--layer NAME, or the topmost tile of the visible ones with --flatten";
         QTest::newRow("gid past 256")
             << QByteArray("<data encoding=\"csv\">\n1,2,")
             << QByteArray("<data encoding=\"csv\">\n1,257,")
-            << "<data encoding=\"csv\">: cell 1 (column 1, row 0): gid 257 is past 256";
-        QTest::newRow("empty cell")
-            << QByteArray("<data encoding=\"csv\">\n1,")
-            << QByteArray("<data encoding=\"csv\">\n0,")
-            << "<data encoding=\"csv\">: cell 0 (column 0, row 0): an empty cell";
+            << "gid 257 is past 256: a cell holds tile 0 to 255 (gid 1 to 256); give "
+               "--match-tiles or --new-tile-set NAME.tsf";
         QTest::newRow("unknown class")
             << QByteArray("type=\"door\"") << QByteArray("type=\"dragon\"")
-            << "<object id=\"2\">: unknown class \"dragon\"";
+            << "<object id=\"2\">: objects of types that name no entie of the entie set: "
+               "\"dragon\" (1); map them with --entie-for TYPE=ENTIE or leave them out with "
+               "--skip-unknown";
         QTest::newRow("type and class differ")
             << QByteArray("type=\"door\"") << QByteArray("type=\"door\" class=\"lamp\"")
             << "<object id=\"2\">: type \"door\" and class \"lamp\" differ";
         QTest::newRow("compressed") << QByteArray("<data encoding=\"csv\">")
                                     << QByteArray("<data encoding=\"base64\" compression=\"zlib\">")
-                                    << "<data encoding=\"base64\">: compressed tile data (zlib)";
+                                    << "<data encoding=\"base64\">: not Base64 text";
         QTest::newRow("isometric")
             << QByteArray("orientation=\"orthogonal\"") << QByteArray("orientation=\"isometric\"")
             << "<map>: a map of orientation \"isometric\"";
-        QTest::newRow("infinite") << QByteArray("infinite=\"0\"") << QByteArray("infinite=\"1\"")
-                                  << "<map>: an infinite map";
-        QTest::newRow("second tile set")
-            << QByteArray(" <layer id=\"1\"")
-            << QByteArray(" <tileset firstgid=\"300\" name=\"more\"/>\n <layer id=\"1\"")
-            << "<tileset name=\"more\">: a second tile set";
-        QTest::newRow("ellipse")
-            << QByteArray("type=\"door\" x=\"160\" y=\"416\" width=\"32\" height=\"32\">")
-            << QByteArray("type=\"door\" x=\"160\" y=\"416\" width=\"32\" height=\"32\">"
-                          "<ellipse/>")
-            << "<object id=\"2\">: an ellipse: only rectangles carry objects";
-        QTest::newRow("turned") << QByteArray("type=\"door\"")
-                                << QByteArray("type=\"door\" rotation=\"90\"")
-                                << "<object id=\"2\">: an object turned by 90 degrees";
-        QTest::newRow("named object")
-            << QByteArray("type=\"door\"") << QByteArray("type=\"door\" name=\"x\"")
-            << "<object id=\"2\">: an object named \"x\"";
-        QTest::newRow("image layer")
-            << QByteArray(" <objectgroup")
-            << QByteArray(" <imagelayer id=\"4\" name=\"sky\"/>\n <objectgroup")
-            << "<imagelayer name=\"sky\">: an image layer";
-        QTest::newRow("unknown map property")
-            << QByteArray("<properties>")
-            << QByteArray("<properties><property name=\"music\" value=\"x\"/>")
-            << "<property name=\"music\">: a map property \"music\", which the map cannot carry";
         QTest::newRow("property the entie lacks")
             << QByteArray("<property name=\"varno_id\" value=\"house_door\"/>")
             << QByteArray("<property name=\"varno_id\" value=\"house_door\"/><property "
@@ -317,11 +290,6 @@ private slots:
             << QByteArray("<data encoding=\"csv\">\n1,")
             << QByteArray("<data encoding=\"csv\">\n 1e3,")
             << "<data encoding=\"csv\">: cell 0 (column 0, row 0): gid \"1e3\" has an exponent";
-        QTest::newRow("tile set in a file of its own")
-            << QByteArray("<tileset firstgid=\"1\"")
-            << QByteArray("<tileset firstgid=\"1\" source=\"standart.tsx\"")
-            << "<tileset source=\"standart.tsx\">: the tile set \"standart.tsx\" is kept in a file "
-               "of its own, which import does not read yet";
         QTest::newRow("200,000 attributes")
             << QByteArray("<map version=\"1.8\"") << "<map version=\"1.8\"" + manyAttributes(200000)
             << QStringLiteral("<map>: more than %1 attributes in one element")
@@ -351,8 +319,9 @@ private slots:
         const QString out = dir.filePath("v.map");
         const TiledRun run = tiledTool({"--appdir", kTiledSample, "import", in, out});
         QCOMPARE(run.status, 2);
+        // A refusal of the tiles as a whole names no line.
         QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(in) +
-                                    ":\\d+: " + QRegularExpression::escape(refusal))
+                                    "(:\\d+)?: " + QRegularExpression::escape(refusal))
                      .match(run.err)
                      .hasMatch(),
                  qPrintable(run.err));
@@ -396,44 +365,141 @@ private slots:
         QVERIFY(contentOf(out) == contentOf(kVillage));
     }
 
+    void importedWithLosses_data() {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("summary"); // in the line on standard output
+        QTest::addColumn<QString>("warning"); // after "FILE:LINE: "; empty: nothing lost
+        QTest::newRow("flipped tile")
+            << QByteArray("<data encoding=\"csv\">\n1,")
+            << QByteArray("<data encoding=\"csv\">\n2147483649,")
+            << "lost: 1 flipped or turned tiles (the flip dropped)"
+            << "<layer name=\"Tiles\">: warning: 1 flipped or turned tiles";
+        QTest::newRow("empty cells")
+            << QByteArray("<data encoding=\"csv\">\n1,2,")
+            << QByteArray("<data encoding=\"csv\">\n0,0,") << "600 cells (2 empty, as tile 0)"
+            << "";
+        QTest::newRow("a second tile set, unused")
+            << QByteArray(" <layer id=\"1\"")
+            << QByteArray(" <tileset firstgid=\"300\" name=\"more\"/>\n <layer id=\"1\"")
+            << "lost: nothing"
+            << "";
+        QTest::newRow("ellipse")
+            << QByteArray("type=\"door\" x=\"160\" y=\"416\" width=\"32\" height=\"32\">")
+            << QByteArray("type=\"door\" x=\"160\" y=\"416\" width=\"32\" height=\"32\">"
+                          "<ellipse/>")
+            << "1 objects of other shapes than a rectangle"
+            << "<object id=\"2\">: warning: 1 objects of other shapes";
+        QTest::newRow("turned") << QByteArray("type=\"door\"")
+                                << QByteArray("type=\"door\" rotation=\"90\"")
+                                << "1 object rotations"
+                                << "<object id=\"2\">: warning: 1 object rotations";
+        QTest::newRow("image layer")
+            << QByteArray(" <objectgroup")
+            << QByteArray(" <imagelayer id=\"4\" name=\"sky\"/>\n <objectgroup") << "1 image layers"
+            << "<imagelayer name=\"sky\">: warning: 1 image layers";
+        QTest::newRow("custom map property")
+            << QByteArray("<properties>")
+            << QByteArray("<properties><property name=\"music\" value=\"x\"/>")
+            << "1 custom map properties"
+            << "<property name=\"music\">: warning: 1 custom map properties";
+        QTest::newRow("custom object property")
+            << QByteArray("<property name=\"varno_id\" value=\"house_door\"/>")
+            << QByteArray("<property name=\"varno_id\" value=\"house_door\"/><property "
+                          "name=\"loot\" value=\"gold\"/>")
+            << "1 object properties that are no discription or field"
+            << "<property name=\"loot\">: warning: 1 object properties";
+        QTest::newRow("custom class property")
+            << QByteArray("<property name=\"varno_id\" value=\"house_door\"/>")
+            << QByteArray("<property name=\"varno_id\" value=\"house_door\"/><property "
+                          "name=\"stats\" type=\"class\" propertytype=\"Stats\"><properties>"
+                          "<property name=\"hp\" type=\"int\" value=\"3\"/></properties>"
+                          "</property>")
+            << "1 object properties that are no discription or field"
+            << "<property name=\"stats\">: warning: 1 object properties";
+        QTest::newRow("parallax, tint and opacity")
+            << QByteArray("<layer id=\"1\" name=\"Tiles\"")
+            << QByteArray("<layer id=\"1\" name=\"Tiles\" parallaxx=\"0.5\" "
+                          "tintcolor=\"#ff0000\" opacity=\"0.5\"")
+            << "1 layer parallax factors, 1 layer tints, 1 layer opacities"
+            << "<layer name=\"Tiles\">: warning: 1 layer parallax factors";
+    }
+
+    // What the map cannot carry is a warning naming each kind once, with
+    // its first place, and the summary counts it; --strict refuses it and
+    // writes nothing.
+    void importedWithLosses() {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, summary);
+        QFETCH(QString, warning);
+        QTemporaryDir dir;
+        const QString in = dir.filePath("v.tmx");
+        QCOMPARE(tiledTool({"export", kVillage, in}).status, 0);
+        QByteArray bytes = contentOf(in);
+        const qsizetype at = bytes.indexOf(from);
+        QVERIFY2(at >= 0, from.constData());
+        bytes.replace(at, from.size(), to);
+        QVERIFY(writeTiledFile(in, bytes));
+        const QString out = dir.filePath("v.map");
+        for (const bool strict : {false, true}) {
+            QStringList args{"--appdir", kTiledSample, "import", in, out};
+            if (strict) args << "--strict";
+            const TiledRun run = tiledTool(args);
+            const QRegularExpression warned("^" + QRegularExpression::escape(in) +
+                                                ":\\d+: " + QRegularExpression::escape(warning),
+                                            QRegularExpression::MultilineOption);
+            if (strict && !warning.isEmpty()) {
+                QCOMPARE(run.status, 2);
+                QVERIFY(!QFileInfo::exists(out));
+                warning.remove("warning: ");
+                QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(in) +
+                                            ":\\d+: " + QRegularExpression::escape(warning))
+                             .match(run.err)
+                             .hasMatch(),
+                         qPrintable(run.err));
+                continue;
+            }
+            QVERIFY2(run.status == 0, qPrintable(run.err));
+            QVERIFY2(run.out.startsWith(out + ": imported ") && run.out.contains(summary),
+                     qPrintable(run.out));
+            QVERIFY2(warning.isEmpty() ? run.err.isEmpty() : warned.match(run.err).hasMatch(),
+                     qPrintable(run.err));
+            QVERIFY(QFile::remove(out));
+        }
+    }
+
     void refusedTmj_data() {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QString>("refusal"); // after "FILE: "
         const QJsonObject layer{{"type", "tilelayer"}, {"width", 30}, {"height", 20}};
+        QJsonObject second = layer;
+        second["name"] = "Decor";
+        second["data"] = QJsonArray::fromVariantList(QVariantList(600, 1));
         QTest::newRow("second tile layer")
-            << QStringList{"layers", "2"} << QJsonValue(layer) << "layers[2]: a second tile layer";
-        QTest::newRow("flipped tile")
-            << QStringList{"layers", "0", "data", "5"} << QJsonValue(qint64(0x40000001))
-            << "layers[0].data[5]: cell 5 (column 5, row 0): a flipped or turned tile";
+            << QStringList{"layers", "2"} << QJsonValue(second)
+            << "layers[2]: 2 tile layers (\"Tiles\", \"Decor\"): take one with --layer NAME";
         QTest::newRow("gid past 256") << QStringList{"layers", "0", "data", "31"} << QJsonValue(300)
-                                      << "layers[0].data[31]: cell 31 (column 1, row 1): gid 300 "
-                                         "is past 256";
+                                      << "gid 300 is past 256: a cell holds tile 0 to 255";
         QTest::newRow("unknown class")
             << QStringList{"layers", "1", "objects", "3", "type"} << QJsonValue("dragon")
-            << "layers[1].objects[3]: unknown class \"dragon\"";
+            << "layers[1].objects[3]: objects of types that name no entie of the entie set: "
+               "\"dragon\" (1)";
         QTest::newRow("unknown class in class")
             << QStringList{"layers", "1", "objects", "3", "class"} << QJsonValue("dragon")
             << "layers[1].objects[3]: type";
-        QTest::newRow("point") << QStringList{"layers", "1", "objects", "0", "point"}
-                               << QJsonValue(true)
-                               << "layers[1].objects[0]: a point: only rectangles carry objects";
         QTest::newRow("compressed")
             << QStringList{"layers", "0", "compression"} << QJsonValue("gzip")
-            << "layers[0].compression: compressed tile data (gzip)";
-        QTest::newRow("group layer")
-            << QStringList{"layers", "2"} << QJsonValue(QJsonObject{{"type", "group"}})
-            << "layers[2]: a group layer";
+            << "layers[0].compression: tile data as an array with a compression";
         QTest::newRow("wrong type")
             << QStringList{"layers", "1", "objects", "2", "x"} << QJsonValue("12")
             << "layers[1].objects[2].x: expected a number";
         QTest::newRow("class property")
             << QStringList{"layers", "1", "objects", "0", "properties", "0", "type"}
-            << QJsonValue("class") << "layers[1].objects[0].properties[0]: a class property";
-        QTest::newRow("layer property")
-            << QStringList{"layers", "0", "properties"}
-            << QJsonValue(QJsonArray{QJsonObject{{"name", "a"}, {"value", "b"}}})
-            << "layers[0].properties[0]: a property of a layer";
+            << QJsonValue("class")
+            << "layers[1].objects[0].properties[0]: expected a string property, found one of type "
+               "class";
         QTest::newRow("gid a fraction")
             << QStringList{"layers", "0", "data", "5"} << QJsonValue(1.5)
             << "layers[0].data[5]: cell 5 (column 5, row 0): gid 1.5 is a fraction: a gid is a "
@@ -444,12 +510,9 @@ private slots:
         QTest::newRow("gid as a text")
             << QStringList{"layers", "0", "data", "5"} << QJsonValue("0x1")
             << "layers[0].data[5]: expected a gid, a whole number from 0, found the text \"0x1\"";
-        QTest::newRow("tile set in a file of its own")
-            << QStringList{"tilesets", "0", "source"} << QJsonValue("standart.tsj")
-            << "tilesets[0]: the tile set \"standart.tsj\" is kept in a file of its own, which "
-               "import does not read yet";
         QTest::newRow("no tile set")
-            << QStringList{"tilesets"} << QJsonValue(QJsonArray()) << "tilesets: no tile set";
+            << QStringList{"tilesets"} << QJsonValue(QJsonArray())
+            << "14 tiles without a picture: gid 1 belongs to no tile set of the map";
     }
 
     void refusedTmj() {

@@ -4,7 +4,9 @@
 #include "core/map/mapfile.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -16,10 +18,12 @@ struct MapObj;
 
 // A map in the formats of the Tiled map editor, which game engines and
 // their importers read: TMX (XML) and TMJ (JSON). Only what those formats
-// document is written, and only a map of the shape written here is read
-// back: one orthogonal tile layer (gid = tile index + 1) over one image
-// collection tile set, and one object layer of rectangles whose type names
-// an entie, with the object's fields and discription values as properties.
+// document is written: one orthogonal tile layer (gid = tile index + 1)
+// over one image collection tile set, and one object layer of rectangles
+// named by their ID whose type names an entie, with the object's fields and
+// discription values as properties. What is read back is any orthogonal
+// map Tiled writes: its tile layers, tile sets and object layers, with
+// what the map cannot carry counted.
 
 enum class TiledFormat { Tmx, Tmj };
 
@@ -86,32 +90,86 @@ inline constexpr qint64 kMaxTiledFileBytes = 256ll * 1024 * 1024;
 // is refused before the XML reader sees it.
 inline constexpr int kMaxTmxAttributes = 1000;
 
-// A Tiled map file read and checked for the shape export writes, its
-// objects not yet matched with an entie set.
+// A Tiled map file as read, before its tiles are matched with a tile set
+// and its objects with an entie set: its layers' raw gids, its tile sets
+// (an external one only named until resolveTiledTileSets reads it), its
+// objects from every object layer, and what the map cannot carry, counted.
+// Where things are is kept as numbers; the text naming an element is made
+// only for a refusal or a warning.
 struct TiledMapIn {
     struct Where {
         int line = 0;    // TMX: the line of the element
         QString element; // TMX: the element ("<object id=\"3\">"); TMJ: its JSON path
     };
     struct Property {
-        Where where;
+        int line = 0;  // TMX: its line
+        int index = 0; // TMJ: its entry in the list
         QString name;
         QString type; // "string" when the file gives none
         QString value;
     };
     struct Object {
-        Where where;
-        QString kind; // its class: `class`, else `type`
+        int line = 0;   // TMX: its line
+        qint64 id = -1; // TMX: its id, -1 when it has none
+        int layer = 0;  // TMJ: the entry of objectLayerPaths
+        int index = 0;  // TMJ: its entry in the layer's objects
+        QString kind;   // its class: `class`, else `type`
+        QString name;
         double x = 0, y = 0, width = 0, height = 0;
         std::vector<Property> properties;
     };
+    // A tile set: a picture a tile (`tiles`), or one picture (`image`) cut
+    // by the tile size, margin, spacing and columns.
+    struct TileSet {
+        Where where;
+        qint64 firstGid = 0;
+        QString source; // an external one: its file as the map names it
+        QString folder; // the folder its pictures are named from
+        QString name;
+        int tileWidth = 0, tileHeight = 0, margin = 0, spacing = 0, columns = 0;
+        qint64 tileCount = 0;
+        QString image;
+        int imageWidth = 0, imageHeight = 0;
+        struct Tile {
+            qint64 id = 0;
+            QString image;
+            int width = 0, height = 0;
+        };
+        std::vector<Tile> tiles;
+    };
+    struct TileLayer {
+        Where where;
+        QString name;
+        bool visible = true;
+        std::vector<uint32_t> gids; // row by row, flip bits included
+    };
+    // What a map cannot carry, each kind counted with its first place.
+    enum Loss {
+        MapProperty,
+        LayerProperty,
+        ObjectProperty,
+        Parallax,
+        Tint,
+        Opacity,
+        ImageLayer,
+        Template,
+        Shape,
+        Rotation,
+        Flip,
+        NameWithoutId,
+        LossKinds
+    };
+    struct Lost {
+        qint64 count = 0;
+        Where first;
+    };
 
     QString file; // the name that problems give for the file
+    TiledFormat format = TiledFormat::Tmx;
     int width = 0;
     int height = 0;
     int tileWidth = 0;
     int tileHeight = 0;
-    std::vector<uint8_t> cells; // row by row, tile indices
     // Set names, name and description from the map's properties; a
     // property that is missing leaves its text empty.
     MapSetNames names;
@@ -121,33 +179,89 @@ struct TiledMapIn {
     // set, name, description).
     unsigned given = 0;
     bool gives(int i) const { return (given >> i) & 1u; }
+    std::vector<TileSet> tileSets;
+    std::vector<TileLayer> tileLayers;
     std::vector<Object> objects;
+    std::vector<QString> objectLayerPaths; // TMJ: each object layer's path
+    Lost lost[LossKinds];
 
     // A refusal at `where`: "FILE:LINE: ELEMENT: reason".
     Status refuse(const Where& where, const QString& reason) const;
+    Where objectWhere(const Object& o) const;
+    // A property of `owner`, or of the map when `owner` is null.
+    Where propertyWhere(const Object* owner, const Property& p) const;
+    // Counts a loss of `kind`; `where` is asked for only at the first.
+    template <typename F> void lose(Loss kind, F&& where, qint64 count = 1) {
+        if (lost[kind].count == 0) lost[kind].first = where();
+        lost[kind].count += count;
+    }
 };
+
+// What each kind of loss is called in warnings and the summary.
+QString tiledLossText(TiledMapIn::Loss kind);
 
 // Reads a Tiled map of `format` from `bytes`; `name` stands for the file in
 // problems. Refused with the element and the reason: what does not parse,
-// and what the map cannot carry (a map that is not orthogonal or is
-// infinite, a second tile layer or object layer, an image or group layer,
-// compressed tile data, a gid that is not a whole decimal number, an empty
-// or flipped cell or a gid past 256, no tile set, a second tile set, one
-// that does not start at gid 1 or one kept in a file of its own, an object
-// that is not a plain rectangle, a property the map does not have; in TMX
-// an element of more than kMaxTmxAttributes attributes and a document type
-// with declarations of its own).
+// and what the map cannot hold (a map that is not orthogonal, a group
+// layer, a layer offset, tile data that does not decode or would unpack
+// past the layer's cells, a gid that is not a whole decimal number, an
+// object of a layer offset, a value of the wrong type; in TMX an element of
+// more than kMaxTmxAttributes attributes and a document type with
+// declarations of its own). An infinite map is assembled from its chunks
+// into their bounding box. What the map cannot carry is counted in `lost`.
 Status readTiledMapBytes(const QByteArray& bytes, TiledFormat format, const QString& name,
                          TiledMapIn& out);
 // The same from the file at `path` (at most kMaxTiledFileBytes).
 Status readTiledMapFile(const QString& path, TiledFormat format, TiledMapIn& out);
 
-// Makes the map of `in` with the entie set its objects' classes name:
-// size, cells, name, description and objects (positions and sizes in
-// hundredths of a cell, rounded). Refused with the element and the reason:
-// a class the set lacks, a property the object's entie does not have, a
-// value of the wrong type or out of range, a text the map file cannot
-// hold, more objects than a map holds.
-Status tiledToMap(const TiledMapIn& in, const EntieSet& enties, MapContent& out);
+// Reads each tile set that `in` keeps in a file of its own (a .tsx, or a
+// .tsj or .json for a TMJ map), named from `mapFolder` as Tiled finds it,
+// and sets each tile set's folder for its pictures. Refused: a file that
+// does not read (exit 1 for the tool: FileNotFound), a tile set file that
+// names another file (itself included), what does not parse.
+Status resolveTiledTileSets(TiledMapIn& in, const QString& mapFolder);
+
+// How the import takes cells and objects.
+struct TiledImportOptions {
+    int emptyTile = 0;                // the tile of an empty cell
+    QString layer;                    // the tile layer taken, when the map has several
+    bool flatten = false;             // the topmost non-empty cell of the visible layers
+    QHash<QString, QString> entieFor; // Tiled type -> entie name
+    bool skipUnknown = false;         // objects whose type names no entie
+};
+
+// What an import took and lost, for its summary.
+struct TiledImportReport {
+    qint64 cells = 0;
+    qint64 emptyCells = 0;
+    int objects = 0;
+    int skipped = 0;
+    QStringList skippedTypes;
+};
+
+// The cells of the map as gids, flips dropped (counted in `in.lost`), 0 for
+// an empty cell: the one tile layer, the layer `options.layer` names, or
+// with `options.flatten` the topmost non-empty cell of the visible layers.
+// Refused with the layer names: several layers and neither option, a
+// layer name the map lacks. The layers' gids are given up (moved or freed).
+Status tiledCells(TiledMapIn& in, const TiledImportOptions& options, std::vector<uint32_t>& gids);
+
+// Makes the map of `in`: size, name, description (each lone LF made
+// CR LF), objects from the entie set, the cells from `gids` through
+// `tileOf` (gid -> tile index; gid 0 takes options.emptyTile). Refused
+// with the element and the reason: types that name no entie (all listed)
+// unless options.skipUnknown, a varno_ field the object's entie does not
+// have, a value of the wrong type or out of range, a text the map file
+// cannot hold, more objects than a map holds. An object's name is its ID
+// where its entie has one (over its varno_id). Properties that are neither
+// fields nor discriptions, rotations and names where the entie has no ID
+// are counted in `in.lost`. Each object's properties are freed once it is
+// made.
+Status tiledToMap(TiledMapIn& in, const std::vector<uint32_t>& gids,
+                  const QHash<uint32_t, uint8_t>& tileOf, const EntieSet& enties,
+                  const TiledImportOptions& options, MapContent& out, TiledImportReport& report);
+// The same for a map in the shape export writes: its one layer, gid - 1 as
+// the tile index (a gid past 256 refused).
+Status tiledToMap(TiledMapIn& in, const EntieSet& enties, MapContent& out);
 
 } // namespace varno

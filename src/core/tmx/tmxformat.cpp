@@ -2,12 +2,15 @@
 
 #include "core/tmx/tiledformats.h"
 
+#include <QBuffer>
+#include <QSet>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 namespace varno::tiled {
@@ -105,6 +108,7 @@ QByteArray writeTmx(const MapOut& map) {
     for (const MapOut::Object& o : map.objects) {
         w.writeStartElement(QStringLiteral("object"));
         w.writeAttribute(QStringLiteral("id"), QString::number(o.id));
+        if (!o.name.isEmpty()) w.writeAttribute(QStringLiteral("name"), o.name);
         w.writeAttribute(QStringLiteral("type"), o.type);
         w.writeAttribute(QStringLiteral("x"), hundredthsText(o.x));
         w.writeAttribute(QStringLiteral("y"), hundredthsText(o.y));
@@ -124,7 +128,7 @@ namespace {
 using Where = TiledMapIn::Where;
 
 // The value of a gid written in decimal digits; past 2^40, 2^40 (any value
-// past 256 is refused alike).
+// past 32 bits is refused alike).
 quint64 gidOf(QStringView digits) {
     quint64 gid = 0;
     for (const QChar d : digits)
@@ -132,16 +136,20 @@ quint64 gidOf(QStringView digits) {
     return gid;
 }
 
-// One read of a TMX file. Every step returns false at the first refusal,
-// which `m_fail` keeps.
+// One read of a TMX file (or of a TSX file: a tile set alone). Every step
+// returns false at the first refusal, which `m_fail` keeps.
 class TmxReader {
 public:
-    TmxReader(const QByteArray& bytes, TiledMapIn& out) : m_r(bytes), m_out(out) {}
+    // The bytes are handed to Qt's reader a block at a time, through a
+    // device: given the whole array, it decodes all of it into one text
+    // first, twice the file's size held while it parses.
+    TmxReader(QIODevice* bytes, TiledMapIn& out) : m_r(bytes), m_out(out) {}
     // A text decoded before: the reader takes it as it is, whatever
     // encoding its XML declaration names.
     TmxReader(const QString& text, TiledMapIn& out) : m_r(text), m_out(out) {}
 
     Status run();
+    Status runTileSet(TiledMapIn::TileSet& set);
 
 private:
     // The element just started, named with the attribute that tells it.
@@ -161,28 +169,42 @@ private:
     }
     // Attributes of the element just started; a missing one takes `def`.
     bool integer(const Where& where, const char* name, qint64 def, qint64& out);
-    bool real(const Where& where, const char* name, double& out);
+    bool real(const Where& where, const char* name, double& out, double def = 0);
     QString text(const char* name) const {
         return m_r.attributes().value(QLatin1String(name)).toString();
     }
     bool has(const char* name) const { return m_r.attributes().hasAttribute(QLatin1String(name)); }
+    // The element as a place, made only when it is needed: its line now.
+    auto later(const char* attribute = nullptr) {
+        return [w = here(attribute)] { return w; };
+    }
 
     bool readMap();
+    bool readLayers(bool visible, bool isMap);
     bool readProperties(std::vector<TiledMapIn::Property>& out);
-    // A layer's properties: none may be given.
-    bool noProperties();
-    bool readTileLayer();
-    bool readData();
-    bool takeGids(const Where& where, const QString& text, bool csv);
+    // A layer's properties and look: what the map cannot carry is counted.
+    bool layerLook(const Where& where, bool& visible);
+    bool layerProperties();
+    bool readTileSet(TiledMapIn::TileSet& set);
+    bool readTileLayer(bool visible);
+    bool readData(const QString& encoding, const QString& compression, std::vector<uint32_t>& gids,
+                  qint64 cells);
+    bool readChunk(const QString& encoding, const QString& compression,
+                   std::vector<tiled::Chunks::Chunk>& chunks);
+    bool takeCsv(const std::function<Where()>& where, const QString& text, qint64 cells,
+                 std::vector<uint32_t>& gids);
     bool readObjectLayer();
     bool readObject();
 
     QXmlStreamReader m_r;
     TiledMapIn& m_out;
     Status m_fail;
-    int m_tileSets = 0;
-    int m_tileLayers = 0;
-    int m_objectLayers = 0;
+    bool m_infinite = false;
+    bool m_tileSetFile = false; // reading a tile set file
+    qint64 m_cellsHeld = 0;     // by the tile layers read
+    tiled::Chunks m_chunks;
+    // Property names and values met before, shared rather than kept again.
+    QSet<QString> m_names;
 };
 
 bool TmxReader::integer(const Where& where, const char* name, qint64 def, qint64& out) {
@@ -196,8 +218,8 @@ bool TmxReader::integer(const Where& where, const char* name, qint64 def, qint64
            refuse(where, QStringLiteral("%1: expected a whole number").arg(QLatin1String(name)));
 }
 
-bool TmxReader::real(const Where& where, const char* name, double& out) {
-    out = 0;
+bool TmxReader::real(const Where& where, const char* name, double& out, double def) {
+    out = def;
     if (!has(name)) return true;
     bool ok = false;
     out = m_r.attributes().value(QLatin1String(name)).toDouble(&ok);
@@ -218,6 +240,21 @@ Status TmxReader::run() {
     return m_fail;
 }
 
+Status TmxReader::runTileSet(TiledMapIn::TileSet& set) {
+    if (!m_r.readNextStartElement() || m_r.name() != QLatin1String("tileset")) {
+        if (!m_r.hasError())
+            refuse({int(m_r.lineNumber()), {}},
+                   QStringLiteral("not a TSX tile set (expected <tileset>)"));
+    } else {
+        m_tileSetFile = true;
+        readTileSet(set);
+    }
+    if (m_fail.ok() && m_r.hasError())
+        refuse({int(m_r.lineNumber()), {}},
+               QStringLiteral("not well-formed XML: %1").arg(m_r.errorString()));
+    return m_fail;
+}
+
 bool TmxReader::readMap() {
     const Where where = here();
     qint64 width = 0, height = 0, tileWidth = 0, tileHeight = 0, infinite = 0;
@@ -229,47 +266,83 @@ bool TmxReader::readMap() {
             checkMapShape(text("orientation"), infinite != 0, width, height, tileWidth, tileHeight);
         !why.isEmpty())
         return refuse(where, why);
-    m_out.width = int(width);
-    m_out.height = int(height);
+    m_infinite = infinite != 0;
+    m_out.width = m_infinite ? 0 : int(width);
+    m_out.height = m_infinite ? 0 : int(height);
     m_out.tileWidth = int(tileWidth);
     m_out.tileHeight = int(tileHeight);
+    if (!readLayers(true, true)) return false;
+    if (m_infinite)
+        if (const QString why = assembleChunks(m_chunks, m_out); !why.isEmpty())
+            return refuse(where, why);
+    return true;
+}
+
+// The map's children, or a group layer's.
+bool TmxReader::readLayers(bool visible, bool isMap) {
     bool hadProperties = false;
     while (m_r.readNextStartElement()) {
         const QStringView name = m_r.name();
-        if (name == QLatin1String("properties")) {
+        if (name == QLatin1String("properties") && !isMap) {
+            if (!layerProperties()) return false;
+        } else if (name == QLatin1String("properties")) {
             if (hadProperties) return refuse(here(), QStringLiteral("a second <properties>"));
             hadProperties = true;
             std::vector<TiledMapIn::Property> list;
             if (!readProperties(list)) return false;
             for (const TiledMapIn::Property& p : list)
                 if (const QString why = takeMapProperty(p, m_out); !why.isEmpty())
-                    return refuse(p.where, why);
+                    return refuse(m_out.propertyWhere(nullptr, p), why);
         } else if (name == QLatin1String("tileset")) {
-            const Where at = here(has("source") ? "source" : "name");
-            qint64 firstGid = 0;
-            if (!integer(at, "firstgid", 0, firstGid)) return false;
-            if (const QString why = checkTileSet(m_tileSets++, firstGid, text("source"));
-                !why.isEmpty())
-                return refuse(at, why);
-            m_r.skipCurrentElement();
+            TiledMapIn::TileSet set;
+            if (!readTileSet(set)) return false;
+            m_out.tileSets.push_back(std::move(set));
         } else if (name == QLatin1String("layer")) {
-            if (!readTileLayer()) return false;
+            if (!readTileLayer(visible)) return false;
         } else if (name == QLatin1String("objectgroup")) {
             if (!readObjectLayer()) return false;
         } else if (name == QLatin1String("imagelayer")) {
-            return refuse(here("name"),
-                          QStringLiteral("an image layer, which the map cannot carry"));
+            m_out.lose(TiledMapIn::ImageLayer, later("name"));
+            m_r.skipCurrentElement();
         } else if (name == QLatin1String("group")) {
-            return refuse(here("name"),
-                          QStringLiteral("a group layer: the map's layers are not grouped"));
+            const Where at = here("name");
+            bool shown = true;
+            if (!layerLook(at, shown)) return false;
+            if (!readLayers(visible && shown, false)) return false;
         } else {
             m_r.skipCurrentElement();
         }
     }
-    if (m_r.hasError()) return false;
-    if (m_tileLayers == 0)
-        return refuse(where, QStringLiteral("no tile layer: the map needs its cells"));
-    if (m_tileSets == 0) return refuse(where, noTileSet());
+    return !m_r.hasError();
+}
+
+bool TmxReader::layerLook(const Where& where, bool& visible) {
+    double offsetX = 0, offsetY = 0, opacity = 1, parallaxX = 1, parallaxY = 1;
+    qint64 shown = 1;
+    if (!(real(where, "offsetx", offsetX) && real(where, "offsety", offsetY) &&
+          real(where, "opacity", opacity, 1) && real(where, "parallaxx", parallaxX, 1) &&
+          real(where, "parallaxy", parallaxY, 1) && integer(where, "visible", 1, shown)))
+        return false;
+    if (offsetX != 0 || offsetY != 0)
+        return refuse(where, QStringLiteral("a layer offset by %1, %2 pixels: the map's layers lie "
+                                            "on its cells")
+                                 .arg(offsetX)
+                                 .arg(offsetY));
+    auto at = [&] { return where; };
+    if (opacity != 1) m_out.lose(TiledMapIn::Opacity, at);
+    if (parallaxX != 1 || parallaxY != 1) m_out.lose(TiledMapIn::Parallax, at);
+    if (!text("tintcolor").isEmpty()) m_out.lose(TiledMapIn::Tint, at);
+    visible = shown != 0;
+    return true;
+}
+
+bool TmxReader::layerProperties() {
+    std::vector<TiledMapIn::Property> list;
+    if (!readProperties(list)) return false;
+    if (!list.empty())
+        m_out.lose(
+            TiledMapIn::LayerProperty, [&] { return m_out.propertyWhere(nullptr, list.front()); },
+            qint64(list.size()));
     return true;
 }
 
@@ -280,13 +353,28 @@ bool TmxReader::readProperties(std::vector<TiledMapIn::Property>& out) {
             continue;
         }
         TiledMapIn::Property p;
-        p.where = here("name");
-        p.name = text("name");
-        p.type = has("type") ? text("type") : QStringLiteral("string");
-        if (p.type == QLatin1String("class"))
-            return refuse(p.where, QStringLiteral("a class property, which the map cannot carry"));
-        if (has("value")) {
-            p.value = text("value");
+        p.line = int(m_r.lineNumber());
+        p.index = int(out.size());
+        {
+            QString name = text("name");
+            const auto it = m_names.constFind(name);
+            p.name = it != m_names.constEnd() ? *it : *m_names.insert(name);
+        }
+        p.type = propertyType(m_r.attributes().value(QLatin1String("type")));
+        if (p.type == QLatin1String("class")) {
+            // Its members are properties of their own: it is kept without a
+            // value, a loss unless its name wants a text or number.
+            m_r.skipCurrentElement();
+        } else if (has("value")) {
+            const QStringView value = m_r.attributes().value(QLatin1String("value"));
+            // Short values ("0", "1", a name) repeat across objects.
+            if (value.size() <= 8) {
+                QString v = value.toString();
+                const auto it = m_names.constFind(v);
+                p.value = it != m_names.constEnd() ? *it : *m_names.insert(v);
+            } else {
+                p.value = value.toString();
+            }
             m_r.skipCurrentElement();
         } else {
             // A text of several lines is the element's content.
@@ -298,65 +386,174 @@ bool TmxReader::readProperties(std::vector<TiledMapIn::Property>& out) {
     return !m_r.hasError();
 }
 
-bool TmxReader::noProperties() {
-    std::vector<TiledMapIn::Property> list;
-    if (!readProperties(list)) return false;
-    if (!list.empty())
-        return refuse(list.front().where,
-                      QStringLiteral("a property of a layer, which the map cannot carry"));
+bool TmxReader::readTileSet(TiledMapIn::TileSet& set) {
+    set.where = here(has("source") ? "source" : "name");
+    const Where& at = set.where;
+    qint64 tileWidth = 0, tileHeight = 0, margin = 0, spacing = 0, columns = 0;
+    if (!(integer(at, "firstgid", 0, set.firstGid) && integer(at, "tilewidth", 0, tileWidth) &&
+          integer(at, "tileheight", 0, tileHeight) && integer(at, "margin", 0, margin) &&
+          integer(at, "spacing", 0, spacing) && integer(at, "columns", 0, columns) &&
+          integer(at, "tilecount", 0, set.tileCount)))
+        return false;
+    auto fits = [](qint64 v) { return v >= -1 && v <= 1 << 24; };
+    if (!fits(tileWidth) || !fits(tileHeight) || !fits(margin) || !fits(spacing) ||
+        !fits(columns) || !fits(set.tileCount))
+        return refuse(at, QStringLiteral("a tile set's sizes and counts are 0 to 16777216"));
+    set.tileWidth = int(tileWidth), set.tileHeight = int(tileHeight), set.margin = int(margin);
+    set.spacing = int(spacing), set.columns = int(columns);
+    set.source = text("source");
+    set.name = text("name");
+    while (m_r.readNextStartElement()) {
+        const QStringView name = m_r.name();
+        if (name == QLatin1String("image")) {
+            const Where w = here("source");
+            qint64 iw = 0, ih = 0;
+            if (!(integer(w, "width", 0, iw) && integer(w, "height", 0, ih))) return false;
+            if (!fits(iw) || !fits(ih))
+                return refuse(w, QStringLiteral("a picture's size is 0 to 16777216 pixels"));
+            set.image = text("source");
+            set.imageWidth = int(iw), set.imageHeight = int(ih);
+            m_r.skipCurrentElement();
+        } else if (name == QLatin1String("tile")) {
+            const Where w = here("id");
+            TiledMapIn::TileSet::Tile tile;
+            if (!integer(w, "id", 0, tile.id)) return false;
+            if (tile.id < 0 || tile.id > 0x0FFFFFFF)
+                return refuse(w, QStringLiteral("a tile id of %1").arg(tile.id));
+            while (m_r.readNextStartElement()) {
+                if (m_r.name() == QLatin1String("image")) {
+                    const Where iw = here("source");
+                    qint64 pw = 0, ph = 0;
+                    if (!(integer(iw, "width", 0, pw) && integer(iw, "height", 0, ph)))
+                        return false;
+                    if (!fits(pw) || !fits(ph))
+                        return refuse(iw,
+                                      QStringLiteral("a picture's size is 0 to 16777216 pixels"));
+                    tile.image = text("source");
+                    tile.width = int(pw), tile.height = int(ph);
+                }
+                m_r.skipCurrentElement();
+            }
+            if (m_r.hasError()) return false;
+            if (!tile.image.isEmpty()) set.tiles.push_back(std::move(tile));
+        } else {
+            m_r.skipCurrentElement();
+        }
+    }
+    if (m_r.hasError()) return false;
+    // A tile set file's firstgid is the map's, checked there.
+    if (const QString why = checkTileSet(set); !why.isEmpty() && !m_tileSetFile)
+        return refuse(at, why);
     return true;
 }
 
-bool TmxReader::readTileLayer() {
-    const Where where = here("name");
-    if (m_tileLayers++ > 0)
-        return refuse(where, QStringLiteral("a second tile layer: the map has one"));
+bool TmxReader::readTileLayer(bool visible) {
+    TiledMapIn::TileLayer layer;
+    layer.where = here("name");
+    const Where& where = layer.where;
+    layer.name = text("name");
     qint64 width = 0, height = 0;
-    double offsetX = 0, offsetY = 0;
+    bool shown = true;
     if (!(integer(where, "width", 0, width) && integer(where, "height", 0, height) &&
-          real(where, "offsetx", offsetX) && real(where, "offsety", offsetY)))
+          layerLook(where, shown)))
         return false;
-    if (const QString why = checkLayer(m_out, width, height, offsetX, offsetY); !why.isEmpty())
+    layer.visible = visible && shown;
+    if (const QString why = checkLayer(m_out, m_infinite, width, height, 0, 0); !why.isEmpty())
         return refuse(where, why);
+    if (!m_infinite)
+        if (const QString why = holdCells(m_cellsHeld, maxCells(m_out)); !why.isEmpty())
+            return refuse(where, why);
+    std::vector<tiled::Chunks::Chunk> chunks;
     bool hadData = false;
     while (m_r.readNextStartElement()) {
         if (m_r.name() == QLatin1String("properties")) {
-            if (!noProperties()) return false;
+            if (!layerProperties()) return false;
         } else if (m_r.name() == QLatin1String("data")) {
             if (hadData) return refuse(here(), QStringLiteral("a second <data>"));
             hadData = true;
-            if (!readData()) return false;
+            const QString encoding = text("encoding"), compression = text("compression");
+            if (m_infinite) {
+                while (m_r.readNextStartElement()) {
+                    if (m_r.name() != QLatin1String("chunk")) {
+                        m_r.skipCurrentElement();
+                        continue;
+                    }
+                    if (!readChunk(encoding, compression, chunks)) return false;
+                }
+                if (m_r.hasError()) return false;
+            } else if (!readData(encoding, compression, layer.gids, maxCells(m_out))) {
+                return false;
+            }
         } else {
             m_r.skipCurrentElement();
         }
     }
     if (m_r.hasError()) return false;
     if (!hadData) return refuse(where, QStringLiteral("no <data>: the layer has no cells"));
+    m_out.tileLayers.push_back(std::move(layer));
+    if (m_infinite) m_chunks.layers.push_back(std::move(chunks));
     return true;
 }
 
-bool TmxReader::readData() {
-    const Where where = here("encoding");
-    const QString compression = text("compression");
-    if (!compression.isEmpty())
-        return refuse(where, QStringLiteral("compressed tile data (%1): save the layer as CSV or "
-                                            "uncompressed Base64")
-                                 .arg(compression.left(20)));
-    const QString encoding = text("encoding");
-    m_out.cells.clear();
+// A chunk of an infinite map: its place and size, then its data as the
+// layer's <data> encodes it.
+bool TmxReader::readChunk(const QString& encoding, const QString& compression,
+                          std::vector<tiled::Chunks::Chunk>& chunks) {
+    const Where where = here();
+    tiled::Chunks::Chunk c;
+    if (!(integer(where, "x", 0, c.x) && integer(where, "y", 0, c.y) &&
+          integer(where, "width", 0, c.width) && integer(where, "height", 0, c.height)))
+        return false;
+    if (c.width < 1 || c.height < 1 || c.width > 32768 || c.height > 32768 ||
+        std::abs(c.x) > (1 << 30) || std::abs(c.y) > (1 << 30))
+        return refuse(where, QStringLiteral("a chunk of %1 x %2 cells at %3, %4")
+                                 .arg(c.width)
+                                 .arg(c.height)
+                                 .arg(c.x)
+                                 .arg(c.y));
+    if (const QString why = holdCells(m_chunks.cells, c.width * c.height); !why.isEmpty())
+        return refuse(where, why);
+    if (!readData(encoding, compression, c.gids, c.width * c.height)) return false;
+    chunks.push_back(std::move(c));
+    return true;
+}
+
+// The cells of the <data> element or <chunk> just started, encoded as the
+// layer's <data> says.
+bool TmxReader::readData(const QString& encoding, const QString& compression,
+                         std::vector<uint32_t>& gids, qint64 cells) {
+    // The element as a place, made for a refusal only: an infinite map has
+    // thousands of chunks.
+    const int line = int(m_r.lineNumber());
+    const bool chunk = m_r.name() == QLatin1String("chunk");
+    auto where = [&] {
+        if (chunk) return Where{line, QStringLiteral("<chunk>")};
+        return Where{line, encoding.isEmpty()
+                               ? QStringLiteral("<data>")
+                               : QStringLiteral("<data encoding=\"%1\">").arg(encoding.left(80))};
+    };
+    gids.clear();
     if (encoding == QLatin1String("csv") || encoding == QLatin1String("base64")) {
         const QString content = m_r.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (m_r.hasError()) return false;
-        if (!takeGids(where, content, encoding == QLatin1String("csv"))) return false;
+        if (encoding == QLatin1String("base64")) {
+            if (const QString why =
+                    decodeBase64Gids(QByteArray(content.toLatin1()), compression, cells, gids);
+                !why.isEmpty())
+                return refuse(where(), why);
+        } else {
+            if (!compression.isEmpty())
+                return refuse(where(), QStringLiteral("CSV tile data with a compression"));
+            if (!takeCsv(where, content, cells, gids)) return false;
+        }
     } else if (encoding.isEmpty()) {
-        // A <tile gid="N"/> a cell.
+        // A <tile gid="N"/> a cell; a missing gid is an empty cell.
         while (m_r.readNextStartElement()) {
             if (m_r.name() != QLatin1String("tile")) {
                 m_r.skipCurrentElement();
                 continue;
             }
             const Where at = here();
-            // A missing gid is an empty cell.
             quint64 gid = 0;
             if (has("gid")) {
                 const QStringView digits = m_r.attributes().value(QLatin1String("gid")).trimmed();
@@ -364,62 +561,37 @@ bool TmxReader::readData() {
                     return refuse(at, why);
                 gid = gidOf(digits);
             }
-            if (qint64(m_out.cells.size()) >= maxCells(m_out))
-                return refuse(
-                    at, QStringLiteral("more than the layer's %1 cells").arg(maxCells(m_out)));
-            uint8_t tile = 0;
-            if (const QString why = takeGid(gid, tile); !why.isEmpty()) return refuse(at, why);
-            m_out.cells.push_back(tile);
+            if (qint64(gids.size()) >= cells)
+                return refuse(at, QStringLiteral("more than the layer's %1 cells").arg(cells));
+            if (const QString why = checkGid(gid); !why.isEmpty()) return refuse(at, why);
+            gids.push_back(uint32_t(gid));
             m_r.skipCurrentElement();
         }
         if (m_r.hasError()) return false;
     } else {
         return refuse(
-            where,
+            where(),
             QStringLiteral("an encoding \"%1\": expected csv or base64").arg(encoding.left(20)));
     }
-    if (qint64(m_out.cells.size()) != maxCells(m_out))
-        return refuse(where, QStringLiteral("%1 cells in a layer of %2")
-                                 .arg(m_out.cells.size())
-                                 .arg(maxCells(m_out)));
+    if (qint64(gids.size()) != cells)
+        return refuse(where(),
+                      QStringLiteral("%1 cells in a layer of %2").arg(gids.size()).arg(cells));
     return true;
 }
 
-bool TmxReader::takeGids(const Where& where, const QString& text, bool csv) {
-    const qint64 cells = maxCells(m_out);
+bool TmxReader::takeCsv(const std::function<Where()>& where, const QString& text, qint64 cells,
+                        std::vector<uint32_t>& gids) {
+    const int width = m_infinite ? 0 : m_out.width;
     auto cellRefused = [&](qint64 index, const QString& why) {
-        return refuse(where, QStringLiteral("cell %1 (column %2, row %3): %4")
-                                 .arg(index)
-                                 .arg(index % m_out.width)
-                                 .arg(index / m_out.width)
-                                 .arg(why));
+        if (width == 0) return refuse(where(), QStringLiteral("cell %1: %2").arg(index).arg(why));
+        return refuse(where(), QStringLiteral("cell %1 (column %2, row %3): %4")
+                                   .arg(index)
+                                   .arg(index % width)
+                                   .arg(index / width)
+                                   .arg(why));
     };
-    auto take = [&](quint64 gid) {
-        const qint64 index = qint64(m_out.cells.size());
-        if (index >= cells)
-            return refuse(where, QStringLiteral("more than the layer's %1 cells").arg(cells));
-        uint8_t tile = 0;
-        if (const QString why = takeGid(gid, tile); !why.isEmpty()) return cellRefused(index, why);
-        m_out.cells.push_back(tile);
-        return true;
-    };
-    if (!csv) {
-        QByteArray encoded = text.toLatin1();
-        encoded.replace(' ', "").replace('\n', "").replace('\r', "").replace('\t', "");
-        // Four bytes a cell: never decode more than the layer holds.
-        if (encoded.size() / 4 * 3 > cells * 4 + 3)
-            return refuse(where, QStringLiteral("more than the layer's %1 cells").arg(cells));
-        const auto decoded =
-            QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded || decoded.decoded.size() % 4 != 0)
-            return refuse(where, QStringLiteral("not Base64 of four bytes a cell"));
-        const auto* b = reinterpret_cast<const uchar*>(decoded.decoded.constData());
-        for (qsizetype i = 0; i + 3 < decoded.decoded.size(); i += 4)
-            if (!take(quint64(b[i]) | quint64(b[i + 1]) << 8 | quint64(b[i + 2]) << 16 |
-                      quint64(b[i + 3]) << 24))
-                return false;
-        return true;
-    }
+    // A gid takes two characters at least: the text bounds what is reserved.
+    gids.reserve(size_t(std::min<qint64>(cells, text.size() / 2 + 1)));
     // Numbers between commas, blanks and line ends around them; a comma may
     // end the last row.
     const QChar* c = text.constData();
@@ -432,35 +604,38 @@ bool TmxReader::takeGids(const Where& where, const QString& text, bool csv) {
         // The gid's text runs to a comma or a blank; anything but digits in
         // it is named as what it is (a fraction, a hexadecimal number).
         const QChar* const start = c;
-        while (c < end && *c != u',' && !blank(*c))
+        quint64 gid = 0;
+        bool digits = true;
+        while (c < end && *c != u',' && !blank(*c)) {
+            const char16_t d = c->unicode();
+            if (d >= u'0' && d <= u'9')
+                gid = std::min<quint64>(gid * 10 + (d - u'0'), quint64(1) << 40);
+            else
+                digits = false;
             ++c;
-        const QStringView digits(start, c);
-        if (const QString why = gidTextProblem(digits); !why.isEmpty())
-            return cellRefused(qint64(m_out.cells.size()), why);
-        if (!take(gidOf(digits))) return false;
+        }
+        if (!digits || c == start)
+            return cellRefused(qint64(gids.size()), gidTextProblem(QStringView(start, c)));
+        if (qint64(gids.size()) >= cells)
+            return refuse(where(), QStringLiteral("more than the layer's %1 cells").arg(cells));
+        if (const QString why = checkGid(gid); !why.isEmpty())
+            return cellRefused(qint64(gids.size()), why);
+        gids.push_back(uint32_t(gid));
         while (c < end && blank(*c))
             ++c;
         if (c == end) return true;
-        if (*c != u',')
-            return cellRefused(qint64(m_out.cells.size()), QStringLiteral("expected a comma"));
+        if (*c != u',') return cellRefused(qint64(gids.size()), QStringLiteral("expected a comma"));
         ++c;
     }
 }
 
 bool TmxReader::readObjectLayer() {
     const Where where = here("name");
-    if (m_objectLayers++ > 0)
-        return refuse(where, QStringLiteral("a second object layer: the map has one"));
-    double offsetX = 0, offsetY = 0;
-    if (!(real(where, "offsetx", offsetX) && real(where, "offsety", offsetY))) return false;
-    if (offsetX != 0 || offsetY != 0)
-        return refuse(where, QStringLiteral("a layer offset by %1, %2 pixels: the map's layers lie "
-                                            "on its cells")
-                                 .arg(offsetX)
-                                 .arg(offsetY));
+    bool shown = true;
+    if (!layerLook(where, shown)) return false;
     while (m_r.readNextStartElement()) {
         if (m_r.name() == QLatin1String("properties")) {
-            if (!noProperties()) return false;
+            if (!layerProperties()) return false;
         } else if (m_r.name() == QLatin1String("object")) {
             if (!readObject()) return false;
         } else {
@@ -472,19 +647,39 @@ bool TmxReader::readObjectLayer() {
 
 bool TmxReader::readObject() {
     TiledMapIn::Object o;
-    o.where = here("id");
+    o.line = int(m_r.lineNumber());
+    {
+        bool ok = false;
+        const qint64 id = m_r.attributes().value(QLatin1String("id")).toLongLong(&ok);
+        o.id = ok && id >= 0 ? id : -1;
+    }
+    auto where = [&] { return m_out.objectWhere(o); };
     // Past the most a map holds, nothing more is kept.
     if (m_out.objects.size() >= 32767)
-        return refuse(o.where, QStringLiteral("more than 32767 objects, the most a map holds"));
+        return refuse(where(), QStringLiteral("more than 32767 objects, the most a map holds"));
     double rotation = 0;
-    if (!(real(o.where, "x", o.x) && real(o.where, "y", o.y) && real(o.where, "width", o.width) &&
-          real(o.where, "height", o.height) && real(o.where, "rotation", rotation)))
-        return false;
-    if (const QString why = checkObject(text("name"), rotation, has("gid"), has("template"));
-        !why.isEmpty())
-        return refuse(o.where, why);
+    // The place is named only for a refusal.
+    const Where none;
+    if (!(real(none, "x", o.x) && real(none, "y", o.y) && real(none, "width", o.width) &&
+          real(none, "height", o.height) && real(none, "rotation", rotation))) {
+        const QString why = m_fail.message;
+        m_fail = Status();
+        return refuse(where(), why);
+    }
+    if (rotation != 0) m_out.lose(TiledMapIn::Rotation, where);
+    if (has("template")) m_out.lose(TiledMapIn::Template, where);
+    // A tile object stands on its bottom-left corner.
+    if (has("gid")) {
+        m_out.lose(TiledMapIn::Shape, where);
+        o.y -= o.height;
+    }
+    o.name = text("name");
     if (const QString why = objectClass(text("type"), text("class"), o.kind); !why.isEmpty())
-        return refuse(o.where, why);
+        return refuse(where(), why);
+    if (const auto it = m_names.constFind(o.kind); it != m_names.constEnd())
+        o.kind = *it;
+    else
+        m_names.insert(o.kind);
     bool hadProperties = false;
     while (m_r.readNextStartElement()) {
         const QStringView name = m_r.name();
@@ -492,11 +687,11 @@ bool TmxReader::readObject() {
             if (hadProperties) return refuse(here(), QStringLiteral("a second <properties>"));
             hadProperties = true;
             if (!readProperties(o.properties)) return false;
-        } else if (name == QLatin1String("ellipse") || name == QLatin1String("point") ||
-                   name == QLatin1String("polygon") || name == QLatin1String("polyline") ||
-                   name == QLatin1String("text")) {
-            return refuse(o.where, otherShape(name.toString()));
         } else {
+            if (name == QLatin1String("ellipse") || name == QLatin1String("point") ||
+                name == QLatin1String("polygon") || name == QLatin1String("polyline") ||
+                name == QLatin1String("text"))
+                m_out.lose(TiledMapIn::Shape, where);
             m_r.skipCurrentElement();
         }
     }
@@ -696,8 +891,26 @@ Status readTmx(const QByteArray& bytes, TiledMapIn& out) {
         TmxReader reader(text.decoded, out);
         return reader.run();
     }
-    TmxReader reader(bytes, out);
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    TmxReader reader(&device, out);
     return reader.run();
+}
+
+Status readTsx(const QByteArray& bytes, TiledMapIn& map, TiledMapIn::TileSet& set) {
+    TmxText text;
+    if (Status st = tmxText(bytes, map, text); !st) return st;
+    if (Status st = checkMarkup(text.utf8, map); !st) return st;
+    if (text.isDecoded) {
+        TmxReader reader(text.decoded, map);
+        return reader.runTileSet(set);
+    }
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    TmxReader reader(&device, map);
+    return reader.runTileSet(set);
 }
 
 } // namespace varno::tiled
