@@ -11,6 +11,7 @@ add_library(varno_tooltext STATIC
   src/cli/toolargs.h src/cli/toolargs.cpp
   src/cli/toolfile.h src/cli/toolfile.cpp
   src/cli/toolcheck.h src/cli/toolcheck.cpp
+  src/cli/checkreport.h src/cli/checkreport.cpp
   src/cli/jsonin.h src/cli/jsonin.cpp
   src/cli/jsontext.h src/cli/jsontext.cpp src/cli/jsonscan.cpp
   src/cli/toolbuild.cpp

@@ -54,12 +54,15 @@ bool readOptions(const Args& args, Args& rest, Kind& kind) {
         if (a == "--no-objects" || a == "--strict" || a == "--sprites" || a == "--no-sprites")
             continue;
         if (a == "--appdir" || a == "--entie-set" || a == "--zoom" || a == "--kind" ||
-            a == "--tile-set" || a == "--sprite-set" || a == "--ino-set" || a == "--jobs") {
+            a == "--tile-set" || a == "--sprite-set" || a == "--ino-set" || a == "--jobs" ||
+            a == "--format") {
             if (i + 1 >= args.size()) return false;
             const std::string_view value = args[++i];
             if (a == "--kind") {
                 kind = kindNamed(value);
                 if (kind == Kind::Unknown) return false;
+            } else if (a == "--format") {
+                if (value != "text" && value != "github" && value != "junit") return false;
             } else if (a == "--jobs" || a == "--zoom") {
                 int number = 0;
                 if (!readNumber(value, number) || (a == "--jobs" && number < 1)) return false;

@@ -6,7 +6,8 @@ varno_add_test_program(tests_cli SOURCES
   cli/tst_toolmerge.cpp
   cli/tst_tiledmap.cpp
   cli/tst_tooltiled.cpp
-  cli/tst_toolcheck.cpp)
+  cli/tst_toolcheck.cpp
+  cli/tst_checkformats.cpp)
 target_link_libraries(tests_cli PRIVATE varno_cli)
 # The tests run the programs of the tool as processes.
 add_dependencies(tests_cli varno-tool varno-tool-text varno-tool-pictures)
