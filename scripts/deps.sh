@@ -3,8 +3,10 @@
 set -e
 # tiled: Tiled's tmxrasterizer draws the maps that varno-tool export writes,
 # for the test that compares it with varno-tool render. git: the merge
-# driver's test merges branches in a temporary repository.
-PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth ccache clang-format git tiled"
+# driver's test merges branches in a temporary repository. dpkg-dev:
+# dpkg-shlibdeps works out the Debian package's dependencies (cpack -G DEB);
+# desktop-file-utils and libxml2-utils check its desktop entry and MIME type.
+PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth ccache clang-format git tiled dpkg-dev desktop-file-utils libxml2-utils"
 missing=""
 for p in $PACKAGES; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

@@ -7,6 +7,7 @@
 #include "editor/session/startsets.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -47,6 +48,10 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varno Map Editor"));
+    // The installed desktop entry and icon (packaging/), for the desktop's
+    // task bar and window list.
+    QGuiApplication::setDesktopFileName(QStringLiteral("varno-mapedit"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("varno-mapedit")));
     // The maps named on the command line (Qt took its own options out).
     const QStringList maps = varno::commandLineMaps(QApplication::arguments());
 
