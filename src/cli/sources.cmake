@@ -25,8 +25,7 @@ add_library(varno_cli STATIC
   src/cli/refcheck.h src/cli/refcheck.cpp
   src/cli/maprender.h src/cli/maprender.cpp
   src/cli/mapcompare.h src/cli/mapcompare.cpp
-  src/cli/tooltiled.h src/cli/tooltiled.cpp
-  src/cli/samplegame.h src/cli/samplegame.cpp)
+  src/cli/tooltiled.h src/cli/tooltiled.cpp)
 target_link_libraries(varno_cli PUBLIC varno_core varno_tooltext)
 
 add_executable(varno-tool-pictures src/cli/picturesmain.cpp)

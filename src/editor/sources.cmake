@@ -71,6 +71,8 @@ target_sources(varno_editor PRIVATE
   src/editor/session/recovery.cpp
   src/editor/session/startsets.cpp
   src/editor/session/startsets.h
+  src/editor/session/gamefolder.cpp
+  src/editor/session/gamefolder.h
   src/editor/session/recovery.h
   src/editor/sprites/spritecommands.cpp
   src/editor/sprites/spritecommands.h

@@ -1,6 +1,5 @@
 #include "core/io/paths.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -11,12 +10,6 @@
 #endif
 
 namespace varno {
-
-QString resolveAppDir() {
-    const QString env = qEnvironmentVariable("VARNO_APPDIR");
-    if (!env.isEmpty()) return QDir(env).absolutePath();
-    return QCoreApplication::applicationDirPath();
-}
 
 namespace {
 

@@ -4,9 +4,6 @@
 
 namespace varno {
 
-// The game folder: VARNO_APPDIR when set, else the executable's folder.
-QString resolveAppDir();
-
 // The sub-folders that make a folder a game folder: maps/ and the folders
 // of the four kinds of set, as gameFolderSubFolders() names them.
 bool isGameFolder(const QString& dir);
