@@ -86,11 +86,13 @@ void ScriptedDialogs::clearRecords() {
     saveDialogs.clear();
     colorDialogs = 0;
     itemLists.clear();
+    folderDialogs.clear();
+    buttonChoices.clear();
 }
 
 int ScriptedDialogs::pendingAnswers() const {
     return int(m_messageAnswers.size() + m_inputAnswers.size() + m_fileAnswers.size() +
-               m_colorAnswers.size() + m_itemAnswers.size());
+               m_colorAnswers.size() + m_itemAnswers.size() + m_buttonAnswers.size());
 }
 
 } // namespace varno
