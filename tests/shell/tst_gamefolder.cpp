@@ -6,6 +6,7 @@
 #include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
 #include "app/shell/recentmaps.h"
+#include "app/tiles/frmtiles.h"
 #include "core/io/paths.h"
 #include "core/samplegame.h"
 #include "editor/session/gamefolder.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,12 +30,15 @@ namespace {
 // sets tell themselves apart, and its map other.map naming it), and a
 // folder that is none, in one temporary folder; an editor on a remembering
 // in its own settings file.
-// Copies the map `from` to `to` with its tile set named `tileSet`.
-bool copyNaming(const QString& from, const QString& to, const QByteArray& tileSet) {
+// Copies the file `from` to `to` with the first `text` replaced by `by`.
+bool copyNaming(const QString& from, const QString& to, const QByteArray& text,
+                const QByteArray& by) {
     QFile in(from), out(to);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
     QByteArray bytes = in.readAll();
-    bytes.replace("\"standart.tsf\"", "\"" + tileSet + "\"");
+    const qsizetype at = bytes.indexOf(text);
+    if (at < 0) return false;
+    bytes.replace(at, text.size(), by);
     return out.write(bytes) == bytes.size();
 }
 
@@ -49,9 +54,12 @@ struct Games {
         b = dir.filePath("b");
         none = dir.filePath("none");
         ok = writeSampleGame(a).ok() && writeSampleGame(b).ok() && QDir().mkpath(none + "/maps") &&
-             QFile::rename(b + "/graph/tilesets/standart.tsf", b + "/graph/tilesets/other.tsf") &&
+             copyNaming(b + "/graph/tilesets/standart.tsf", b + "/graph/tilesets/other.tsf",
+                        "\"Water\"", "\"Lava\"") &&
+             QFile::remove(b + "/graph/tilesets/standart.tsf") &&
              QFile::copy(a + "/maps/village.map", none + "/maps/village.map") &&
-             copyNaming(a + "/maps/village.map", b + "/maps/other.map", "other.tsf");
+             copyNaming(a + "/maps/village.map", b + "/maps/other.map", "\"standart.tsf\"",
+                        "\"other.tsf\"");
         state.appDir = a;
         state.settingsFile = dir.filePath("config/settings.ini");
         frame = std::make_unique<FrmMapEdit>(state, dialogs);
@@ -168,6 +176,14 @@ private slots:
         QCOMPARE(g.state.entiesSet, QString("standart.gef"));
         QVERIFY(!g.state.tileLib.isChanged());
         QVERIFY(g.state.prefabLib.count() > 0);
+        // The library windows show the new sets.
+        auto* groups = g.frame->frmTiles()->findChild<QListWidget*>("LstGroup");
+        QVERIFY(groups);
+        QStringList listed;
+        for (int i = 0; i < groups->count(); ++i)
+            listed << groups->item(i)->text();
+        QCOMPARE(listed, g.state.tileLib.listedGroups());
+        QVERIFY(listed.contains("Lava"));
         QCOMPARE(g.frame->windowTitle(), QString("Varno Map Editor v0.1 - b"));
         QCOMPARE(g.recentFolders().value(0), QString("&1 ") + QDir::toNativeSeparators(g.b));
     }

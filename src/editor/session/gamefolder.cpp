@@ -60,20 +60,30 @@ QString frameCaption(const QString& folder) {
 }
 
 void dropCatalogues(EditorState& state) {
+    // The sets' own callbacks, which their windows set, stay with them.
+    auto tilesReplaced = std::move(state.tileLib.replaced);
+    auto spritesChanged = std::move(state.spriteLib.setChanged);
+    auto inosReloaded = std::move(state.inoLib.reloaded);
     state.entieLib = EntieSet();
     state.entiesSet.clear();
     state.tileLib = TileLibrary();
+    state.tileLib.replaced = std::move(tilesReplaced);
     state.tileSet.clear();
     state.selTile = 0;
     state.spriteLib = SpriteLibrary();
+    state.spriteLib.setChanged = std::move(spritesChanged);
     state.spriteSet.clear();
     state.selSprite = 0;
     state.inoLib = InoSet();
+    state.inoLib.reloaded = std::move(inosReloaded);
     state.inoSet.clear();
     state.prefabLib = PrefabStore();
-    for (const auto& told :
-         {state.entieSetChanged, state.tileSetChanged, state.spriteSetChanged, state.inoSetChanged})
-        if (told) told();
+    if (state.tileLib.replaced) state.tileLib.replaced(true);
+    if (state.spriteLib.setChanged) state.spriteLib.setChanged(true);
+    if (state.inoLib.reloaded) state.inoLib.reloaded();
+    for (const std::function<void()>* told : {&state.entieSetChanged, &state.tileSetChanged,
+                                              &state.spriteSetChanged, &state.inoSetChanged})
+        if (*told) (*told)();
     if (state.prefabsChanged) state.prefabsChanged({PrefabChange::Kind::Replaced, -1});
 }
 
