@@ -287,6 +287,11 @@ private slots:
         g.frame->recentGameFolders()->entries()[1]->trigger();
         QCOMPARE(g.state.appDir, g.a);
         QCOMPARE(g.recentFolders().value(0), "&1 " + QDir::toNativeSeparators(g.a));
+        // The folder already open stays so, its maps too.
+        QVERIFY(g.frame->openMapFile(g.a + "/maps/village.map"));
+        QVERIFY(g.frame->openGameFolder(g.a + "/maps/.."));
+        QCOMPARE(g.frame->mapWindows().size(), 1);
+        QVERIFY(g.dialogs.messages.isEmpty());
 
         QVERIFY(QDir(g.b + "/gameinos").removeRecursively());
         g.recentFolders();

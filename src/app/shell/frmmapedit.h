@@ -107,7 +107,8 @@ public:
     // modified map as closing the editor does (Cancel changes nothing),
     // closes the maps, drops the sets and loads the new folder's as at
     // start; the caption names it and it goes first among the recent game
-    // folders. False when the user cancelled.
+    // folders. False when the user cancelled. The folder already open stays
+    // as it is, its maps open.
     bool openGameFolder(const QString& folder);
     // File > Open game folder...: asks for a game folder and opens it.
     void chooseGameFolder();

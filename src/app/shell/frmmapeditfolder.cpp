@@ -7,12 +7,19 @@
 #include "editor/ui/dialogs.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 // The main frame's game folder: choosing, switching and showing it.
 
 namespace varno {
 
 bool FrmMapEdit::openGameFolder(const QString& folder) {
+    // The folder already open (by any path to it) stays open as it is.
+    const QString open = QFileInfo(m_state.appDir).canonicalFilePath();
+    if (!open.isEmpty() && open == QFileInfo(folder).canonicalFilePath()) {
+        EditorSettings(m_state.settingsFile).addRecentGameFolder(m_state.appDir);
+        return true;
+    }
     // The questions closing the editor asks; Cancel keeps everything.
     if (!confirmExit()) return false;
     // The map windows close without asking again (their closing was
