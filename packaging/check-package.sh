@@ -51,7 +51,18 @@ done
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$(dirname "$0")/varno-mapedit.desktop" || fail=1
 fi
-if command -v xmllint >/dev/null && [ -f /usr/share/mime/packages/freedesktop.org.xml ]; then
+if command -v xmllint >/dev/null; then
   xmllint --noout "$(dirname "$0")/varno-mapedit.xml" || fail=1
+fi
+if command -v update-mime-database >/dev/null; then
+  mkdir -p "$out/mime/packages"
+  cp "$(dirname "$0")/varno-mapedit.xml" "$out/mime/packages/"
+  if ! XDG_DATA_DIRS="$out" update-mime-database "$out/mime" 2>"$out/mime.log" || [ -s "$out/mime.log" ] ||
+    ! grep -q "application/x-varno-map:\*\.map" "$out/mime/globs2" ||
+    ! grep -aq "application/x-varno-map" "$out/mime/magic"; then
+    cat "$out/mime.log"
+    echo "the MIME type does not build"
+    fail=1
+  fi
 fi
 exit $fail
