@@ -13,11 +13,11 @@
 #include "benchutil.h"
 #include "core/io/atomicwrite.h"
 #include "core/io/paths.h"
-#include "core/map/mapdoc.h"
 #include "core/sprites/spriteset.h"
 #include "core/tiles/tileset.h"
-#include "editor/map/mapopen.h"
+#include "editor/map/mapdoc.h"
 #include "editor/session/editorstate.h"
+#include "editor/session/mapopen.h"
 #include "editor/ui/scripteddialogs.h"
 
 #include <QCoreApplication>

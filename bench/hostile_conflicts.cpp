@@ -5,7 +5,7 @@
 
 #include "benchutil.h"
 #include "core/map/mapconflicts.h"
-#include "core/map/mapdoc.h"
+#include "core/map/mapcontent.h"
 #include "editor/map/conflictoutline.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 
 #include "benchutil.h"
 #include "core/entie/entieset.h"
-#include "core/map/mapdoc.h"
+#include "core/map/mapcontent.h"
 #include "core/tmx/tiledmap.h"
 
 #include <QDir>

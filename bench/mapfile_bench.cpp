@@ -20,10 +20,10 @@
 #include "benchutil.h"
 #include "core/entie/entieset.h"
 #include "core/io/paths.h"
-#include "core/map/mapdoc.h"
 #include "core/sprites/spriteset.h"
-#include "editor/map/mapopen.h"
+#include "editor/map/mapdoc.h"
 #include "editor/session/editorstate.h"
+#include "editor/session/mapopen.h"
 #include "editor/ui/scripteddialogs.h"
 
 #include <QCoreApplication>

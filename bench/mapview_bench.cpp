@@ -129,7 +129,7 @@ void maximised(const std::vector<QImage>& pics) {
     doc.zoom = 2;
     doc.camx = doc.camy = 100;
     const double full = timePerCall([&] {
-        view.redraw(back, doc, pics);
+        view.redraw(back, doc, doc, pics);
         show();
     });
     reportMs("full redraw, zoom 2, shown", full, 8);
@@ -137,13 +137,13 @@ void maximised(const std::vector<QImage>& pics) {
     // A notch of the wheel: three cells down, then back up.
     doc.lcamx = doc.camx;
     doc.lcamy = doc.camy;
-    view.drawmap(back, doc, pics);
+    view.drawmap(back, doc, doc, pics);
     for (int zoom : {2, 16}) {
         doc.zoom = uint8_t(zoom);
         int k = 0;
         const double wheel = timePerCall([&] {
             moveCamera(doc, doc.camx, doc.camy + (k++ % 2 ? -3 : 3), back.size());
-            view.drawmap(back, doc, pics);
+            view.drawmap(back, doc, doc, pics);
             show();
         });
         char label[80];
@@ -154,8 +154,8 @@ void maximised(const std::vector<QImage>& pics) {
     // One move of a stroke across 100 cells, painted and shown.
     doc.zoom = 16;
     doc.camx = doc.camy = 0;
-    MapView::drawgrid(back, doc, Qt::black, Qt::black);
-    view.drawmap(back, doc, pics);
+    MapView::drawgrid(back, doc, doc, Qt::black, Qt::black);
+    view.drawmap(back, doc, doc, pics);
     int n = 0;
     const double stroke = timePerCall([&] {
         const uint8_t tile = uint8_t(1 + (n++ & 1));
@@ -246,14 +246,14 @@ void overlay() {
     auto move = [&](const MapDoc& doc, ObjectOverlay& kept) {
         return [&] {
             show();
-            kept.draw(canvas, doc, enties, toggles, font);
+            kept.draw(canvas, doc, doc, doc.OBJselected, enties, toggles, font);
         };
     };
     // The same with the objects' sprites drawn (the editor's default).
     auto moveWithSprites = [&](const MapDoc& doc, ObjectOverlay& kept) {
         return [&] {
             show();
-            kept.draw(canvas, doc, enties, sprites, toggles, font);
+            kept.draw(canvas, doc, doc, doc.OBJselected, enties, sprites, toggles, font);
         };
     };
     // After objects changed (a drag step): the corners are sorted again.
@@ -261,14 +261,14 @@ void overlay() {
         return [&] {
             show();
             kept.objectsChanged();
-            kept.draw(canvas, doc, enties, toggles, font);
+            kept.draw(canvas, doc, doc, doc.OBJselected, enties, toggles, font);
         };
     };
     // A drawing with nothing kept (the first one, or a picture of the map).
     auto fresh = [&](const MapDoc& doc) {
         return [&] {
             show();
-            drawObjects(canvas, doc, enties, toggles, font);
+            drawObjects(canvas, doc, doc, doc.OBJselected, enties, toggles, font);
         };
     };
 
@@ -302,7 +302,7 @@ void overlay() {
                 continue;
             one.objs = {o};
             probe.fill(Qt::black);
-            drawObjects(probe, one, enties, toggles, font);
+            drawObjects(probe, one, one, one.OBJselected, enties, toggles, font);
             bool drew = false;
             for (int y = 0; y < probe.height() && !drew; ++y)
                 for (int x = 0; x < probe.width() && !drew; ++x)
@@ -377,8 +377,8 @@ int benchMapview(int argc, char** argv) {
         for (int zoom : {2, 50}) {
             doc.zoom = uint8_t(zoom);
             doc.camx = doc.camy = doc.lcamx = doc.lcamy = 0;
-            MapView::drawgrid(back, doc, Qt::black, Qt::black);
-            const double full = timePerCall([&] { view.drawmap(back, doc, pics); });
+            MapView::drawgrid(back, doc, doc, Qt::black, Qt::black);
+            const double full = timePerCall([&] { view.drawmap(back, doc, doc, pics); });
             char label[80];
             std::snprintf(label, sizeof label, "full drawmap, zoom %d", zoom);
             report(label, full, floor);
@@ -388,7 +388,7 @@ int benchMapview(int argc, char** argv) {
             for (int run = 0; run < 10; ++run) {
                 MapView cold;
                 const qint64 start = cpuNow();
-                cold.drawmap(back, doc, pics);
+                cold.drawmap(back, doc, doc, pics);
                 first = std::min(first, double(cpuNow() - start));
             }
             std::snprintf(label, sizeof label, "full drawmap, zoom %d, first call", zoom);
@@ -398,14 +398,14 @@ int benchMapview(int argc, char** argv) {
         doc.zoom = 2;
         doc.camx = doc.camy = 100;
         doc.lcamx = doc.lcamy = 100;
-        view.drawmap(back, doc, pics);
+        view.drawmap(back, doc, doc, pics);
         const int keys[] = {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up};
         int k = 0;
         // Steps and their floor are timed in turn.
         const auto [step, stepFloor] = timeInTurn(
             [&] {
                 stepCamera(doc, keys[k++ % 4], back.size());
-                view.drawmap(back, doc, pics);
+                view.drawmap(back, doc, doc, pics);
             },
             show);
         report("camera step, zoom 2", step, stepFloor);
@@ -420,7 +420,7 @@ int benchMapview(int argc, char** argv) {
         MapDocument document;
         document.replaceMap([&](MapDoc& d) { d = doc; });
         QObject::connect(&document, &MapDocument::cellsChanged, [&](const QRect& cells) {
-            view.drawCells(back, document.map(), pics, cells);
+            view.drawCells(back, document.map(), document.map(), pics, cells);
         });
         int n = 0;
         // The history is dropped now and then, so the figure is the paint,

@@ -29,7 +29,7 @@ QString mapIn(const QString& dir, const char* name) {
 }
 
 // Repaints rows and columns first..last with `tile`.
-void paint(MapDoc& doc, int first, int last, uint8_t tile) {
+void paint(MapContent& doc, int first, int last, uint8_t tile) {
     for (int r = first; r <= last; ++r)
         for (int c = first; c <= last; ++c)
             doc.tileMap.set(r, c, tile);
@@ -38,7 +38,7 @@ void paint(MapDoc& doc, int first, int last, uint8_t tile) {
 // One side's changes: a region of its own repainted, and of every 30
 // objects from `offset` on one moved, one with a new state, one removed
 // and a copy of one added elsewhere (the count stays 30,000).
-void change(MapDoc& doc, int first, int last, int offset) {
+void change(MapContent& doc, int first, int last, int offset) {
     paint(doc, first, last, uint8_t(offset));
     std::vector<MapObj> kept;
     std::vector<MapObj> added;

@@ -11,12 +11,12 @@
 
 #include "app/map/frmmap.h"
 #include "app/map/objectsdock.h"
-#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
+#include "app/state/appstate.h"
 #include "app/ui/picturebox.h"
 #include "benchutil.h"
 #include "core/io/paths.h"
-#include "editor/map/mapopen.h"
+#include "editor/session/mapopen.h"
 #include "editor/ui/scripteddialogs.h"
 
 #include <QApplication>

@@ -9,14 +9,13 @@ target_sources(varno_app PRIVATE
   src/app/map/frmmap.h
   src/app/map/frmmapconflicts.cpp
   src/app/map/frmmapnav.cpp
-  src/app/map/objectsdock.cpp
-  src/app/map/objectsdock.h
+  src/app/map/frmmappanel.cpp
   src/app/map/frmmapsettings.cpp
   src/app/map/frmmapsettings.h
+  src/app/map/objectsdock.cpp
+  src/app/map/objectsdock.h
   src/app/prefabs/frmprefabs.cpp
   src/app/prefabs/frmprefabs.h
-  src/app/shell/appstate.cpp
-  src/app/shell/appstate.h
   src/app/shell/autosaver.cpp
   src/app/shell/autosaver.h
   src/app/shell/frmkeys.cpp
@@ -36,12 +35,14 @@ target_sources(varno_app PRIVATE
   src/app/shell/mapactions.h
   src/app/shell/menuentry.cpp
   src/app/shell/menuentry.h
-  src/app/shell/recentmaps.cpp
-  src/app/shell/recentmaps.h
   src/app/shell/windowmenu.cpp
   src/app/shell/windowmenu.h
   src/app/sprites/frmsprites.cpp
   src/app/sprites/frmsprites.h
+  src/app/state/appstate.cpp
+  src/app/state/appstate.h
+  src/app/state/recentmaps.cpp
+  src/app/state/recentmaps.h
   src/app/tiles/frmtiles.cpp
   src/app/tiles/frmtiles.h
   src/app/ui/filefilter.cpp

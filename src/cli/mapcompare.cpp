@@ -242,7 +242,7 @@ int Compare::merge(const QStringList& rest) {
     sets.tileSet = m.sets[1];
     sets.spriteSet = m.sets[2];
     sets.inoSet = m.sets[3];
-    auto doc = std::make_unique<MapDoc>();
+    auto doc = std::make_unique<MapContent>();
     static_cast<MapContent&>(*doc) = std::move(m.merged);
     const Status st = savemap(*doc, sets, outPath);
     m.merged = std::move(static_cast<MapContent&>(*doc));

@@ -11,7 +11,7 @@
 namespace varno {
 
 class Workspace;
-struct MapDoc;
+struct MapContent;
 
 // The most pixels a whole-map picture may have (about 100 MB).
 inline constexpr qint64 kMaxRenderPixels = 25'000'000;
@@ -31,7 +31,7 @@ struct MapLook {
 // sprite set unless the look's toggles say otherwise), with the same code as
 // the map canvas. Fails when the picture would be larger than
 // kMaxRenderPixels.
-Status renderMap(const MapDoc& doc, const Workspace& sets, int zoom, const QFont& font, QImage& out,
-                 const MapLook& look = {});
+Status renderMap(const MapContent& doc, const Workspace& sets, int zoom, const QFont& font,
+                 QImage& out, const MapLook& look = {});
 
 } // namespace varno

@@ -35,7 +35,7 @@ bool spriteSetLoaded(const LoadedFile& file) {
 // memory, so that a sound map is not read a second time.
 bool mapNamesWhatItsSetsLack(const LoadedFile& file) {
     const Workspace& st = file.state;
-    const MapDoc& doc = file.doc;
+    const MapContent& doc = file.doc;
     const int highest = st.tileLib.highestTile();
     if (tileSetLoaded(file))
         for (int c = 0; c <= doc.mapW; ++c)
@@ -154,7 +154,7 @@ int lineOf(const std::vector<int>& lines, int object) {
 }
 
 void checkMap(LoadedFile& file) {
-    const MapDoc& doc = file.doc;
+    const MapContent& doc = file.doc;
     const EntieSet& enties = file.state.entieLib;
     // IDs and targets are looked at in a map that read whole: in a map read
     // in part they would be told of objects the reader could not read.

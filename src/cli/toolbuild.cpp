@@ -2,7 +2,7 @@
 #include "cli/toolfile.h"
 #include "core/entie/entieset.h"
 #include "core/ino/inoset.h"
-#include "core/map/mapdoc.h"
+#include "core/map/mapcontent.h"
 #include "core/prefabs/prefabstore.h"
 
 namespace varno {

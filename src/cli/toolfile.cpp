@@ -8,7 +8,7 @@
 #include "core/io/paths.h"
 #include "core/io/textconv.h"
 #include "core/io/valuelinefile.h"
-#include "core/map/mapdoc.h"
+#include "core/map/mapcontent.h"
 #include "core/prefabs/prefabstore.h"
 
 #include <QDir>

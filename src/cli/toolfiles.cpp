@@ -73,7 +73,7 @@ Status saveFile(const LoadedFile& file, const QString& outPath) {
 namespace {
 
 QJsonObject mapJson(const LoadedFile& f) {
-    const MapDoc& d = f.doc;
+    const MapContent& d = f.doc;
     QJsonArray rows;
     for (int r = 0; r < d.tileMap.rows(); ++r) {
         QJsonArray row;
@@ -135,7 +135,7 @@ bool mapFromJson(LoadedFile& f, const JsonIn& in) {
                     "mapW", "maph", "tileMap", "objCount", "objs"}))
         return false;
     Workspace& st = f.state;
-    MapDoc& d = f.doc;
+    MapContent& d = f.doc;
     if (!(in.field("entiesSet").text(st.entiesSet) && in.field("tileSet").text(st.tileSet) &&
           in.field("spriteSet").text(st.spriteSet) && in.field("inoSet").text(st.inoSet) &&
           in.field("mapName").text(d.mapName) && in.field("mapDiscription").text(d.mapDiscription)))

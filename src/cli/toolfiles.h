@@ -3,7 +3,7 @@
 #include "cli/setcache.h"
 #include "cli/toolfile.h"
 #include "core/io/status.h"
-#include "core/map/mapdoc.h"
+#include "core/map/mapcontent.h"
 #include "core/workspace.h"
 
 #include <QJsonObject>
@@ -16,7 +16,7 @@ namespace varno {
 class LoadedFile : public ToolFile {
 public:
     Workspace state;
-    MapDoc doc;
+    MapContent doc;
     // Where the sets it reads come from: shared by the files of one run, so
     // that each set is read once.
     std::shared_ptr<SetCache> sets = std::make_shared<SetCache>();

@@ -5,7 +5,7 @@
 #include "core/io/atomicwrite.h"
 #include "core/io/paths.h"
 #include "core/io/textconv.h"
-#include "core/map/mapdoc.h"
+#include "core/map/mapcontent.h"
 #include "core/map/mapfile.h"
 #include "core/tmx/tiledmap.h"
 #include "core/workspace.h"
@@ -150,7 +150,7 @@ int importMap(const ToolOptions& opt, QTextStream& err) {
         err << problemLine(st) << "\n";
         return 1;
     }
-    MapDoc doc;
+    MapContent doc;
     if (Status st = tiledToMap(in, ws.entieLib, doc); !st) {
         err << problemLine(st) << "\n";
         return 2;

@@ -5,7 +5,7 @@
 #include "core/ino/inoset.h"
 #include "core/io/imageload.h"
 #include "core/io/paths.h"
-#include "core/map/mapdoc.h"
+#include "core/map/mapcontent.h"
 #include "core/map/mapfile.h"
 #include "core/prefabs/prefabstore.h"
 #include "core/sprites/spriteset.h"
@@ -349,18 +349,18 @@ MapObj object(const EntieSet& set, int entie, int cellX, int cellY, const QStrin
     return o;
 }
 
-void addObject(MapDoc& doc, const MapObj& obj) {
+void addObject(MapContent& doc, const MapObj& obj) {
     doc.objs.push_back(obj);
 }
 
-void fill(MapDoc& doc, int x0, int y0, int x1, int y1, uint8_t tile) {
+void fill(MapContent& doc, int x0, int y0, int x1, int y1, uint8_t tile) {
     for (int r = std::max(0, y0); r <= std::min<int>(y1, doc.maph); ++r)
         for (int c = std::max(0, x0); c <= std::min<int>(x1, doc.mapW); ++c)
             doc.tileMap.set(r, c, tile);
 }
 
 // Grass with a speckle of variants, seeded.
-void meadow(MapDoc& doc, uint32_t seed) {
+void meadow(MapContent& doc, uint32_t seed) {
     Dice dice(seed);
     for (int r = 0; r <= doc.maph; ++r)
         for (int c = 0; c <= doc.mapW; ++c) {
@@ -369,7 +369,7 @@ void meadow(MapDoc& doc, uint32_t seed) {
         }
 }
 
-void walls(MapDoc& doc, int x0, int y0, int x1, int y1) {
+void walls(MapContent& doc, int x0, int y0, int x1, int y1) {
     for (int c = x0; c <= x1; ++c) {
         doc.tileMap.set(y0, c, uint8_t(Wall0 + (c % 4)));
         doc.tileMap.set(y1, c, uint8_t(Wall0 + ((c + 1) % 4)));
@@ -380,8 +380,8 @@ void walls(MapDoc& doc, int x0, int y0, int x1, int y1) {
     }
 }
 
-MapDoc villageMap(const EntieSet& set) {
-    MapDoc doc;
+MapContent villageMap(const EntieSet& set) {
+    MapContent doc;
     doc.resize(29, 19);
     doc.mapName = QStringLiteral("Village");
     doc.mapDiscription =
@@ -427,8 +427,8 @@ MapDoc villageMap(const EntieSet& set) {
     return doc;
 }
 
-MapDoc fortressMap(const EntieSet& set) {
-    MapDoc doc;
+MapContent fortressMap(const EntieSet& set) {
+    MapContent doc;
     doc.resize(129, 89);
     doc.mapName = QStringLiteral("Fortress");
     doc.mapDiscription = QStringLiteral(

@@ -24,8 +24,9 @@ target_sources(varno_text PRIVATE
   src/core/ino/inoset.h
   src/core/prefabs/prefabstore.cpp
   src/core/prefabs/prefabstore.h
-  src/core/map/mapdoc.cpp
-  src/core/map/mapdoc.h
+  src/core/map/mapcontent.cpp
+  src/core/map/mapcontent.h
+  src/core/map/viewport.h
   src/core/map/mapconflicts.cpp
   src/core/map/mapconflicts.h
   src/core/map/mapmatch.cpp

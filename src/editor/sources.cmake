@@ -3,12 +3,15 @@
 # opening and saving with the user's questions asked through Dialogs, and
 # recovery. QtGui, no widgets.
 target_sources(varno_editor PRIVATE
+  src/editor/canvas/canvascontroller.cpp
+  src/editor/canvas/canvascontroller.h
   src/editor/entie/entieedit.cpp
   src/editor/entie/entieedit.h
   src/editor/ino/inoeditor.cpp
   src/editor/ino/inoeditor.h
   src/editor/map/canvastiles.cpp
   src/editor/map/canvastiles.h
+  src/editor/map/canvastool.h
   src/editor/map/cellchanges.cpp
   src/editor/map/cellchanges.h
   src/editor/map/cellfill.cpp
@@ -33,18 +36,19 @@ target_sources(varno_editor PRIVATE
   src/editor/map/conflictoutline.h
   src/editor/map/mapcamera.cpp
   src/editor/map/mapcamera.h
+  src/editor/map/mapdoc.h
   src/editor/map/mapdocument.cpp
+  src/editor/map/mapdocument.h
   src/editor/map/mapdocuments.cpp
+  src/editor/map/mapdocuments.h
   src/editor/map/mapentries.cpp
   src/editor/map/mapentries.h
-  src/editor/map/mapdocuments.h
-  src/editor/map/mapopen.cpp
-  src/editor/map/mapopen.h
-  src/editor/map/mapdocument.h
   src/editor/map/mapsettings.cpp
   src/editor/map/mapsettings.h
   src/editor/map/tilepaint.cpp
   src/editor/map/tilepaint.h
+  src/editor/map/tiletools.cpp
+  src/editor/map/tiletools.h
   src/editor/objects/canvasobjects.cpp
   src/editor/objects/canvasobjects.h
   src/editor/objects/clipboard.cpp
@@ -55,25 +59,31 @@ target_sources(varno_editor PRIVATE
   src/editor/objects/objectlist.h
   src/editor/objects/objectpanel.cpp
   src/editor/objects/objectpanel.h
+  src/editor/objects/placeobject.cpp
+  src/editor/objects/placeobject.h
   src/editor/objects/selection.cpp
   src/editor/objects/selection.h
   src/editor/prefabs/prefabfactory.cpp
   src/editor/prefabs/prefabfactory.h
-  src/editor/session/cataloguesaving.cpp
-  src/editor/session/cataloguesaving.h
   src/editor/session/catalogueevents.cpp
   src/editor/session/catalogueevents.h
+  src/editor/session/cataloguesaving.cpp
+  src/editor/session/cataloguesaving.h
   src/editor/session/commands.cpp
   src/editor/session/commands.h
   src/editor/session/editorstate.h
   src/editor/session/keytable.cpp
   src/editor/session/keytable.h
+  src/editor/session/mapopen.cpp
+  src/editor/session/mapopen.h
+  src/editor/session/paintkeys.cpp
+  src/editor/session/paintkeys.h
   src/editor/session/recovery.cpp
+  src/editor/session/recovery.h
   src/editor/session/startsets.cpp
   src/editor/session/startsets.h
   src/editor/session/gamefolder.cpp
   src/editor/session/gamefolder.h
-  src/editor/session/recovery.h
   src/editor/sprites/spritecommands.cpp
   src/editor/sprites/spritecommands.h
   src/editor/tiles/tilelogic.cpp

@@ -1,7 +1,7 @@
 #include "cli/toolfiles.h"
 #include "core/entie/entieset.h"
 #include "core/io/cp1252.h"
-#include "core/map/mapdoc.h"
+#include "core/map/mapcontent.h"
 #include "core/tmx/tiledmap.h"
 
 #include <QElapsedTimer>

@@ -67,14 +67,14 @@ std::unique_ptr<LoadedFile> readMapFile(const QString& path, const QString& appD
     return file;
 }
 
-MapObj* objectWithId(MapDoc& doc, const QString& id) {
+MapObj* objectWithId(MapContent& doc, const QString& id) {
     for (MapObj& o : doc.objs)
         if (o.id == id) return &o;
     return nullptr;
 }
 
-const MapObj* objectWithId(const MapDoc& doc, const QString& id) {
-    return objectWithId(const_cast<MapDoc&>(doc), id);
+const MapObj* objectWithId(const MapContent& doc, const QString& id) {
+    return objectWithId(const_cast<MapContent&>(doc), id);
 }
 
 // The village's road (row 12) and the tile it is repainted with.
@@ -84,7 +84,7 @@ constexpr int kCoinEntie = 5;
 
 // The four changes of the two designers: one repaints the road and moves
 // the pond guard, the other adds coins and moves the lamp.
-void repaintRoadAndMoveGuard(MapDoc& doc) {
+void repaintRoadAndMoveGuard(MapContent& doc) {
     for (int c = 0; c <= doc.mapW; ++c)
         doc.tileMap.set(kRoadRow, c, kNewRoad);
     objectWithId(doc, "pond_guard")->x += 300;
@@ -95,7 +95,7 @@ void repaintRoadAndMoveGuard(MapDoc& doc) {
 // neighbours and a merge of lines would stop there.
 constexpr uint8_t kAboveRoad = 13;
 
-void addCoinsAndMoveLamp(MapDoc& doc) {
+void addCoinsAndMoveLamp(MapContent& doc) {
     doc.tileMap.set(kRoadRow - 1, 0, kAboveRoad);
     MapObj coin;
     for (const MapObj& o : doc.objs)
@@ -109,7 +109,7 @@ void addCoinsAndMoveLamp(MapDoc& doc) {
 }
 
 // Checks that `doc` holds all four changes over `base`.
-void verifyAllFour(const MapDoc& doc, const MapDoc& base) {
+void verifyAllFour(const MapContent& doc, const MapContent& base) {
     for (int c = 0; c <= doc.mapW; ++c)
         QCOMPARE(int(doc.tileMap.at(kRoadRow, c)), int(kNewRoad));
     QCOMPARE(int(doc.tileMap.at(kRoadRow - 1, 0)), int(kAboveRoad));
@@ -349,7 +349,7 @@ void TestToolMerge::gitMergesTwoDesigners() {
     const QString village = game + "/maps/village.map";
     auto base = readMapFile(village, game);
     QVERIFY(base->ok());
-    auto commitChange = [&](const QString& branch, const std::function<void(MapDoc&)>& change) {
+    auto commitChange = [&](const QString& branch, const std::function<void(MapContent&)>& change) {
         QCOMPARE(git.run({"checkout", "-q", "-b", branch, "main"}, &log), 0);
         auto map = readMapFile(village, game);
         QVERIFY(map->ok());
@@ -359,7 +359,7 @@ void TestToolMerge::gitMergesTwoDesigners() {
     };
     commitChange("road", repaintRoadAndMoveGuard);
     commitChange("coins", addCoinsAndMoveLamp);
-    commitChange("paint", [](MapDoc& doc) { doc.tileMap.set(kRoadRow, 4, 14); });
+    commitChange("paint", [](MapContent& doc) { doc.tileMap.set(kRoadRow, 4, 14); });
 
     QCOMPARE(git.run({"checkout", "-q", "road"}, &log), 0);
     QVERIFY2(git.run({"merge", "--no-edit", "coins"}, &log) == 0, qPrintable(log));

@@ -1,7 +1,7 @@
 #include "app/entie/frmentieedit.h"
 #include "app/map/frmmap.h"
-#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
+#include "app/state/appstate.h"
 #include "app/ui/picturebox.h"
 #include "core/draw/colors.h"
 #include "editor/ui/scripteddialogs.h"

@@ -3,7 +3,7 @@
 // the same format, read and imported again, and must be the same map.
 
 #include "core/entie/entieset.h"
-#include "core/map/mapdoc.h"
+#include "core/map/mapcontent.h"
 #include "core/tmx/tiledmap.h"
 #include "fuzzcommon.h"
 

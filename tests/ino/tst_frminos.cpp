@@ -1,6 +1,6 @@
 #include "app/ino/frminos.h"
-#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
+#include "app/state/appstate.h"
 #include "core/ino/inoset.h"
 #include "editor/ui/scripteddialogs.h"
 

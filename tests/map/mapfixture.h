@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/appstate.h"
+#include "app/state/appstate.h"
 #include "core/entie/entieset.h"
 #include "core/io/paths.h"
 

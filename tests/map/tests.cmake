@@ -9,6 +9,7 @@ varno_add_test_program(tests_map SOURCES
   map/tst_mapdocument.cpp
   map/tst_mapentries.cpp
   map/tst_painttools.cpp
+  map/tst_canvascontroller.cpp
   map/tst_frmmaptools.cpp
   map/tst_unsaved.cpp
   map/tst_kernels.cpp

@@ -2,8 +2,8 @@
 // the marked objects, the outlined cells, and the end once the list is gone.
 
 #include "app/map/frmmap.h"
-#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
+#include "app/state/appstate.h"
 #include "app/ui/picturebox.h"
 #include "core/map/mapconflicts.h"
 #include "editor/ui/scripteddialogs.h"

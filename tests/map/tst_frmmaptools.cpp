@@ -1,6 +1,6 @@
 #include "app/map/frmmap.h"
-#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
+#include "app/state/appstate.h"
 #include "app/tiles/frmtiles.h"
 #include "app/ui/picturebox.h"
 #include "editor/ui/scripteddialogs.h"

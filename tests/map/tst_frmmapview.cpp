@@ -1,6 +1,6 @@
 #include "app/map/frmmap.h"
-#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
+#include "app/state/appstate.h"
 #include "app/ui/picturebox.h"
 #include "editor/map/mapcamera.h"
 #include "editor/tiles/tileops.h"
@@ -58,12 +58,12 @@ struct Harness {
 // A fresh full redraw of a map window's buffer: grid, then every cell.
 QImage fullRedraw(const MapDoc& doc, const AppState& state, QSize size) {
     QImage img(size, QImage::Format_RGB32);
-    MapView::drawgrid(img, doc, Qt::black, Qt::black);
+    MapView::drawgrid(img, doc, doc, Qt::black, Qt::black);
     MapView view;
     view.setColors(Qt::black, Qt::black);
     MapDoc fresh = doc;
     fresh.lcamx = fresh.lcamy = -20000; // nothing to skip
-    view.drawmap(img, fresh, state.tileLib.tilePics);
+    view.drawmap(img, fresh, fresh, state.tileLib.tilePics);
     return img;
 }
 

@@ -1,5 +1,5 @@
-#include "core/map/mapdoc.h"
-#include "editor/map/mapopen.h"
+#include "editor/map/mapdoc.h"
+#include "editor/session/mapopen.h"
 #include "editor/ui/scripteddialogs.h"
 #include "mapfixture.h"
 

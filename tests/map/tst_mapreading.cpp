@@ -1,8 +1,8 @@
 // The fast way of reading a map against the generic one: same map, same
 // problems on the same lines, same questions, whatever the bytes.
 
-#include "core/map/mapdoc.h"
-#include "editor/map/mapopen.h"
+#include "editor/map/mapdoc.h"
+#include "editor/session/mapopen.h"
 #include "editor/ui/scripteddialogs.h"
 #include "mapfixture.h"
 

@@ -1,4 +1,4 @@
-#include "core/map/mapdoc.h"
+#include "editor/map/mapdoc.h"
 #include "editor/map/mapsettings.h"
 
 #include <QTest>

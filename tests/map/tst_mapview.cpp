@@ -69,7 +69,7 @@ void fillRandom(MapDoc& doc, int values, quint32 seed) {
 // The reference: a full redraw with every cell drawn through QPainter.
 QImage reference(const MapDoc& doc, const std::vector<QImage>& pics) {
     QImage img = canvas();
-    MapView::drawgrid(img, doc, kGrid, kBack);
+    MapView::drawgrid(img, doc, doc, kGrid, kBack);
     MapView view;
     view.setColors(kGrid, kBack);
     view.setScaledCopies(false);
@@ -82,7 +82,7 @@ QImage reference(const MapDoc& doc, const std::vector<QImage>& pics) {
     shifted.camx = camx;
     shifted.camy = camy;
     shifted.lcamx = shifted.lcamy = -30000; // nothing to compare with
-    view.drawmap(img, shifted, pics);
+    view.drawmap(img, shifted, shifted, pics);
     return img;
 }
 
@@ -101,7 +101,7 @@ struct Painted {
         document.replaceMap([&](MapDoc& d) { d = map; });
         view.setColors(kGrid, kBack);
         QObject::connect(&document, &MapDocument::cellsChanged, [this, &pics](const QRect& cells) {
-            view.drawCells(img, document.map(), pics, cells);
+            view.drawCells(img, document.map(), document.map(), pics, cells);
         });
     }
     MapDoc& doc() { return varno::test::mapForSetUp(document); }
@@ -184,16 +184,16 @@ void TestMapView::scaledCopiesDrawSamePixels() {
     doc.lcamy = int16_t(camx > 0 ? camy : camy - 1);
 
     QImage direct = canvas(), cached = canvas();
-    MapView::drawgrid(direct, doc, kGrid, kBack);
-    MapView::drawgrid(cached, doc, kGrid, kBack);
+    MapView::drawgrid(direct, doc, doc, kGrid, kBack);
+    MapView::drawgrid(cached, doc, doc, kGrid, kBack);
     MapView slow, fast;
     slow.setColors(kGrid, kBack);
     fast.setColors(kGrid, kBack);
     slow.setScaledCopies(false);
     // Twice: the second pass draws from the scaled copies made by the first.
     for (int pass = 0; pass < 2; ++pass) {
-        slow.drawmap(direct, doc, pics);
-        fast.drawmap(cached, doc, pics);
+        slow.drawmap(direct, doc, doc, pics);
+        fast.drawmap(cached, doc, doc, pics);
     }
     QCOMPARE(cached, direct);
     // Single cells too, clipped at the right and bottom edges.
@@ -219,7 +219,7 @@ void TestMapView::gridLinesAndRedBorders() {
     const MapDoc doc = mapOf(46, 46, zoom);
     QImage img = canvas();
     img.fill(Qt::green);
-    MapView::drawgrid(img, doc, kGrid, kBack);
+    MapView::drawgrid(img, doc, doc, kGrid, kBack);
     const QColor red(255, 0, 0);
     int redPixels = 0;
     for (int y = 0; y < img.height(); ++y)
@@ -270,8 +270,8 @@ void TestMapView::gridDrawnDirectlyEqualsPainted() {
     doc.camy = int16_t(camera.y());
     QImage direct(352, 330, QImage::Format_RGB32);
     QImage painted(352, 330, QImage::Format_RGB888);
-    MapView::drawgrid(direct, doc, kGrid, kBack);
-    MapView::drawgrid(painted, doc, kGrid, kBack);
+    MapView::drawgrid(direct, doc, doc, kGrid, kBack);
+    MapView::drawgrid(painted, doc, doc, kGrid, kBack);
     QCOMPARE(direct, painted.convertToFormat(QImage::Format_RGB32));
 }
 
@@ -309,7 +309,7 @@ void TestMapView::gridOverOpaqueTiles() {
     const QImage tiles = reference(doc, pics);
     const QColor line(250, 200, 0);
     QImage over = tiles;
-    MapView::drawGridOver(over, doc, line);
+    MapView::drawGridOver(over, doc, doc, line);
 
     const int w = (columns - camx) * zoom, h = (rows - camy) * zoom;
     for (int y = 0; y < over.height(); ++y) {
@@ -335,8 +335,8 @@ void TestMapView::cellsWithoutPictureShowPlaceholder() {
     img.fill(Qt::green);
     MapView view;
     view.setColors(kGrid, kBack);
-    MapView::drawgrid(img, doc, kGrid, kBack);
-    view.drawmap(img, doc, pics);
+    MapView::drawgrid(img, doc, doc, kGrid, kBack);
+    view.drawmap(img, doc, doc, pics);
     // A box crossed from corner to corner, in the grid colour.
     for (QPoint p : {QPoint(50, 60), QPoint(99, 70), QPoint(70, 50), QPoint(70, 99), QPoint(70, 70),
                      QPoint(79, 70), QPoint(150, 100), QPoint(199, 149)})
@@ -371,8 +371,8 @@ void TestMapView::cameraMovesMatchFullRedraw() {
     QImage img = canvas();
     MapView view;
     view.setColors(kGrid, kBack);
-    MapView::drawgrid(img, doc, kGrid, kBack);
-    view.drawmap(img, doc, pics);
+    MapView::drawgrid(img, doc, doc, kGrid, kBack);
+    view.drawmap(img, doc, doc, pics);
     const QPoint limit = cameraLimit(doc, img.size());
     QCOMPARE(limit, QPoint(37, 22)); // 23 whole cells of 15 pixels shown
     const int lx = limit.x(), ly = limit.y();
@@ -380,13 +380,13 @@ void TestMapView::cameraMovesMatchFullRedraw() {
                              {0, ly}, {3, 3}, {lx, 0}, {10, 2},  {0, 0}};
     for (const QPoint& to : path) {
         QVERIFY(moveCamera(doc, to.x(), to.y(), img.size()));
-        view.drawmap(img, doc, pics);
+        view.drawmap(img, doc, doc, pics);
         QVERIFY2(img == reference(doc, pics),
                  qPrintable(QString("camera %1, %2").arg(to.x()).arg(to.y())));
     }
     // At the limit the red border lines close the map inside the canvas.
     QVERIFY(moveCamera(doc, limit.x(), limit.y(), img.size()));
-    view.drawmap(img, doc, pics);
+    view.drawmap(img, doc, doc, pics);
     const int right = (doc.mapW + 1 - doc.camx) * 15, bottom = (doc.maph + 1 - doc.camy) * 15;
     QCOMPARE(img.pixelColor(right, 5), QColor(255, 0, 0));
     QCOMPARE(img.pixelColor(5, bottom), QColor(255, 0, 0));
@@ -431,14 +431,14 @@ void TestMapView::redrawMatchesGridAndAllCells() {
             img.setPixel(x, y, 0xff000000 | rng.generate());
     MapView view;
     view.setColors(kGrid, kBack);
-    view.redraw(img, doc, pics);
+    view.redraw(img, doc, doc, pics);
     QImage expected = canvas().convertToFormat(QImage::Format(format));
-    MapView::drawgrid(expected, doc, kGrid, kBack);
+    MapView::drawgrid(expected, doc, doc, kGrid, kBack);
     MapDoc fresh = doc;
     fresh.lcamx = fresh.lcamy = -30000; // nothing to compare with
     MapView plain;
     plain.setColors(kGrid, kBack);
-    plain.drawmap(expected, fresh, pics);
+    plain.drawmap(expected, fresh, fresh, pics);
     QCOMPARE(img, expected);
 }
 
@@ -451,8 +451,8 @@ void TestMapView::cameraStepSkipsUnchangedCells() {
     QImage img = canvas();
     MapView view;
     view.setColors(kGrid, kBack);
-    MapView::drawgrid(img, doc, kGrid, kBack);
-    view.drawmap(img, doc, pics);
+    MapView::drawgrid(img, doc, doc, kGrid, kBack);
+    view.drawmap(img, doc, doc, pics);
     // Mark screen cells (0,0) and (0,2) so that a redraw shows.
     const QRect c0(0, 0, 50, 50), c2(100, 0, 50, 50);
     {
@@ -461,7 +461,7 @@ void TestMapView::cameraStepSkipsUnchangedCells() {
         p.fillRect(c2, Qt::magenta);
     }
     QVERIFY(stepCamera(doc, Qt::Key_Right, img.size()));
-    view.drawmap(img, doc, pics);
+    view.drawmap(img, doc, doc, pics);
     // Screen cell 0 shows map column 1 (tile 1), as before: skipped.
     QCOMPARE(cellColor(img, 0, 0, 50), QColor(Qt::magenta));
     // Screen cell 2 now shows column 3 (tile 2) instead of tile 1: drawn.
@@ -469,7 +469,7 @@ void TestMapView::cameraStepSkipsUnchangedCells() {
 
     // Back at the camera's origin every cell is drawn.
     QVERIFY(stepCamera(doc, Qt::Key_Left, img.size()));
-    view.drawmap(img, doc, pics);
+    view.drawmap(img, doc, doc, pics);
     QCOMPARE(img, reference(doc, pics));
 }
 
@@ -480,11 +480,11 @@ void TestMapView::changedPictureIsDrawnAnew() {
     QImage img = canvas();
     MapView view;
     view.setColors(kGrid, kBack);
-    view.drawmap(img, doc, pics);
+    view.drawmap(img, doc, doc, pics);
     QImage green(8, 8, QImage::Format_RGB32);
     green.fill(Qt::green);
     pics[1] = green;
-    view.drawmap(img, doc, pics);
+    view.drawmap(img, doc, doc, pics);
     QCOMPARE(img.pixelColor(5, 5), QColor(Qt::green));
 }
 
@@ -495,8 +495,8 @@ void TestMapView::dragPaintsEveryCellAlongTheStroke() {
         MapDoc map = mapOf(10, 10, 50);
         MapView view;
         view.setColors(kGrid, kBack);
-        MapView::drawgrid(start, map, kGrid, kBack);
-        view.drawmap(start, map, pics);
+        MapView::drawgrid(start, map, map, kGrid, kBack);
+        view.drawmap(start, map, map, pics);
     }
     Painted p(mapOf(10, 10, 50), pics, start);
     MapDoc& doc = p.doc();

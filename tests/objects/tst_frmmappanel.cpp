@@ -1,5 +1,5 @@
 #include "app/map/frmmap.h"
-#include "app/shell/appstate.h"
+#include "app/state/appstate.h"
 #include "app/ui/picturebox.h"
 #include "editor/ui/scripteddialogs.h"
 

@@ -2,8 +2,8 @@
 // toggle of the Tools toolbar, and presses that pick what is drawn.
 
 #include "app/map/frmmap.h"
-#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
+#include "app/state/appstate.h"
 #include "app/ui/picturebox.h"
 #include "core/objects/overlay.h"
 #include "editor/ui/scripteddialogs.h"
@@ -72,7 +72,8 @@ struct Frame {
     // the toolbar's toggles, objects drawn as if none had a sprite.
     QImage withoutSprites() const {
         QImage image = map->backBuffer()->image().copy();
-        drawObjects(image, doc(), state.entieLib, overlayToggles(state), cad()->font());
+        drawObjects(image, doc(), doc(), doc().OBJselected, state.entieLib, overlayToggles(state),
+                    cad()->font());
         return image;
     }
 };

@@ -1,7 +1,7 @@
 #include "app/map/frmmap.h"
 #include "app/map/objectsdock.h"
-#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
+#include "app/state/appstate.h"
 #include "app/ui/picturebox.h"
 #include "editor/objects/objectlist.h"
 #include "editor/ui/scripteddialogs.h"

@@ -54,9 +54,11 @@ struct SpriteScene {
         QImage canvas(12, 12, QImage::Format_RGB32);
         canvas.fill(Qt::black);
         if (lib)
-            drawObjects(canvas, doc, enties, *lib, toggles, QGuiApplication::font());
+            drawObjects(canvas, doc, doc, doc.OBJselected, enties, *lib, toggles,
+                        QGuiApplication::font());
         else
-            drawObjects(canvas, doc, enties, toggles, QGuiApplication::font());
+            drawObjects(canvas, doc, doc, doc.OBJselected, enties, toggles,
+                        QGuiApplication::font());
         return canvas;
     }
 };
@@ -107,7 +109,8 @@ private slots:
                 set.appendEntie(e);
                 QImage canvas(4000, 200, QImage::Format_RGB32);
                 canvas.fill(Qt::white);
-                drawObjects(canvas, doc, set, toggles, QGuiApplication::font());
+                drawObjects(canvas, doc, doc, doc.OBJselected, set, toggles,
+                            QGuiApplication::font());
                 return canvas;
             };
             const QImage huge = draw(QString(200000, u'W'));
@@ -160,7 +163,7 @@ private slots:
         toggles.drawName = toggles.drawFrame = toggles.fillRect = toggles.sameSize = true;
         QImage canvas(24, 14, QImage::Format_RGB32);
         canvas.fill(Qt::black);
-        drawObjects(canvas, doc, set, toggles, QGuiApplication::font());
+        drawObjects(canvas, doc, doc, doc.OBJselected, set, toggles, QGuiApplication::font());
         const QHash<QChar, QColor> colors{{'.', Qt::black},
                                           {'B', kTitleBarColor},
                                           {'r', QColor(255, 0, 0)},

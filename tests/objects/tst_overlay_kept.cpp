@@ -312,7 +312,8 @@ private slots:
             for (int pass = 0; pass < 2; ++pass) {
                 QImage drawn = ground(canvas.width(), canvas.height());
                 QImage painted = drawn;
-                kept.draw(drawn, doc, enties, sprites, togglesOf(toggles), font);
+                kept.draw(drawn, doc, doc, doc.OBJselected, enties, sprites, togglesOf(toggles),
+                          font);
                 paintedOverlay(painted, doc, enties, togglesOf(toggles), font, sprites);
                 const Difference d = compare(drawn, painted);
                 QVERIFY2(d.most <= 2, qPrintable(QStringLiteral("seed %1 pass %2: %3 at %4, %5")
@@ -339,7 +340,7 @@ private slots:
             for (const int toggles : {7, 39}) {
                 QImage drawn = ground(160, 120).convertToFormat(format);
                 QImage painted = drawn;
-                drawObjects(drawn, doc, enties, sprites, togglesOf(toggles),
+                drawObjects(drawn, doc, doc, doc.OBJselected, enties, sprites, togglesOf(toggles),
                             QGuiApplication::font());
                 paintedOverlay(painted, doc, enties, togglesOf(toggles), QGuiApplication::font(),
                                sprites);
@@ -425,7 +426,8 @@ private slots:
             QImage kept = ground(240, 180);
             QImage fresh = kept;
             objects.drawOverlay(kept, state.entieLib, toggles, font);
-            drawObjects(fresh, doc, state.entieLib, state.spriteLib, toggles, font);
+            drawObjects(fresh, doc, doc, doc.OBJselected, state.entieLib, state.spriteLib, toggles,
+                        font);
             QVERIFY2(kept == fresh, qPrintable(name));
         }
     }

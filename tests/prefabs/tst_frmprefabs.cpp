@@ -1,7 +1,7 @@
 #include "app/map/frmmap.h"
 #include "app/prefabs/frmprefabs.h"
-#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
+#include "app/state/appstate.h"
 #include "editor/ui/scripteddialogs.h"
 #include "mapsetup.h"
 

@@ -3,9 +3,9 @@
 // its command line and from a drop.
 
 #include "app/map/frmmap.h"
-#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
-#include "app/shell/recentmaps.h"
+#include "app/state/appstate.h"
+#include "app/state/recentmaps.h"
 #include "core/io/paths.h"
 #include "editor/ui/scripteddialogs.h"
 

@@ -3,9 +3,9 @@
 // offer at a start without one, and the caption naming it.
 
 #include "app/map/frmmap.h"
-#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
-#include "app/shell/recentmaps.h"
+#include "app/state/appstate.h"
+#include "app/state/recentmaps.h"
 #include "app/tiles/frmtiles.h"
 #include "core/io/paths.h"
 #include "core/samplegame.h"

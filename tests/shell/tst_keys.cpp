@@ -3,13 +3,14 @@
 
 #include "app/map/frmmap.h"
 #include "app/map/objectsdock.h"
-#include "app/shell/appstate.h"
 #include "app/shell/frmkeys.h"
 #include "app/shell/frmmapedit.h"
+#include "app/state/appstate.h"
 #include "app/ui/picturebox.h"
 #include "core/io/paths.h"
 #include "editor/map/canvastiles.h"
 #include "editor/session/keytable.h"
+#include "editor/session/paintkeys.h"
 #include "editor/ui/scripteddialogs.h"
 
 #include <QAction>

@@ -4,9 +4,9 @@
 
 #include "app/map/frmmap.h"
 #include "app/map/objectsdock.h"
-#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
 #include "app/shell/mapactions.h"
+#include "app/state/appstate.h"
 #include "app/ui/picturebox.h"
 #include "core/io/paths.h"
 #include "editor/map/canvastiles.h"

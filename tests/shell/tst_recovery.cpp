@@ -4,12 +4,12 @@
 // folder (XDG_DATA_HOME), never the real home.
 
 #include "app/map/frmmap.h"
-#include "app/shell/appstate.h"
 #include "app/shell/autosaver.h"
 #include "app/shell/frmmapedit.h"
+#include "app/state/appstate.h"
 #include "core/io/paths.h"
-#include "core/map/mapdoc.h"
-#include "editor/map/mapopen.h"
+#include "editor/map/mapdoc.h"
+#include "editor/session/mapopen.h"
 #include "editor/session/recovery.h"
 #include "editor/ui/scripteddialogs.h"
 

@@ -2,8 +2,8 @@
 // game's prefabs; several of a kind load none of that kind.
 
 #include "app/map/frmmap.h"
-#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
+#include "app/state/appstate.h"
 #include "app/ui/picturebox.h"
 #include "core/io/paths.h"
 #include "editor/prefabs/prefabfactory.h"

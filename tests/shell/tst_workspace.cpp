@@ -1,7 +1,7 @@
 #include "app/map/frmmap.h"
-#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
 #include "app/shell/windowmenu.h"
+#include "app/state/appstate.h"
 #include "app/tiles/frmtiles.h"
 #include "app/ui/picturebox.h"
 #include "editor/ui/scripteddialogs.h"

@@ -1,8 +1,8 @@
 #include "spritefixture.h"
 
-#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
 #include "app/sprites/frmsprites.h"
+#include "app/state/appstate.h"
 #include "editor/ui/scripteddialogs.h"
 
 #include <QAction>

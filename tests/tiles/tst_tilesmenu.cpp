@@ -1,5 +1,5 @@
-#include "app/shell/appstate.h"
 #include "app/shell/frmmapedit.h"
+#include "app/state/appstate.h"
 #include "app/tiles/frmtiles.h"
 #include "editor/ui/scripteddialogs.h"
 

@@ -1,6 +1,6 @@
 #include "app/map/frmmap.h"
 
-#include "app/shell/appstate.h"
+#include "app/state/appstate.h"
 #include "app/ui/framepace.h"
 #include "app/ui/picturebox.h"
 #include "app/ui/placement.h"
@@ -9,7 +9,6 @@
 #include "core/io/textconv.h"
 #include "core/objects/overlay.h"
 #include "editor/map/mapcamera.h"
-#include "editor/map/mapopen.h"
 #include "editor/map/mapsettings.h"
 #include "editor/map/tilepaint.h"
 #include "editor/objects/canvasobjects.h"
@@ -18,6 +17,7 @@
 #include "editor/objects/objectlist.h"
 #include "editor/prefabs/prefabfactory.h"
 #include "editor/session/keytable.h"
+#include "editor/session/mapopen.h"
 #include "editor/ui/dialogs.h"
 
 #include <QCloseEvent>
@@ -72,8 +72,8 @@ FrmMap::FrmMap(AppState& state, Dialogs& dialogs, QWidget* parent)
     connect(&m_document, &MapDocument::modifiedChanged, this, &FrmMap::showCaption);
     m_back->clear(colorFromStored(m_state.gridbackcolor));
     m_cad->clear(Qt::white);
-    m_objects.setFont(m_cad->font());
-    m_objects.loadSelected = [this] { loadSelectedObject(); };
+    m_canvas.objects().setFont(m_cad->font());
+    m_canvas.setCanvasSize(m_cad->size());
     redrawAll();
     refreshEntieList();
     prefabsRefresh();
@@ -113,57 +113,6 @@ void FrmMap::buildControls() {
     connect(cmdInsert, &QPushButton::clicked, this, &FrmMap::InsertPrefab);
 }
 
-void FrmMap::buildObjectPanel() {
-    m_objCreation = place(new QGroupBox(this), "ObjCreation", 368, 2, 137, 321);
-    useDialogFont(m_objCreation);
-    QWidget* p = m_objCreation;
-    m_CBobj = place(new QComboBox(p), "CBobj", 8, 10, 121, 21);
-    label(p, "lblObjName", QStringLiteral("ID:"), 8, 35, 40);
-    m_TxTobjname = place(new QLineEdit(QStringLiteral("Obj:0"), p), "TxTobjname", 48, 33, 81, 19);
-    label(p, "lblState", QStringLiteral("State:"), 8, 55, 40);
-    m_TxTstate = place(new QLineEdit(QStringLiteral("5"), p), "TxTstate", 48, 53, 81, 19);
-    label(p, "lblTarget", QStringLiteral("Target's ID:"), 8, 75, 62);
-    m_TxTtarget = place(new QLineEdit(QStringLiteral("vakuum"), p), "TxTtarget", 70, 73, 59, 19);
-    label(p, "lblAction", QStringLiteral("Action:"), 8, 95, 40);
-    m_TxTaction = place(new QLineEdit(QStringLiteral("0"), p), "TxTaction", 48, 93, 81, 19);
-    // The selected object's place and size in hundredths, two to a row.
-    const char* const extentNames[] = {"TxTposX", "TxTposY", "TxTposW", "TxTposH"};
-    const char* const extentLabels[] = {"X:", "Y:", "W:", "H:"};
-    for (int k = 0; k < ObjectPanel::ExtentCount; ++k) {
-        const int x = k % 2 == 0 ? 8 : 71, y = k < 2 ? 113 : 133;
-        auto* caption = label(p, "lblExtent", QString::fromLatin1(extentLabels[k]), x, y + 2, 14);
-        m_extentBoxes[k] = place(new QLineEdit(p), extentNames[k], x + 14, y, 44, 19);
-        caption->setBuddy(m_extentBoxes[k]);
-        m_extentBoxes[k]->setToolTip(QStringLiteral("Hundredths of a cell"));
-        m_extentBoxes[k]->setEnabled(false);
-    }
-    m_LSTdiscr = place(new QListWidget(p), "LSTdiscr", 8, 154, 121, 42);
-    m_cbEnumVal = place(new QComboBox(p), "cbEnumVal", 8, 197, 121, 20);
-    m_TxTcustom = place(new QLineEdit(QStringLiteral("1"), p), "TxTcustom", 8, 218, 121, 19);
-    // Values can be longer than the boxes: each shows its start and holds
-    // the whole value in its tooltip.
-    for (QLineEdit* box : {m_TxTobjname, m_TxTstate, m_TxTtarget, m_TxTaction, m_TxTcustom})
-        keepValueReadable(box);
-    // Beside the preview the caption takes two lines.
-    m_lblSprite =
-        place(new QLabel(QStringLiteral("Entie sprite:"), p), "lblSprite", 8, 244, 62, 36);
-    m_lblSprite->setWordWrap(true);
-    m_lblSprite->hide();
-    // The preview is 57 pixels square, border included.
-    m_PBsprite = place(new PictureBox(p), "PBsprite", 72, 238, 57, 57);
-    m_PBsprite->hide();
-    m_PBhide = place(new PictureBox(p), "PBhide", 0, 0, 1, 1);
-    m_PBhide->hide();
-    m_tmrAnimate = new QTimer(this);
-    m_tmrAnimate->setObjectName(QStringLiteral("tmrAnimate"));
-    m_tmrAnimate->setInterval(5);
-    // A frame advances at most once per display frame, so it can be watched.
-    paceToDisplayFrames(*m_tmrAnimate);
-    m_cmdRefresh = place(new QPushButton(QStringLiteral("<R>"), p), "cmdRefresh", 8, 297, 33, 21);
-    m_cmdCRobj =
-        place(new QPushButton(QStringLiteral("Create object"), p), "cmdCRobj", 44, 297, 85, 21);
-}
-
 // Grid and tile drawing (the map view) ------------------------------------
 
 void FrmMap::prepareBack() {
@@ -173,7 +122,7 @@ void FrmMap::prepareBack() {
 
 void FrmMap::drawmap() {
     if (m_drawsHeld) return;
-    m_view.drawmap(m_back->image(), doc(), m_state.tileLib.tilePics);
+    m_view.drawmap(m_back->image(), doc(), doc(), m_state.tileLib.tilePics);
     drawObjects();
     syncNavigation();
 }
@@ -183,7 +132,7 @@ void FrmMap::redrawAll() {
     // left in the buffer.
     if (m_drawsHeld) return;
     prepareBack();
-    m_view.redraw(m_back->image(), doc(), m_state.tileLib.tilePics);
+    m_view.redraw(m_back->image(), doc(), doc(), m_state.tileLib.tilePics);
     drawObjects();
     syncNavigation();
 }
@@ -191,11 +140,14 @@ void FrmMap::redrawAll() {
 void FrmMap::drawObjects() {
     if (m_drawsHeld) return;
     QImage canvas = m_back->image().copy();
-    if (m_state.showGrid) MapView::drawGridOver(canvas, doc(), colorFromStored(m_state.gridcolor));
-    m_objects.drawOverlay(canvas, m_state.entieLib, overlayToggles(m_state), m_cad->font());
+    if (m_state.showGrid)
+        MapView::drawGridOver(canvas, doc(), doc(), colorFromStored(m_state.gridcolor));
+    const CanvasObjects& objects = m_canvas.objects();
+    m_canvas.objects().drawOverlay(canvas, m_state.entieLib, overlayToggles(m_state),
+                                   m_cad->font());
     drawConflicts(canvas);
-    if (m_objects.bandVisible()) drawBand(canvas, m_objects.band());
-    drawPreview(canvas, preview());
+    if (objects.bandVisible()) drawBand(canvas, objects.band());
+    drawPreview(canvas, m_canvas.preview());
     m_cad->setImage(canvas);
     // Every pick, drag, nudge and let-go ends in a drawing: the place and
     // size boxes follow the object drawn as selected.
@@ -252,14 +204,11 @@ void FrmMap::wireMapView() {
     connect(m_cad, &PictureBox::moved, this, &FrmMap::canvasMoved);
     connect(m_cad, &PictureBox::released, this, &FrmMap::canvasReleased);
     connect(m_cad, &PictureBox::keyPressed, this, &FrmMap::canvasKey);
-    connect(m_cad, &PictureBox::pointerLeft, this, [this] {
-        const CellPreview before = preview();
-        m_pointerAt.reset();
-        if (preview().kind != before.kind || preview().cells != before.cells) drawObjects();
-    });
+    connect(m_cad, &PictureBox::wheeled, this, &FrmMap::canvasWheel);
+    connect(m_cad, &PictureBox::pointerLeft, this, [this] { showCanvasChanges(m_canvas.leave()); });
     connect(m_txtzoom, &QLineEdit::textChanged, this, &FrmMap::zoomChanged);
     connect(m_txtAlign, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_objects.setAlignText(text);
+        m_canvas.setAlignText(text);
         if (!alignTextUsable(text)) m_state.setToolbarState(toolbar::AlignToGrid, 0);
     });
     connect(m_cmdRefresh, &QPushButton::clicked, this, [this] {
@@ -275,159 +224,79 @@ void FrmMap::zoomChanged(const QString& text) {
     redrawAll();
 }
 
-void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
-    m_cad->setFocus(Qt::MouseFocusReason);
-    // A press that brought this window to the front only does that: the
-    // layout may have changed under the pointer.
-    if (m_pressActivated || m_ignoringPress) {
-        m_ignoringPress = true;
-        return;
-    }
-    if (panPress(button, x, y)) return;
-    const int b = int(button);
-    if (button == Qt::LeftButton && (modifiers & Qt::AltModifier)) {
-        // Alt + press takes the cell's tile as the selected tile; no object
-        // is picked and nothing is painted.
-        if (const std::optional<int> tile = tileUnder(doc(), x, y)) {
-            m_state.selTile = int16_t(*tile);
-            if (m_state.tilePicked) m_state.tilePicked(*tile);
-        }
-        return;
-    }
-    // A press while another button holds an object does nothing more.
-    m_objects.setPickupByFrame(m_state.toolbarState(toolbar::PickupUsingFrame) == 1);
-    m_objects.setSpritesDrawn(m_state.drawSprites);
-    if (!m_objects.press(b, shiftCode(modifiers), x, y)) return;
-    showGroupLine();
-    // The tile tool acts where the press hit no object.
-    m_strokeFrom = QPointF(x, y);
-    m_tiles.press(b, x, y, m_state.selTile);
-    if (b == 1 && doc().OBJcontrol == MapDoc::kNoObject &&
-        m_state.paintTools.tool == PaintTool::PlaceObject) {
-        // The object tool: a new object where the press hit nothing.
-        m_objects.setAlignToGrid(m_state.toolbarState(toolbar::AlignToGrid) == 1);
-        if (const std::optional<QPointF> at = m_objects.alignedPoint(x, y))
-            m_panel.placeObject(at->x(), at->y());
-        showPanel();
-    }
-    drawObjects();
-    if (doc().OBJselected == -1) {
-        m_PBsprite->clear(m_PBsprite->palette().color(QPalette::Window));
-        refreshObjectType();
-    }
-    followCellSelection();
-    emit marksChanged();
-}
+// Canvas events: each goes to the canvas controller in one line, and what it
+// says to show is shown by showCanvasChanges().
 
-void FrmMap::cellsChanged(const QRect& cells) {
-    if (m_drawsHeld) return;
-    m_view.drawCells(m_back->image(), m_document.map(), m_state.tileLib.tilePics, cells);
-    drawObjects();
-}
+namespace {
 
-CellPreview FrmMap::preview() const {
-    return m_tiles.preview(m_pointerAt, canvasSize());
-}
-
-void FrmMap::canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y) {
-    const CellPreview before = preview();
-    m_pointerAt = QPoint(x, y);
-    const bool redrawn = pointerMoved(buttons, modifiers, x, y);
-    // A selection drag follows the pointer.
-    followCellSelection();
-    if (redrawn) return;
-    const CellPreview after = preview();
-    if (after.kind != before.kind || after.cells != before.cells) drawObjects();
-}
-
-bool FrmMap::pointerMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y) {
-    showPointerCell(x, y);
-    if (m_ignoringPress) {
-        // The release went elsewhere when no button is held any more.
-        if (buttons != Qt::NoButton) return false;
-        m_ignoringPress = false;
-    }
-    if (panMove(buttons, x, y)) return false;
-    const QPointF from = std::exchange(m_strokeFrom, QPointF(x, y));
-    const CanvasTiles::Moved moved =
-        m_tiles.move(int(buttons), x, y, from, m_cad->size(), m_state.selTile);
-    if (moved.outcome == MoveOutcome::OutsideGrid) {
-        if (moved.redraw) drawObjects();
-        return moved.redraw;
-    }
-    m_objects.setAlignToGrid(m_state.toolbarState(toolbar::AlignToGrid) == 1);
-    if (!m_objects.move(int(buttons), shiftCode(modifiers), x, y)) return false;
-    drawObjects();
-    return true;
-}
-
-void FrmMap::canvasReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
-    // The release of a press that activated the window ends that gesture.
-    if (m_ignoringPress && button != Qt::NoButton) {
-        m_ignoringPress = false;
-        return;
-    }
-    // The middle button only pans.
-    if (button == Qt::MiddleButton) return;
-    // Press to release is one step: the stroke or the drag ends here, a
-    // shape fill fills.
-    m_tiles.release(int(button), m_state.selTile);
-    m_document.endStroke();
-    m_objects.release(int(button), shiftCode(modifiers), x, y);
-    showGroupLine();
-    if (doc().OBJselected == -1 && !m_panel.entieChoiceEnabled()) resetPanelForNewObject();
-    drawObjects();
-    followCellSelection();
-    emit marksChanged();
-}
-
-void FrmMap::canvasKey(int key, Qt::KeyboardModifiers modifiers) {
-    // What a key does comes from the key table, which the help lists.
-    const QString command = canvasCommandForKey(key, modifiers);
-    if (command == QLatin1String("deleteMarked")) {
-        deleteMarkedObjects();
-        return;
-    }
-    if (command == QLatin1String("cancel")) {
-        // With an object handled: back to tile painting, as a right press on
-        // empty canvas; the object tool gives way to the brush.
-        if (doc().OBJcontrol != MapDoc::kNoObject)
-            letGoOfObject();
-        else if (m_state.paintTools.tool == PaintTool::PlaceObject)
-            m_state.paintTools.choose(PaintTool::Brush);
-        else if (m_tiles.escape())
-            drawObjects();
-        followCellSelection();
-        return;
-    }
-    if (command == QLatin1String("nudge")) {
-        // Ctrl + arrow nudges the marked objects; the camera stays.
-        const int dx = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
-        const int dy = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
-        m_objects.setAlignToGrid(m_state.toolbarState(toolbar::AlignToGrid) == 1);
-        if (m_objects.nudge(dx, dy)) drawObjects();
-        return;
-    }
-    if (const std::optional<PaintTool> tool = paintToolForCommand(command)) {
-        // The shell lets every map window know; this one lets go of a
-        // handled object.
-        m_state.paintTools.choose(*tool);
-        return;
-    }
-    if (command == QLatin1String("camera") && stepCamera(doc(), view(), key, m_cad->size())) {
-        drawmap();
-        m_state.setStatusText(4, cameraText(doc()));
-    }
-    drawObjects();
-}
-
-int FrmMap::shiftCode(Qt::KeyboardModifiers modifiers) {
+int shiftCode(Qt::KeyboardModifiers modifiers) {
     return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
            (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
+} // namespace
+
+CanvasOptions FrmMap::canvasOptions() const {
+    CanvasOptions options;
+    options.pickupByFrame = m_state.toolbarState(toolbar::PickupUsingFrame) == 1;
+    options.alignToGrid = m_state.toolbarState(toolbar::AlignToGrid) == 1;
+    options.spritesDrawn = m_state.drawSprites;
+    return options;
+}
+
+void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
+    m_cad->setFocus(Qt::MouseFocusReason);
+    m_canvas.setOptions(canvasOptions());
+    showCanvasChanges(m_canvas.press(int(button), shiftCode(modifiers), x, y));
+}
+
+void FrmMap::canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y) {
+    showPointerCell(x, y);
+    m_canvas.setOptions(canvasOptions());
+    showCanvasChanges(m_canvas.move(int(buttons), shiftCode(modifiers), x, y));
+}
+
+void FrmMap::canvasReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
+    showCanvasChanges(m_canvas.release(int(button), shiftCode(modifiers), x, y));
+}
+
+void FrmMap::canvasKey(int key, Qt::KeyboardModifiers modifiers) {
+    m_canvas.setOptions(canvasOptions());
+    showCanvasChanges(m_canvas.key(key, modifiers));
+}
+
+void FrmMap::canvasWheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers, int x, int y) {
+    showCanvasChanges(m_canvas.wheel(angleDelta, shiftCode(modifiers), x, y));
+}
+
+void FrmMap::showCanvasChanges(const CanvasRedraw& redraw) {
+    if (redraw.cursor == CanvasRedraw::Cursor::Hand) m_cad->setCursor(Qt::ClosedHandCursor);
+    if (redraw.cursor == CanvasRedraw::Cursor::Normal) m_cad->unsetCursor();
+    showGroupLine();
+    if (redraw.clearSprite) m_PBsprite->clear(m_PBsprite->palette().color(QPalette::Window));
+    if (redraw.panel) showPanel();
+    if (redraw.zoomed) {
+        showZoom();
+        redrawAll();
+    } else if (redraw.cells) {
+        drawmap();
+    } else if (redraw.canvas) {
+        drawObjects();
+    }
+    // A selection drag follows the pointer.
+    followCellSelection();
+    if (redraw.marks) emit marksChanged();
+}
+
+void FrmMap::cellsChanged(const QRect& cells) {
+    if (m_drawsHeld) return;
+    m_view.drawCells(m_back->image(), m_document.map(), m_document.map(), m_state.tileLib.tilePics,
+                     cells);
+    drawObjects();
+}
+
 void FrmMap::showGroupLine() {
-    const QString line = m_objects.takeGroupLine();
+    const QString line = m_canvas.objects().takeGroupLine();
     if (line.isEmpty()) return;
     m_lblGroup->setText(line);
     m_lblGroup->setToolTip(line);
@@ -440,184 +309,6 @@ void FrmMap::drawBand(QImage& canvas, const QRect& band) {
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawRect(band.normalized());
-}
-
-// The creation panel -----------------------------------------------------------
-
-void FrmMap::wireObjectPanel() {
-    // A choice by the user or by other code: the panel follows; its own
-    // refills raise nothing.
-    connect(m_CBobj, &QComboBox::currentIndexChanged, this, [this](int index) {
-        m_panel.chooseEntie(index);
-        showPanel();
-        // Another kind lets go of the object just made.
-        emit editStateChanged();
-    });
-    const std::pair<ObjectPanel::Box, QLineEdit*> boxes[] = {{ObjectPanel::ObjName, m_TxTobjname},
-                                                             {ObjectPanel::State, m_TxTstate},
-                                                             {ObjectPanel::Target, m_TxTtarget},
-                                                             {ObjectPanel::Action, m_TxTaction}};
-    for (const auto& [box, edit] : boxes)
-        connect(
-            edit, &QLineEdit::textEdited, this,
-            [this, box = box, edit = edit](const QString& text) { boxEdited(box, edit, text); });
-    connect(m_LSTdiscr, &QListWidget::currentRowChanged, this, [this](int row) {
-        m_panel.chooseDiscription(row);
-        showPanel();
-    });
-    connect(m_LSTdiscr, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        m_panel.chooseDiscription(m_LSTdiscr->row(item));
-        m_panel.typeValue();
-        showPanel();
-    });
-    connect(m_cbEnumVal, &QComboBox::activated, this, [this](int j) {
-        m_panel.chooseEnumValue(j);
-        showPanel();
-    });
-    connect(m_TxTcustom, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_panel.setCustomText(text); });
-    connect(m_TxTcustom, &QLineEdit::returnPressed, this, [this] {
-        m_panel.customEnter();
-        showPanel();
-    });
-    connect(m_PBsprite, &PictureBox::doubleClicked, this, [this] {
-        m_panel.assignSprite();
-        showPanel();
-    });
-    connect(m_cmdCRobj, &QPushButton::clicked, this, [this] {
-        m_panel.createObject(m_cad->size());
-        // The new object is selected once it is made.
-        m_objects.followDocument();
-        showGroupLine();
-        showPanel();
-        emit editStateChanged();
-    });
-    for (int k = 0; k < ObjectPanel::ExtentCount; ++k) {
-        connect(m_extentBoxes[k], &QLineEdit::editingFinished, this,
-                [this, k] { extentCommitted(ObjectPanel::Extent(k)); });
-        // Enter hands the keys back to the map, so undo and the arrows act
-        // on it rather than on the box's text.
-        connect(m_extentBoxes[k], &QLineEdit::returnPressed, this, [this] { m_cad->setFocus(); });
-    }
-    connect(m_tmrAnimate, &QTimer::timeout, this, &FrmMap::animateTick);
-    // An undo or redo shows the selected object's values again.
-    connect(&m_document, &MapDocument::objectsChanged, this, [this] {
-        m_panel.followDocument();
-        showPanel();
-    });
-}
-
-void FrmMap::boxEdited(ObjectPanel::Box box, QLineEdit* edit, const QString& text) {
-    if (m_panel.setBoxText(box, text)) return;
-    // Refused: the box shows what it held before.
-    const QSignalBlocker quiet(edit);
-    edit->setText(m_panel.boxText(box));
-}
-
-void FrmMap::extentCommitted(ObjectPanel::Extent extent) {
-    QLineEdit* box = m_extentBoxes[extent];
-    // Leaving a box that was not typed in commits nothing.
-    if (!box->isModified()) return;
-    box->setModified(false);
-    // A refused text, or one the value rounds back to, gives way to the
-    // object's value.
-    m_panel.setExtent(extent, box->text());
-    showExtent();
-}
-
-void FrmMap::showExtent() {
-    for (int k = 0; k < ObjectPanel::ExtentCount; ++k) {
-        QLineEdit* box = m_extentBoxes[k];
-        const auto extent = ObjectPanel::Extent(k);
-        box->setEnabled(m_panel.extentEnabled(extent));
-        if (box->hasFocus() && box->isModified()) continue;
-        const QString text = m_panel.extentText(extent);
-        if (box->text() != text) box->setText(text);
-    }
-}
-
-void FrmMap::showPanel() {
-    const auto setText = [](QLineEdit* edit, const QString& text) {
-        if (edit->text() != text) showValue(edit, text);
-    };
-    {
-        const QSignalBlocker quiet(m_CBobj);
-        const QStringList& items = m_panel.entieItems();
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            if (i < m_CBobj->count())
-                m_CBobj->setItemText(int(i), items[i]);
-            else
-                m_CBobj->addItem(items[i]);
-        }
-        while (m_CBobj->count() > items.size())
-            m_CBobj->removeItem(m_CBobj->count() - 1);
-        m_CBobj->setCurrentIndex(m_panel.chosenEntie());
-        m_CBobj->setEnabled(m_panel.entieChoiceEnabled());
-    }
-    setText(m_TxTobjname, m_panel.boxText(ObjectPanel::ObjName));
-    setText(m_TxTstate, m_panel.boxText(ObjectPanel::State));
-    setText(m_TxTtarget, m_panel.boxText(ObjectPanel::Target));
-    setText(m_TxTaction, m_panel.boxText(ObjectPanel::Action));
-    setText(m_TxTcustom, m_panel.customText());
-    m_TxTobjname->setEnabled(m_panel.idBoxesEnabled());
-    m_TxTstate->setEnabled(m_panel.idBoxesEnabled());
-    m_TxTtarget->setEnabled(m_panel.launcherBoxesEnabled());
-    m_TxTaction->setEnabled(m_panel.launcherBoxesEnabled());
-    {
-        const QSignalBlocker quiet(m_LSTdiscr);
-        const QStringList& lines = m_panel.discrLines();
-        if (m_LSTdiscr->count() != lines.size()) {
-            m_LSTdiscr->clear();
-            m_LSTdiscr->addItems(lines);
-        } else {
-            for (int k = 0; k < lines.size(); ++k)
-                if (m_LSTdiscr->item(k)->text() != lines[k]) m_LSTdiscr->item(k)->setText(lines[k]);
-        }
-        showLinesWhole(m_LSTdiscr);
-        m_LSTdiscr->setCurrentRow(m_panel.discrRow());
-    }
-    {
-        const QSignalBlocker quiet(m_cbEnumVal);
-        QStringList shown;
-        for (int j = 0; j < m_cbEnumVal->count(); ++j)
-            shown << m_cbEnumVal->itemText(j);
-        if (shown != m_panel.enumItems()) {
-            m_cbEnumVal->clear();
-            m_cbEnumVal->addItems(m_panel.enumItems());
-        }
-        m_cbEnumVal->setCurrentIndex(m_panel.enumRow());
-    }
-    m_lblSprite->setVisible(m_panel.spriteShown());
-    m_PBsprite->setVisible(m_panel.spriteShown());
-    if (m_PBhide->image().cacheKey() != m_panel.sheet().cacheKey()) {
-        m_PBhide->setImage(m_panel.sheet());
-        m_PBhide->resize(m_panel.sheet().isNull() ? QSize(1, 1) : m_panel.sheet().size());
-    }
-    if (m_panel.animating() && !m_tmrAnimate->isActive()) m_tmrAnimate->start();
-    if (!m_panel.animating() && m_tmrAnimate->isActive()) m_tmrAnimate->stop();
-}
-
-void FrmMap::animateTick() {
-    if (!m_panel.tick()) return;
-    // Until the first frame the box keeps its last picture.
-    if (m_PBsprite->image().size() != m_PBsprite->size())
-        m_PBsprite->clear(m_PBsprite->palette().color(QPalette::Window));
-    if (m_panel.drawPreview(m_PBsprite->image())) m_PBsprite->update();
-}
-
-void FrmMap::loadSelectedObject() {
-    m_panel.loadSelected();
-    showPanel();
-}
-
-void FrmMap::refreshObjectType() {
-    m_panel.refreshObjectType();
-    showPanel();
-}
-
-void FrmMap::resetPanelForNewObject() {
-    m_panel.resetForNewObject();
-    showPanel();
 }
 
 // Lists fed by the catalogues ------------------------------------------------
@@ -742,46 +433,34 @@ bool FrmMap::savemap(const QString& path) {
 // Object clipboard ---------------------------------------------------------
 
 void FrmMap::copyTileMap() {
-    if (!m_tiles.copySelection()) copy_obj();
+    if (!m_canvas.tiles().copySelection()) copy_obj();
     drawObjects();
     followCellSelection();
 }
 
 void FrmMap::followCellSelection() {
-    const std::optional<QRect> now = m_tiles.selection();
+    const std::optional<QRect> now = m_canvas.tiles().selection();
     if (now == m_toldCellSelection) return;
     m_toldCellSelection = now;
     emit editStateChanged();
 }
 
 bool FrmMap::deleteSelectedCells() {
-    return m_tiles.deleteSelection();
+    return m_canvas.tiles().deleteSelection();
 }
 
 void FrmMap::paintToolChosen() {
-    m_tiles.toolChanged();
-    drawObjects();
-    followCellSelection();
+    showCanvasChanges(m_canvas.toolChanged());
 }
 
 void FrmMap::activatedByPress() {
-    m_pressActivated = true;
+    m_canvas.activatedByPress();
     // Only for the press being delivered now.
-    QTimer::singleShot(0, this, [this] { m_pressActivated = false; });
+    QTimer::singleShot(0, this, [this] { m_canvas.pressDelivered(); });
 }
 
 void FrmMap::letGoOfObject() {
-    if (doc().OBJcontrol == MapDoc::kNoObject) return;
-    // As a right press on empty canvas: marks cleared, back to painting.
-    m_objects.letGo();
-    showGroupLine();
-    m_PBsprite->clear(m_PBsprite->palette().color(QPalette::Window));
-    refreshObjectType();
-    // The panel as a right press on empty canvas leaves it: ready for a
-    // new object.
-    if (doc().OBJselected == -1 && !m_panel.entieChoiceEnabled()) resetPanelForNewObject();
-    drawObjects();
-    emit marksChanged();
+    showCanvasChanges(m_canvas.letGoOfObject());
 }
 
 void FrmMap::selectListed(const std::vector<int>& indices) {
@@ -790,7 +469,7 @@ void FrmMap::selectListed(const std::vector<int>& indices) {
         loadSelectedObject();
     else
         refreshObjectType();
-    m_objects.followDocument();
+    m_canvas.objects().followDocument();
     showGroupLine();
     drawObjects();
     emit editStateChanged();
@@ -818,7 +497,8 @@ void FrmMap::paste_obj() {
 void FrmMap::pasteAtPointer() {
     const MapDoc& map = doc();
     if (map.zoom == 0) return;
-    const QPointF at = m_pointerAt ? QPointF(*m_pointerAt) : QPointF(map.mouseX, map.mouseY);
+    const std::optional<QPoint> pointer = m_canvas.pointer();
+    const QPointF at = pointer ? QPointF(*pointer) : QPointF(map.mouseX, map.mouseY);
     const double x = map.camx * 100.0 + at.x() / map.zoom * 100;
     const double y = map.camy * 100.0 + at.y() / map.zoom * 100;
     if (std::abs(x) > 32767 || std::abs(y) > 32767) return;
@@ -831,16 +511,13 @@ void FrmMap::delete_Obj(int16_t index) {
     if (index < 0) return;
     m_document.removeObjects(QStringLiteral("delete object"), {int(index)});
     view().OBJselected = -1;
-    refreshObjectType();
-    // As a release with no button: the panel is ready for a new object.
-    canvasReleased(Qt::NoButton, Qt::NoModifier, 0, 0);
+    // The panel is ready for a new object.
+    showCanvasChanges(m_canvas.objectsRemoved());
 }
 
 void FrmMap::deleteMarkedObjects() {
     // Every marked object goes, as one step.
-    m_objects.deleteMarked();
-    refreshObjectType();
-    canvasReleased(Qt::NoButton, Qt::NoModifier, 0, 0);
+    showCanvasChanges(m_canvas.deleteMarkedObjects());
 }
 
 // Caption and closing ---------------------------------------------------------

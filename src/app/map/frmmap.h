@@ -1,12 +1,11 @@
 #pragma once
 
-#include "app/shell/appstate.h"
-#include "core/map/mapdoc.h"
+#include "app/state/appstate.h"
 #include "core/map/mapview.h"
-#include "editor/map/canvastiles.h"
+#include "editor/canvas/canvascontroller.h"
 #include "editor/map/conflictoutline.h"
+#include "editor/map/mapdoc.h"
 #include "editor/map/mapdocument.h"
-#include "editor/objects/canvasobjects.h"
 #include "editor/objects/objectpanel.h"
 
 #include <QWidget>
@@ -124,7 +123,7 @@ public:
     // moves and its release do nothing on the canvas.
     void activatedByPress();
     // The tile tools' state of this canvas.
-    CanvasTiles& tiles() { return m_tiles; }
+    const CanvasTiles& tiles() const { return m_canvas.tiles(); }
 
     // The objects list's choice: marks exactly these objects (map indices)
     // and selects the first, loading the creation panel, as a pick does.
@@ -177,20 +176,20 @@ private:
     // Redraws after the document changed cells, size or objects.
     void cellsChanged(const QRect& cells);
     void buildObjectPanel();
-    // The canvas events and the zoom, alignment and refresh controls.
+    // The canvas events and the zoom, alignment and refresh controls. Each
+    // canvas event goes to the canvas controller, and what it says to show
+    // is shown through showCanvasChanges().
     void wireMapView();
     void canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     void canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
-    // The move's own work; true when it redrew the canvas.
-    bool pointerMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
     void canvasReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
-    // The modifier keys as a sum: 1 Shift, 2 Ctrl, 4 Alt.
-    static int shiftCode(Qt::KeyboardModifiers modifiers);
+    void canvasWheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers, int x, int y);
+    // The one way the window shows what an event changed.
+    void showCanvasChanges(const CanvasRedraw& redraw);
+    // The toolbar's settings for the canvas.
+    CanvasOptions canvasOptions() const;
     void showGroupLine();
     static void drawBand(QImage& canvas, const QRect& band);
-    // What the tile tools outline for the pointer's place: the brush's cell
-    // or stamp, a shape being dragged, the cell selection.
-    CellPreview preview() const;
     void drawPreview(QImage& canvas, const CellPreview& preview) const;
     // The creation panel: loads the picked object, refreshes the boxes for
     // the chosen object type, and resets the boxes for a new object.
@@ -222,15 +221,9 @@ private:
     void scrollTo(int camx, int camy);
     // The scroll bars and the status bar follow the camera and the zoom.
     void syncNavigation();
-    void canvasWheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers, int x, int y);
-    // Ctrl+wheel: the zoom `zoom`, the cell under canvas point `at` kept
-    // there; the zoom box shows it without running its change rules.
-    void zoomTo(int zoom, QPointF at);
-    // A press, move or release of the middle button: it drags the view and
-    // does nothing else. True when the event was taken for that.
-    bool panPress(Qt::MouseButton button, int x, int y);
-    bool panMove(Qt::MouseButtons buttons, int x, int y);
-    bool panRelease(Qt::MouseButton button);
+    // The zoom box shows the zoom without running its change rules, the
+    // alignment box the step the zoom scaled.
+    void showZoom();
     // "Pos: column | row" of the cell under the pointer in the status bar.
     void showPointerCell(int x, int y);
 
@@ -251,10 +244,10 @@ private:
     MapDocuments::Lease m_lease{m_state.documents};
     MapDocument& m_document = m_lease.document();
     MapView m_view;
-    CanvasObjects m_objects{m_document, m_state};
-    CanvasTiles m_tiles{m_document, m_state.paintTools};
     // The creation panel's state and rules.
     ObjectPanel m_panel{m_document, m_state, m_dialogs};
+    // Decides what every event of the canvas does.
+    CanvasController m_canvas{m_document, m_state, m_panel};
     bool m_closeConfirmed = false;
 
     PictureBox* m_cad = nullptr;
@@ -292,25 +285,11 @@ private:
     std::vector<Anchored> m_anchored;
     QScrollBar* m_hScroll = nullptr;
     QScrollBar* m_vScroll = nullptr;
-    bool m_panning = false;
-    QPoint m_panFrom;
-    QPoint m_panCamera;
-    // Where the pointer was at the last press or move: a left drag paints
-    // every cell between there and the next move.
-    QPointF m_strokeFrom;
-    QPoint m_wheelRest;
-    int m_zoomRest = 0;
     QPoint m_shownCamera{-1, -1};
     QPoint m_shownCell{-1, -1};
-    // Set while a press that activated the window is being delivered.
-    bool m_pressActivated = false;
-    // From that press until its release: the canvas ignores the gesture.
-    bool m_ignoringPress = false;
     // While the document takes a map read whole: its signals draw nothing,
     // the map is drawn once after.
     bool m_drawsHeld = false;
-    // Where the pointer is on the canvas; none once it left.
-    std::optional<QPoint> m_pointerAt;
 
     ConflictOutline m_conflicts;
     // The cell selection as editStateChanged last told it.

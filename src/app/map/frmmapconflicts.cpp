@@ -15,7 +15,7 @@ void FrmMap::offerConflicts(const QString& path) {
     const std::vector<int> objects = m_conflicts.offer(path, doc(), m_dialogs);
     if (!m_conflicts.active()) return;
     if (!objects.empty()) {
-        m_objects.markObjects(objects);
+        m_canvas.objects().markObjects(objects);
         showGroupLine();
         emit editStateChanged();
     }

@@ -1,10 +1,11 @@
 // The map window's navigation: a canvas that fits the window, scroll bars,
-// the wheel, the middle-button drag and the readout of the pointer's cell.
+// the zoom and alignment boxes after a zoom, and the readout of the
+// pointer's cell.
 // The arithmetic lives in mapcamera; this file only wires it to widgets.
 
 #include "app/map/frmmap.h"
 
-#include "app/shell/appstate.h"
+#include "app/state/appstate.h"
 #include "app/ui/picturebox.h"
 #include "editor/map/mapcamera.h"
 #include "editor/map/tilepaint.h"
@@ -45,11 +46,6 @@ void FrmMap::buildNavigation() {
         connect(bar, &QScrollBar::valueChanged, this,
                 [this] { scrollTo(m_hScroll->value(), m_vScroll->value()); });
     }
-    connect(m_cad, &PictureBox::wheeled, this, &FrmMap::canvasWheel);
-    connect(
-        m_cad, &PictureBox::released, this,
-        [this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int) { panRelease(button); });
-
     // Every control fits from here; the panel column needs the full height.
     setMinimumSize(400, kFirstSize.height());
     resize(kFirstSize);
@@ -74,6 +70,7 @@ void FrmMap::layoutControls() {
     const QRect canvas(area.topLeft(), QSize(area.width() - bar, area.height() - bar));
     m_cad->setGeometry(canvas);
     m_back->setGeometry(canvas);
+    m_canvas.setCanvasSize(canvas.size());
     m_vScroll->setGeometry(canvas.right() + 1, canvas.top(), bar, canvas.height());
     m_hScroll->setGeometry(canvas.left(), canvas.bottom() + 1, canvas.width(), bar);
     // The group line takes the width below the canvas, so a group's name
@@ -116,70 +113,14 @@ void FrmMap::syncNavigation() {
     }
 }
 
-void FrmMap::canvasWheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers, int x, int y) {
-    if (modifiers & Qt::ControlModifier) {
-        m_zoomRest += angleDelta.y() != 0 ? angleDelta.y() : angleDelta.x();
-        int zoom = doc().zoom;
-        for (; m_zoomRest >= 120; m_zoomRest -= 120)
-            zoom = nextZoomStep(zoom, 1);
-        for (; m_zoomRest <= -120; m_zoomRest += 120)
-            zoom = nextZoomStep(zoom, -1);
-        zoomTo(zoom, QPointF(x, y));
-        return;
-    }
-    int dx = 0, dy = 0;
-    if (modifiers & Qt::ShiftModifier) {
-        // Sideways; some systems already turn Shift+wheel into a sideways turn.
-        dx = wheelCells(angleDelta.y() != 0 ? angleDelta.y() : angleDelta.x(), m_wheelRest.rx());
-    } else {
-        dx = wheelCells(angleDelta.x(), m_wheelRest.rx());
-        dy = wheelCells(angleDelta.y(), m_wheelRest.ry());
-    }
-    if (dx != 0 || dy != 0) scrollTo(doc().camx + dx, doc().camy + dy);
-}
-
-void FrmMap::zoomTo(int zoom, QPointF at) {
-    const int old = doc().zoom;
-    if (!zoomAt(doc(), view(), zoom, at, canvasSize())) return;
+void FrmMap::showZoom() {
     {
         // The box shows the zoom; its change rules (camera back to 0, 0)
         // are for typing.
         const QSignalBlocker quiet(m_txtzoom);
-        m_txtzoom->setText(QString::number(zoom));
+        m_txtzoom->setText(QString::number(doc().zoom));
     }
-    const QString align = scaleAlignText(m_txtAlign->text(), old, zoom);
-    if (align != m_txtAlign->text()) m_txtAlign->setText(align);
-    redrawAll();
-}
-
-bool FrmMap::panPress(Qt::MouseButton button, int x, int y) {
-    if (button != Qt::MiddleButton) return false;
-    m_panning = true;
-    m_panFrom = QPoint(x, y);
-    m_panCamera = QPoint(doc().camx, doc().camy);
-    m_cad->setCursor(Qt::ClosedHandCursor);
-    return true;
-}
-
-bool FrmMap::panMove(Qt::MouseButtons buttons, int x, int y) {
-    if (!m_panning) return false;
-    if (!(buttons & Qt::MiddleButton)) {
-        // The release went elsewhere: the drag is over.
-        panRelease(Qt::MiddleButton);
-        return false;
-    }
-    const QPoint to = panTarget(doc(), m_panCamera, m_panFrom, QPoint(x, y));
-    scrollTo(to.x(), to.y());
-    return true;
-}
-
-bool FrmMap::panRelease(Qt::MouseButton button) {
-    if (button != Qt::MiddleButton) return false;
-    if (m_panning) {
-        m_panning = false;
-        m_cad->unsetCursor();
-    }
-    return true;
+    if (m_canvas.alignText() != m_txtAlign->text()) m_txtAlign->setText(m_canvas.alignText());
 }
 
 void FrmMap::showPointerCell(int x, int y) {

@@ -1,7 +1,7 @@
 #include "app/map/objectsdock.h"
 
 #include "app/map/frmmap.h"
-#include "app/shell/appstate.h"
+#include "app/state/appstate.h"
 #include "editor/objects/objectlist.h"
 
 #include <QHeaderView>

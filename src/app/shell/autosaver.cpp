@@ -1,13 +1,13 @@
 #include "app/shell/autosaver.h"
-#include "app/shell/appstate.h"
+#include "app/state/appstate.h"
 
 #include "app/map/frmmap.h"
 #include "app/shell/frmmapedit.h"
 #include "core/entie/entieset.h"
 #include "core/io/paths.h"
-#include "editor/map/mapopen.h"
 #include "editor/map/mapsettings.h"
 #include "editor/session/editorstate.h"
+#include "editor/session/mapopen.h"
 #include "editor/ui/dialogs.h"
 
 #include <algorithm>

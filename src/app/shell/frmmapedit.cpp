@@ -6,7 +6,6 @@
 #include "app/map/frmmapsettings.h"
 #include "app/map/objectsdock.h"
 #include "app/prefabs/frmprefabs.h"
-#include "app/shell/appstate.h"
 #include "app/shell/autosaver.h"
 #include "app/shell/frmkeys.h"
 #include "app/shell/frmsplash.h"
@@ -14,9 +13,10 @@
 #include "app/shell/icons.h"
 #include "app/shell/mapactions.h"
 #include "app/shell/menuentry.h"
-#include "app/shell/recentmaps.h"
 #include "app/shell/windowmenu.h"
 #include "app/sprites/frmsprites.h"
+#include "app/state/appstate.h"
+#include "app/state/recentmaps.h"
 #include "app/tiles/frmtiles.h"
 #include "app/ui/picturebox.h"
 #include "core/draw/colors.h"
@@ -25,6 +25,7 @@
 #include "editor/session/commands.h"
 #include "editor/session/gamefolder.h"
 #include "editor/session/keytable.h"
+#include "editor/session/paintkeys.h"
 #include "editor/ui/dialogs.h"
 
 #include <QActionGroup>

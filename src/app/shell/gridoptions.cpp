@@ -1,6 +1,6 @@
 #include "app/shell/gridoptions.h"
 
-#include "app/shell/appstate.h"
+#include "app/state/appstate.h"
 #include "core/draw/colors.h"
 #include "editor/ui/dialogs.h"
 

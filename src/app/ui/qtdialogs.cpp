@@ -1,6 +1,6 @@
 #include "app/ui/qtdialogs.h"
 
-#include "app/shell/recentmaps.h"
+#include "app/state/recentmaps.h"
 #include "app/ui/filefilter.h"
 #include "core/io/paths.h"
 

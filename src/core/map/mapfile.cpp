@@ -7,7 +7,7 @@
 #include "core/io/paths.h"
 #include "core/io/textconv.h"
 #include "core/io/valuelinefile.h"
-#include "core/map/mapdoc.h"
+#include "core/map/mapcontent.h"
 #include "core/map/mapvalues.h"
 #include "core/sprites/spriteset.h"
 

@@ -65,10 +65,11 @@ private:
 
 } // namespace
 
-void MapView::drawGridOver(QImage& canvas, const MapDoc& doc, const QColor& color) {
-    const qint64 zoom = doc.zoom;
+void MapView::drawGridOver(QImage& canvas, const MapContent& doc, const MapViewport& at,
+                           const QColor& color) {
+    const qint64 zoom = at.zoom;
     if (zoom <= 0 || canvas.isNull()) return;
-    const qint64 ox = -qint64(doc.camx) * zoom, oy = -qint64(doc.camy) * zoom;
+    const qint64 ox = -qint64(at.camx) * zoom, oy = -qint64(at.camy) * zoom;
     // The map's right and bottom edges; the lines stop a pixel short of
     // them, where the red edge lines are.
     const qint64 w = ox + (qint64(doc.mapW) + 1) * zoom;
@@ -86,14 +87,14 @@ void MapView::drawGridOver(QImage& canvas, const MapDoc& doc, const QColor& colo
         lines.vertical(int(x), top, bottom);
 }
 
-void MapView::drawgrid(QImage& back, const MapDoc& doc, const QColor& gridColor,
-                       const QColor& backColor) {
+void MapView::drawgrid(QImage& back, const MapContent& doc, const MapViewport& at,
+                       const QColor& gridColor, const QColor& backColor) {
     back.fill(backColor);
-    const qint64 zoom = doc.zoom;
+    const qint64 zoom = at.zoom;
     if (zoom <= 0) return;
     // The map's top-left corner lies camx, camy cells left of and above the
     // buffer's; lines are drawn from the first one inside the buffer.
-    const qint64 ox = -qint64(doc.camx) * zoom, oy = -qint64(doc.camy) * zoom;
+    const qint64 ox = -qint64(at.camx) * zoom, oy = -qint64(at.camy) * zoom;
     const qint64 h = oy + (qint64(doc.maph) + 1) * zoom;
     const qint64 w = ox + (qint64(doc.mapW) + 1) * zoom;
     if (w < 0 || h < 0) return;
@@ -144,10 +145,10 @@ QImage MapView::placeholder(int zoom) const {
     return img;
 }
 
-void MapView::drawBeyondMap(QImage& back, const MapDoc& doc) const {
-    const qint64 zoom = doc.zoom;
-    const qint64 w = (qint64(doc.mapW) + 1 - doc.camx) * zoom;
-    const qint64 h = (qint64(doc.maph) + 1 - doc.camy) * zoom;
+void MapView::drawBeyondMap(QImage& back, const MapContent& doc, const MapViewport& at) const {
+    const qint64 zoom = at.zoom;
+    const qint64 w = (qint64(doc.mapW) + 1 - at.camx) * zoom;
+    const qint64 h = (qint64(doc.maph) + 1 - at.camy) * zoom;
     if (w < 0 || h < 0 || (w >= back.width() && h >= back.height())) return;
     // The same fills and lines as drawgrid gives these parts of the buffer.
     QPainter p(&back);
@@ -258,50 +259,52 @@ bool MapView::drawTile(QImage& back, int x, int y, int zoom, const std::vector<Q
     return hasPicture;
 }
 
-void MapView::drawmap(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics) {
-    const int zoom = doc.zoom;
+void MapView::drawmap(QImage& back, const MapContent& doc, const MapViewport& at,
+                      const std::vector<QImage>& tilePics) {
+    const int zoom = at.zoom;
     if (zoom <= 0 || back.isNull()) return;
-    drawCells(back, doc, tilePics, true);
-    drawBeyondMap(back, doc);
+    drawCells(back, doc, at, tilePics, true);
+    drawBeyondMap(back, doc, at);
 }
 
-void MapView::redraw(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics) {
+void MapView::redraw(QImage& back, const MapContent& doc, const MapViewport& at,
+                     const std::vector<QImage>& tilePics) {
     if (back.isNull()) return;
-    const int zoom = doc.zoom;
+    const int zoom = at.zoom;
     // Every cell drawn is opaque: the background and grid lines under the
     // cells need not be drawn when the view starts inside the map and the
     // grid holds every cell of the map.
-    const bool cellsCover = zoom > 0 && doc.camx >= 0 && doc.camy >= 0 && doc.camx <= doc.mapW &&
-                            doc.camy <= doc.maph && doc.tileMap.columns() > doc.mapW &&
+    const bool cellsCover = zoom > 0 && at.camx >= 0 && at.camy >= 0 && at.camx <= doc.mapW &&
+                            at.camy <= doc.maph && doc.tileMap.columns() > doc.mapW &&
                             doc.tileMap.rows() > doc.maph;
-    if (!cellsCover) drawgrid(back, doc, m_grid, m_back);
+    if (!cellsCover) drawgrid(back, doc, at, m_grid, m_back);
     if (zoom <= 0) return;
-    drawCells(back, doc, tilePics, false);
-    drawBeyondMap(back, doc);
+    drawCells(back, doc, at, tilePics, false);
+    drawBeyondMap(back, doc, at);
 }
 
-void MapView::drawCells(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics,
-                        bool skipUnchanged) {
-    const int zoom = doc.zoom;
+void MapView::drawCells(QImage& back, const MapContent& doc, const MapViewport& at,
+                        const std::vector<QImage>& tilePics, bool skipUnchanged) {
+    const int zoom = at.zoom;
     const int rows = int(roundHalfEven(double(back.height()) / zoom));
     const int cols = int(roundHalfEven(double(back.width()) / zoom));
     const TileGrid& grid = doc.tileMap;
     const int gridCols = grid.columns();
     const uint8_t* cells = grid.cells().data();
-    const bool afterStep = skipUnchanged && (doc.camx != 0 || doc.camy != 0);
+    const bool afterStep = skipUnchanged && (at.camx != 0 || at.camy != 0);
     // The last view column that lies in the map (and in the grid).
-    const int lastCol = std::min({cols, doc.mapW - doc.camx, gridCols - 1 - doc.camx});
-    if (lastCol < 0 || doc.camx < 0) return;
+    const int lastCol = std::min({cols, doc.mapW - at.camx, gridCols - 1 - at.camx});
+    if (lastCol < 0 || at.camx < 0) return;
 
     if (!m_useCache || !fastFormat(back)) {
         for (int i = 0; i <= rows; ++i) {
-            const int row = i + doc.camy;
+            const int row = i + at.camy;
             if (doc.maph < row || !grid.contains(row, 0)) continue;
-            const int lrow = i + doc.lcamy;
+            const int lrow = i + at.lcamy;
             const bool lrowIn = afterStep && grid.contains(lrow, 0);
             for (int j = 0; j <= lastCol; ++j) {
-                const uint8_t t = grid.at(row, j + doc.camx);
-                const int lcol = j + doc.lcamx;
+                const uint8_t t = grid.at(row, j + at.camx);
+                const int lcol = j + at.lcamx;
                 if (lrowIn && grid.contains(lrow, lcol) && grid.at(lrow, lcol) == t) continue;
                 drawTile(back, j * zoom, i * zoom, zoom, tilePics, t);
             }
@@ -343,18 +346,18 @@ void MapView::drawCells(QImage& back, const MapDoc& doc, const std::vector<QImag
     const int lastShownRow = std::min(rows, (height - 1) / zoom);
 
     for (int i = 0; i <= lastShownRow; ++i) {
-        const int row = i + doc.camy;
+        const int row = i + at.camy;
         if (doc.maph < row || !grid.contains(row, 0)) continue;
-        const uint8_t* cur = cells + qsizetype(row) * gridCols + doc.camx;
-        const int lrow = i + doc.lcamy;
+        const uint8_t* cur = cells + qsizetype(row) * gridCols + at.camx;
+        const int lrow = i + at.lcamy;
         // The cell that view column j showed before the step is prev[j],
         // for j in [prevFrom, prevTo); the others are drawn.
         const uint8_t* prev = nullptr;
         int prevFrom = 0, prevTo = 0;
         if (afterStep && grid.contains(lrow, 0)) {
-            prev = cells + qsizetype(lrow) * gridCols + doc.lcamx;
-            prevFrom = std::clamp(-doc.lcamx, 0, lastCol + 1);
-            prevTo = std::clamp(gridCols - doc.lcamx, prevFrom, lastCol + 1);
+            prev = cells + qsizetype(lrow) * gridCols + at.lcamx;
+            prevFrom = std::clamp(-at.lcamx, 0, lastCol + 1);
+            prevTo = std::clamp(gridCols - at.lcamx, prevFrom, lastCol + 1);
         }
         const int y = i * zoom;
         const bool rowInside = y + zoom <= height;
@@ -421,20 +424,20 @@ void MapView::drawCells(QImage& back, const MapDoc& doc, const std::vector<QImag
     }
 }
 
-void MapView::drawCells(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics,
-                        const QRect& cells) {
-    const int zoom = doc.zoom;
+void MapView::drawCells(QImage& back, const MapContent& doc, const MapViewport& at,
+                        const std::vector<QImage>& tilePics, const QRect& cells) {
+    const int zoom = at.zoom;
     if (zoom <= 0 || back.isNull() || cells.isEmpty()) return;
     // The cells the view shows, clipped to the map.
-    const int firstCol = std::max({cells.left(), int(doc.camx), 0});
-    const int firstRow = std::max({cells.top(), int(doc.camy), 0});
+    const int firstCol = std::max({cells.left(), int(at.camx), 0});
+    const int firstRow = std::max({cells.top(), int(at.camy), 0});
     const int lastCol = std::min(
-        {cells.right(), doc.camx + back.width() / zoom, int(doc.mapW), doc.tileMap.columns() - 1});
+        {cells.right(), at.camx + back.width() / zoom, int(doc.mapW), doc.tileMap.columns() - 1});
     const int lastRow = std::min(
-        {cells.bottom(), doc.camy + back.height() / zoom, int(doc.maph), doc.tileMap.rows() - 1});
+        {cells.bottom(), at.camy + back.height() / zoom, int(doc.maph), doc.tileMap.rows() - 1});
     for (int row = firstRow; row <= lastRow; ++row)
         for (int col = firstCol; col <= lastCol; ++col)
-            drawTile(back, (col - doc.camx) * zoom, (row - doc.camy) * zoom, zoom, tilePics,
+            drawTile(back, (col - at.camx) * zoom, (row - at.camy) * zoom, zoom, tilePics,
                      doc.tileMap.at(row, col));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/map/mapdoc.h"
+#include "core/map/mapcontent.h"
+#include "core/map/viewport.h"
 
 #include <QColor>
 #include <QImage>
@@ -20,13 +21,14 @@ public:
     // Fills `back` with the background colour and draws the grid lines of
     // the map's cells as seen from the camera (camx, camy); the last line of
     // each direction is red.
-    static void drawgrid(QImage& back, const MapDoc& doc, const QColor& gridColor,
-                         const QColor& backColor);
+    static void drawgrid(QImage& back, const MapContent& doc, const MapViewport& at,
+                         const QColor& gridColor, const QColor& backColor);
     // Draws one-pixel grid lines in `color` over the map's cells in
     // `canvas` (a view drawn at the doc's camera and zoom): the first row
     // and column of pixels of every cell, so that the grid shows over
     // opaque tiles. The map's red edge and what lies beyond it stay.
-    static void drawGridOver(QImage& canvas, const MapDoc& doc, const QColor& color);
+    static void drawGridOver(QImage& canvas, const MapContent& doc, const MapViewport& at,
+                             const QColor& color);
 
     // The colours of the grid and the background, used for the placeholder
     // of a tile without a picture and beyond the map's last column and row.
@@ -40,18 +42,20 @@ public:
     // to corner; a picture with see-through pixels shows the cell's own
     // background and grid lines through them; beyond the map's last column and row the buffer shows
     // the background and the red border lines, as drawgrid draws them.
-    void drawmap(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics);
+    void drawmap(QImage& back, const MapContent& doc, const MapViewport& at,
+                 const std::vector<QImage>& tilePics);
 
     // Draws the whole view anew, as drawgrid followed by drawmap with
     // nothing to skip gives it. The background and grid lines under the
     // map's cells are not drawn when every cell of the view covers them.
     // Give the colours of setColors.
-    void redraw(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics);
+    void redraw(QImage& back, const MapContent& doc, const MapViewport& at,
+                const std::vector<QImage>& tilePics);
 
     // Draws the cells of `cells` (x = column, y = row) that the view shows,
     // after a change of just those cells.
-    void drawCells(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics,
-                   const QRect& cells);
+    void drawCells(QImage& back, const MapContent& doc, const MapViewport& at,
+                   const std::vector<QImage>& tilePics, const QRect& cells);
 
     // Draws picture `tile` scaled to zoom x zoom with its top-left corner at
     // (x, y); the placeholder when the tile has no picture. False when the
@@ -83,10 +87,10 @@ private:
     void drawCellBackground(QPainter& p, int x, int y, int zoom) const;
     // The cells of drawmap; with `skipUnchanged`, a cell that showed the
     // same tile before the last camera step is passed over.
-    void drawCells(QImage& back, const MapDoc& doc, const std::vector<QImage>& tilePics,
-                   bool skipUnchanged);
+    void drawCells(QImage& back, const MapContent& doc, const MapViewport& at,
+                   const std::vector<QImage>& tilePics, bool skipUnchanged);
     // Background and red border lines beyond the map's last column and row.
-    void drawBeyondMap(QImage& back, const MapDoc& doc) const;
+    void drawBeyondMap(QImage& back, const MapContent& doc, const MapViewport& at) const;
     // Copies an opaque scaled tile into an RGB32 buffer, clipped.
     static void copyRows(uchar* bits, qsizetype bpl, int width, int height, int x, int y,
                          const QImage& tile);

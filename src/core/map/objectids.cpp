@@ -1,7 +1,7 @@
 #include "core/map/objectids.h"
 
 #include "core/entie/entieset.h"
-#include "core/map/mapdoc.h"
+#include "core/map/mapcontent.h"
 
 #include <QHash>
 #include <QStringView>

@@ -34,7 +34,7 @@ QRect objectPixels(double px, double py, int w, int h, double zoom) {
     return r.isEmpty() ? QRect() : r;
 }
 
-QRect objectPixels(const MapObj& obj, const MapDoc& doc) {
+QRect objectPixels(const MapObj& obj, const MapViewport& doc) {
     const double zoom = doc.zoom > 0 ? doc.zoom : 1;
     // The corner placed as the overlay places it.
     const int camX = doc.camx * 100, camY = doc.camy * 100;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/map/mapdoc.h"
+#include "core/map/mapcontent.h"
+#include "core/map/viewport.h"
 
 #include <QImage>
 #include <QRect>
@@ -33,7 +34,7 @@ ObjectSprite objectSprite(const MapObj& obj, const EntieSet& enties, const Sprit
 // and py are the canvas point of its corner. Empty when it covers none.
 QRect objectPixels(double px, double py, int w, int h, double zoom);
 // The same for an object in the view of `doc` (its camera and zoom).
-QRect objectPixels(const MapObj& obj, const MapDoc& doc);
+QRect objectPixels(const MapObj& obj, const MapViewport& doc);
 
 // First frames of sprite sheets stretched to pixel sizes, as drawFrame
 // draws them, kept so that a view drawn on every pointer move scales each

@@ -426,15 +426,15 @@ void ObjectOverlay::objectsChanged() {
     d->indexValid = false;
 }
 
-void ObjectOverlay::draw(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
-                         const OverlayToggles& toggles, const QFont& font) {
+void ObjectOverlay::draw(QImage& canvas, const MapContent& doc, const MapViewport& at, int selected,
+                         const EntieSet& enties, const OverlayToggles& toggles, const QFont& font) {
     static const SpriteLibrary none;
-    draw(canvas, doc, enties, none, toggles, font);
+    draw(canvas, doc, at, selected, enties, none, toggles, font);
 }
 
-void ObjectOverlay::draw(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
-                         const SpriteLibrary& sprites, const OverlayToggles& toggles,
-                         const QFont& font) {
+void ObjectOverlay::draw(QImage& canvas, const MapContent& doc, const MapViewport& at, int selected,
+                         const EntieSet& enties, const SpriteLibrary& sprites,
+                         const OverlayToggles& toggles, const QFont& font) {
     if (doc.objCount() <= 0 || canvas.isNull()) return;
     State& s = *d;
     const int count = std::min<int>(doc.objCount(), int(doc.objs.size()));
@@ -448,11 +448,11 @@ void ObjectOverlay::draw(QImage& canvas, const MapDoc& doc, const EntieSet& enti
     s.useFont(font);
     const QFontMetrics& metrics = *s.metrics;
 
-    const double zoom = doc.zoom > 0 ? doc.zoom : 1;
-    const int camX = doc.camx * 100;
-    const int camY = doc.camy * 100;
-    const float viewRight = float((doc.camx + canvas.width() / zoom) * 100);
-    const float viewBottom = float((doc.camy + canvas.height() / zoom) * 100);
+    const double zoom = at.zoom > 0 ? at.zoom : 1;
+    const int camX = at.camx * 100;
+    const int camY = at.camy * 100;
+    const float viewRight = float((at.camx + canvas.width() / zoom) * 100);
+    const float viewBottom = float((at.camy + canvas.height() / zoom) * 100);
     const int lineHeight = metrics.height();
     const FontSizes sizes{double(lineHeight), double(metrics.maxWidth())};
     // How far, in hundredths of a cell, anything of an object can reach
@@ -646,12 +646,12 @@ void ObjectOverlay::draw(QImage& canvas, const MapDoc& doc, const EntieSet& enti
                 paint().fillRect(item.box, kTitleBarColor);
         }
         if (!item.outline.isNull()) {
-            const bool selected = item.index == doc.OBJselected;
-            if (direct && !selected && item.frame.alpha() == 255) {
+            const bool isSelected = item.index == selected;
+            if (direct && !isSelected && item.frame.alpha() == 255) {
                 pixels.outline(item.outline, item.frame.rgba());
             } else {
                 QPen pen(item.frame, 0);
-                pen.setStyle(selected ? Qt::DotLine : Qt::SolidLine);
+                pen.setStyle(isSelected ? Qt::DotLine : Qt::SolidLine);
                 QPainter& p = paint();
                 p.setPen(pen);
                 p.setBrush(Qt::NoBrush);
@@ -685,14 +685,15 @@ void ObjectOverlay::draw(QImage& canvas, const MapDoc& doc, const EntieSet& enti
     }
 }
 
-void drawObjects(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
-                 const SpriteLibrary& sprites, const OverlayToggles& toggles, const QFont& font) {
-    ObjectOverlay().draw(canvas, doc, enties, sprites, toggles, font);
+void drawObjects(QImage& canvas, const MapContent& doc, const MapViewport& at, int selected,
+                 const EntieSet& enties, const SpriteLibrary& sprites,
+                 const OverlayToggles& toggles, const QFont& font) {
+    ObjectOverlay().draw(canvas, doc, at, selected, enties, sprites, toggles, font);
 }
 
-void drawObjects(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
-                 const OverlayToggles& toggles, const QFont& font) {
-    ObjectOverlay().draw(canvas, doc, enties, toggles, font);
+void drawObjects(QImage& canvas, const MapContent& doc, const MapViewport& at, int selected,
+                 const EntieSet& enties, const OverlayToggles& toggles, const QFont& font) {
+    ObjectOverlay().draw(canvas, doc, at, selected, enties, toggles, font);
 }
 
 } // namespace varno

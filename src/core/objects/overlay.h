@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/map/mapdoc.h"
+#include "core/map/mapcontent.h"
+#include "core/map/viewport.h"
 
 #include <QFont>
 #include <QImage>
@@ -54,11 +55,12 @@ public:
     ObjectOverlay& operator=(const ObjectOverlay&) = delete;
 
     void objectsChanged();
-    void draw(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
-              const SpriteLibrary& sprites, const OverlayToggles& toggles, const QFont& font);
+    void draw(QImage& canvas, const MapContent& doc, const MapViewport& at, int selected,
+              const EntieSet& enties, const SpriteLibrary& sprites, const OverlayToggles& toggles,
+              const QFont& font);
     // Without sprites: every object is drawn as one without a sprite.
-    void draw(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
-              const OverlayToggles& toggles, const QFont& font);
+    void draw(QImage& canvas, const MapContent& doc, const MapViewport& at, int selected,
+              const EntieSet& enties, const OverlayToggles& toggles, const QFont& font);
 
 private:
     struct State;
@@ -66,9 +68,10 @@ private:
 };
 
 // One drawing with nothing kept (a picture of a whole map, tests).
-void drawObjects(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
-                 const SpriteLibrary& sprites, const OverlayToggles& toggles, const QFont& font);
-void drawObjects(QImage& canvas, const MapDoc& doc, const EntieSet& enties,
+void drawObjects(QImage& canvas, const MapContent& doc, const MapViewport& at, int selected,
+                 const EntieSet& enties, const SpriteLibrary& sprites,
                  const OverlayToggles& toggles, const QFont& font);
+void drawObjects(QImage& canvas, const MapContent& doc, const MapViewport& at, int selected,
+                 const EntieSet& enties, const OverlayToggles& toggles, const QFont& font);
 
 } // namespace varno

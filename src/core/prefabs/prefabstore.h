@@ -2,7 +2,7 @@
 
 #include "core/io/savedmark.h"
 #include "core/io/status.h"
-#include "core/map/mapdoc.h"
+#include "core/map/mapcontent.h"
 
 #include <QList>
 #include <vector>

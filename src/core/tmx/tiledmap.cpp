@@ -3,7 +3,7 @@
 #include "core/entie/entieset.h"
 #include "core/io/cp1252.h"
 #include "core/io/paths.h"
-#include "core/map/mapdoc.h"
+#include "core/map/mapcontent.h"
 #include "core/tmx/tiledformats.h"
 
 #include <QFile>

@@ -1,9 +1,10 @@
 #include "editor/map/canvastiles.h"
 
 #include "editor/map/mapcamera.h"
-#include "editor/session/keytable.h"
 
 #include <Qt>
+#include <initializer_list>
+#include <utility>
 
 namespace varno {
 
@@ -30,33 +31,6 @@ QString paintToolText(const PaintTools& tools) {
     return text;
 }
 
-std::optional<PaintTool> paintToolForKey(int key) {
-    return paintToolForCommand(canvasCommandForKey(key, Qt::NoModifier));
-}
-
-QString paintToolCommand(PaintTool tool) {
-    switch (tool) {
-    case PaintTool::Brush:
-        return QStringLiteral("toolBrush");
-    case PaintTool::ShapeFill:
-        return QStringLiteral("toolShapeFill");
-    case PaintTool::BucketFill:
-        return QStringLiteral("toolBucketFill");
-    case PaintTool::SelectCells:
-        return QStringLiteral("toolSelectCells");
-    case PaintTool::PlaceObject:
-        return QStringLiteral("toolPlaceObject");
-    }
-    return {};
-}
-
-std::optional<PaintTool> paintToolForCommand(const QString& command) {
-    for (PaintTool tool : {PaintTool::Brush, PaintTool::ShapeFill, PaintTool::BucketFill,
-                           PaintTool::SelectCells, PaintTool::PlaceObject})
-        if (!command.isEmpty() && paintToolCommand(tool) == command) return tool;
-    return std::nullopt;
-}
-
 std::optional<int> tileUnder(const MapDoc& doc, double x, double y) {
     if (doc.zoom == 0) return std::nullopt;
     const CellPos cell = cellAt(doc, x, y);
@@ -65,132 +39,93 @@ std::optional<int> tileUnder(const MapDoc& doc, double x, double y) {
 }
 
 CanvasTiles::CanvasTiles(MapDocument& document, PaintTools& tools)
-    : m_document(document), m_tools(tools) {}
+    : m_document(document), m_tools(tools), m_brush(document, tools), m_shape(document, tools),
+      m_bucket(document, tools), m_select(document, tools) {}
 
-QPoint CanvasTiles::cellUnder(double x, double y) const {
-    const CellPos cell = cellAt(m_document.map(), x, y);
-    return {cell.col, cell.row};
+CanvasTool* CanvasTiles::chosen() {
+    return const_cast<CanvasTool*>(std::as_const(*this).chosen());
 }
 
-bool CanvasTiles::press(int button, double x, double y, int selTile) {
-    const MapDoc& map = m_document.map();
-    if (button == 2 && m_dragging && m_tools.tool == PaintTool::ShapeFill) {
-        // A right press cancels the shape being dragged.
-        m_dragging = false;
-        return true;
-    }
-    if (button != 1 || map.OBJcontrol != MapDoc::kNoObject || map.zoom == 0) return false;
-    const QPoint cell = cellUnder(x, y);
+const CanvasTool* CanvasTiles::chosen() const {
     switch (m_tools.tool) {
     case PaintTool::Brush:
-        if (m_tools.stamp.isEmpty()) return pressPaint(m_document, selTile, button, x, y);
-        m_stampedAt = cell;
-        stampAt(cell);
-        return true;
-    case PaintTool::BucketFill:
-        if (selTile < 0 || selTile > 255) return false;
-        return m_document.editCells(QStringLiteral("bucket fill"), [&](CellWriter& cells) {
-            bucketFill(cells, cell.y(), cell.x(), uint8_t(selTile));
-        });
+        return &m_brush;
     case PaintTool::ShapeFill:
+        return &m_shape;
+    case PaintTool::BucketFill:
+        return &m_bucket;
     case PaintTool::SelectCells:
-        if (!map.tileMap.contains(cell.y(), cell.x())) return false;
-        m_dragging = true;
-        m_anchor = m_corner = cell;
-        if (m_tools.tool == PaintTool::SelectCells) m_selection = cellRect(cell, cell);
-        return true;
+        return &m_select;
     case PaintTool::PlaceObject:
-        // The window places the object through its object panel.
-        return false;
+        break;
     }
-    return false;
+    return nullptr;
+}
+
+namespace {
+
+CanvasEvent canvasEvent(int button, double x, double y, int selTile) {
+    CanvasEvent event;
+    event.button = button;
+    event.x = x;
+    event.y = y;
+    event.selTile = selTile;
+    return event;
+}
+
+} // namespace
+
+bool CanvasTiles::press(int button, double x, double y, int selTile) {
+    CanvasTool* tool = chosen();
+    return tool && tool->press(canvasEvent(button, x, y, selTile));
 }
 
 CanvasTiles::Moved CanvasTiles::move(int buttons, double x, double y, QPointF from, QSize canvas,
                                      int selTile) {
+    recordPointer(m_document.viewState(), x, y);
+    CanvasEvent event = canvasEvent(buttons, x, y, selTile);
+    event.from = from;
+    event.canvas = canvas;
+    CanvasTool* tool = chosen();
+    const bool changed = tool && tool->move(event);
+    const bool drags = tool == &m_shape || tool == &m_select;
+    const CellPos cell = cellAt(m_document.map(), x, y);
     Moved moved;
-    const bool plainBrush = m_tools.tool == PaintTool::Brush && m_tools.stamp.isEmpty();
-    moved.outcome = movePaint(m_document, plainBrush ? selTile : -1, buttons, x, y, from, canvas);
-    const MapDoc& map = m_document.map();
-    if (map.zoom == 0) return moved;
-    const QPoint cell = cellUnder(x, y);
-    if (m_dragging && buttons == 1 && cell != m_corner) {
-        m_corner = cell;
-        if (m_tools.tool == PaintTool::SelectCells)
-            m_selection = cellRect(m_anchor, m_corner) &
-                          QRect(0, 0, map.tileMap.columns(), map.tileMap.rows());
-        moved.redraw = true;
-    }
-    if (moved.outcome == MoveOutcome::OutsideGrid) return moved;
-    if (m_tools.tool == PaintTool::Brush && !m_tools.stamp.isEmpty() && buttons == 1 &&
-        map.OBJcontrol == MapDoc::kNoObject && m_stampedAt && cell != *m_stampedAt) {
-        m_stampedAt = cell;
-        if (stampAt(cell)) moved.outcome = MoveOutcome::Painted;
-    }
+    moved.redraw = drags && changed;
+    if (!m_document.map().tileMap.contains(cell.row, cell.col))
+        moved.outcome = MoveOutcome::OutsideGrid;
+    else if (!drags && changed)
+        moved.outcome = MoveOutcome::Painted;
     return moved;
 }
 
-bool CanvasTiles::stampAt(QPoint cell) {
-    // Part of the open stroke: a press and its drag are one step.
-    bool painted = false;
-    for (int r = 0; r < m_tools.stamp.rows; ++r)
-        for (int c = 0; c < m_tools.stamp.columns; ++c)
-            painted |= m_document.paintCell(cell.y() + r, cell.x() + c, m_tools.stamp.at(r, c),
-                                            QStringLiteral("stamp"));
-    return painted;
-}
-
 bool CanvasTiles::release(int button, int selTile) {
-    m_stampedAt.reset();
-    if (button != 1 || !m_dragging) return false;
-    m_dragging = false;
-    if (m_tools.tool == PaintTool::ShapeFill) {
-        const QRect area = cellRect(m_anchor, m_corner);
-        if (m_tools.stamp.isEmpty() && (selTile < 0 || selTile > 255)) return true;
-        m_document.editCells(QStringLiteral("shape fill"), [&](CellWriter& cells) {
-            fillRect(cells, area, uint8_t(selTile), m_tools.stamp);
-        });
-    }
-    return true;
+    m_brush.cancel();
+    CanvasTool* tool = chosen();
+    return tool && tool->release(canvasEvent(button, 0, 0, selTile));
 }
 
 bool CanvasTiles::escape() {
-    if (m_dragging) {
-        m_dragging = false;
-        if (m_tools.tool == PaintTool::SelectCells) m_selection.reset();
-        return true;
-    }
-    if (m_selection) {
-        m_selection.reset();
-        return true;
-    }
-    if (m_tools.tool == PaintTool::Brush && !m_tools.stamp.isEmpty()) {
-        m_tools.stamp = Stamp();
-        if (m_tools.changed) m_tools.changed();
-        return true;
-    }
-    return false;
+    CanvasTool* tool = chosen();
+    return tool && tool->escape();
 }
 
 void CanvasTiles::toolChanged() {
-    m_dragging = false;
-    m_stampedAt.reset();
-    if (m_tools.tool != PaintTool::SelectCells) m_selection.reset();
+    for (CanvasTool* tool :
+         std::initializer_list<CanvasTool*>{&m_brush, &m_shape, &m_bucket, &m_select})
+        tool->cancel();
+    if (m_tools.tool != PaintTool::SelectCells) m_select.putAway();
 }
 
 std::optional<QRect> CanvasTiles::selection() const {
-    if (!m_selection) return std::nullopt;
-    const TileGrid& grid = m_document.map().tileMap;
-    const QRect inside = *m_selection & QRect(0, 0, grid.columns(), grid.rows());
-    if (inside.isEmpty()) return std::nullopt;
-    return inside;
+    return m_select.selection();
 }
 
 bool CanvasTiles::copySelection() {
     const std::optional<QRect> area = selection();
     if (!area) return false;
     m_tools.stamp = copyCells(m_document.map().tileMap, *area);
-    m_selection.reset();
+    m_select.dropSelection();
     m_tools.choose(PaintTool::Brush);
     return true;
 }
@@ -204,16 +139,14 @@ bool CanvasTiles::deleteSelection() {
 }
 
 CellPreview CanvasTiles::preview(std::optional<QPoint> pointer, QSize canvas) const {
+    const CanvasTool* tool = chosen();
+    if (!tool) return {};
+    // No cell under the pointer while an object is handled: only what a
+    // tool holds (a shape being dragged, the selection) shows.
     const MapDoc& map = m_document.map();
-    if (m_dragging && m_tools.tool == PaintTool::ShapeFill)
-        return {CellPreview::Shape, cellRect(m_anchor, m_corner)};
-    if (const std::optional<QRect> area = selection()) return {CellPreview::Selection, *area};
-    if (!pointer || map.OBJcontrol != MapDoc::kNoObject) return {};
-    const std::optional<QPoint> cell = mapCellAt(map, *pointer, canvas);
-    if (!cell || m_tools.tool == PaintTool::PlaceObject) return {};
-    if (m_tools.tool == PaintTool::Brush && !m_tools.stamp.isEmpty())
-        return {CellPreview::Stamp, QRect(*cell, QSize(m_tools.stamp.columns, m_tools.stamp.rows))};
-    return {CellPreview::Brush, QRect(*cell, QSize(1, 1))};
+    std::optional<QPoint> cell;
+    if (pointer && map.OBJcontrol == MapDoc::kNoObject) cell = mapCellAt(map, *pointer, canvas);
+    return tool->preview(cell);
 }
 
 } // namespace varno

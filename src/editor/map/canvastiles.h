@@ -1,8 +1,10 @@
 #pragma once
 
+#include "editor/map/canvastool.h"
 #include "editor/map/cellfill.h"
 #include "editor/map/mapdocument.h"
 #include "editor/map/tilepaint.h"
+#include "editor/map/tiletools.h"
 
 #include <QPoint>
 #include <QPointF>
@@ -21,13 +23,6 @@ enum class PaintTool { Brush, ShapeFill, BucketFill, SelectCells, PlaceObject };
 
 // "Brush", "Shape fill", "Bucket fill", "Select cells", "Place object".
 QString paintToolName(PaintTool tool);
-// The tool of a key on the canvas (B, P, F, R, O as the key table gives
-// them), if any.
-std::optional<PaintTool> paintToolForKey(int key);
-// The tool a command of the key table chooses ("toolBrush"), if any.
-std::optional<PaintTool> paintToolForCommand(const QString& command);
-// The key table's command that chooses `tool` ("toolBrush").
-QString paintToolCommand(PaintTool tool);
 
 // The editor-wide choice: the tool and the brush's stamp (empty: the brush
 // paints the selected tile).
@@ -46,30 +41,26 @@ struct PaintTools {
 // "Tool: Brush", and for a brush with a stamp "Tool: Brush, stamp 3 x 2".
 QString paintToolText(const PaintTools& tools);
 
-// What the canvas outlines over the objects: the cells a press would paint,
-// the rectangle of a shape fill being dragged, or the cell selection.
-struct CellPreview {
-    enum Kind { None, Brush, Stamp, Shape, Selection };
-    Kind kind = None;
-    // In map cells (x = column, y = row); may reach past the map's edges.
-    QRect cells;
-};
-
-// The tile half of one map canvas's pointer and key handling, beside the
-// object half (CanvasObjects). A tool acts only with the left button while no
-// object is handled (OBJcontrol 0); each change of cells is one undo step of
-// the document named after its tool. Canvas points are in canvas pixels.
+// The tile half of one map canvas: a tool object for each tile tool, each
+// keeping its own state, and the chosen one (PaintTools::tool) taking the
+// events. Canvas points are in canvas pixels; buttons 1 left, 2 right.
 class CanvasTiles {
 public:
     CanvasTiles(MapDocument& document, PaintTools& tools);
 
-    // A press that went past the object half; `selTile` is the tile to paint.
+    // The chosen tile tool; none while the object tool is chosen.
+    CanvasTool* chosen();
+    const CanvasTool* chosen() const;
+
+    // A press that went past the objects; `selTile` is the tile to paint.
     // True when the canvas is to be redrawn.
     bool press(int button, double x, double y, int selTile);
-    // The tile part of a pointer move (movePaint): records the pointer;
-    // the brush paints the stroke from `from` to (x, y), or with a stamp
-    // stamps at each new cell; a shape or selection drag follows the pointer
-    // (also past the map's edges). `redraw` when a drag's rectangle changed.
+    // A pointer move: records the pointer (mouseX, mouseY) and hands the
+    // move to the chosen tool: the brush paints the stroke from `from` to
+    // (x, y), or with a stamp stamps at each new cell; a shape or
+    // selection drag follows the pointer (also past the map's edges).
+    // `outcome` says whether the point lies in the grid and the brush
+    // painted; `redraw` when a drag's rectangle changed.
     struct Moved {
         MoveOutcome outcome = MoveOutcome::NotPainted;
         bool redraw = false;
@@ -81,7 +72,8 @@ public:
     // Escape: cancels a shape drag, drops the cell selection, or brings the
     // brush back to one tile. True when it did something.
     bool escape();
-    // The tool changed: a drag in progress and the cell selection end.
+    // The tool changed: a drag in progress ends, and the cell selection
+    // unless cell selection is still the tool.
     void toolChanged();
 
     // The selected cells, clipped to the map, if there is a selection.
@@ -98,20 +90,12 @@ public:
     CellPreview preview(std::optional<QPoint> pointer, QSize canvas) const;
 
 private:
-    QPoint cellUnder(double x, double y) const;
-    // Writes the stamp with its top-left cell at `cell` (cells past the map's
-    // edges dropped) into the open stroke; true when a cell changed.
-    bool stampAt(QPoint cell);
-
     MapDocument& m_document;
     PaintTools& m_tools;
-    // A shape fill or a cell selection being dragged, corner to corner.
-    bool m_dragging = false;
-    QPoint m_anchor;
-    QPoint m_corner;
-    // The last cell the stamp was placed at in this stroke.
-    std::optional<QPoint> m_stampedAt;
-    std::optional<QRect> m_selection;
+    BrushTool m_brush;
+    ShapeFillTool m_shape;
+    BucketFillTool m_bucket;
+    SelectCellsTool m_select;
 };
 
 // The tile under canvas point (x, y), if the cell lies in the map: what an

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/map/mapdoc.h"
+#include "core/map/mapcontent.h"
 
 #include <QRect>
 #include <algorithm>

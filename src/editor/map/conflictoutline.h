@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/map/mapconflicts.h"
-#include "core/map/mapdoc.h"
+#include "editor/map/mapdoc.h"
 
 #include <QFileSystemWatcher>
 #include <QObject>

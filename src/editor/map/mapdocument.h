@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/map/mapdoc.h"
 #include "editor/map/cellchanges.h"
+#include "editor/map/mapdoc.h"
 #include "editor/map/mapsettings.h"
 
 #include <QObject>

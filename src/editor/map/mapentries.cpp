@@ -1,6 +1,6 @@
 #include "editor/map/mapentries.h"
 
-#include "core/map/mapdoc.h"
+#include "editor/map/mapdoc.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #include "editor/map/mapsettings.h"
 
 #include "core/io/textconv.h"
-#include "core/map/mapdoc.h"
+#include "editor/map/mapdoc.h"
 
 namespace varno {
 

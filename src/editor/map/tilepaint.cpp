@@ -28,12 +28,15 @@ bool pressPaint(MapDocument& document, int selTile, int button, double x, double
     return paintTileAt(document, selTile, x, y);
 }
 
+void recordPointer(MapViewState& view, double x, double y) {
+    view.mouseX = int16_t(std::clamp(roundHalfEven(x), -32768.0, 32767.0));
+    view.mouseY = int16_t(std::clamp(roundHalfEven(y), -32768.0, 32767.0));
+}
+
 MoveOutcome movePaint(MapDocument& document, int selTile, int buttons, double x, double y,
                       QPointF from, QSize canvas) {
     const MapDoc& map = document.map();
-    MapViewState& view = document.viewState();
-    view.mouseX = int16_t(std::clamp(roundHalfEven(x), -32768.0, 32767.0));
-    view.mouseY = int16_t(std::clamp(roundHalfEven(y), -32768.0, 32767.0));
+    recordPointer(document.viewState(), x, y);
     const CellPos cell = cellAt(map, x, y);
     if (!map.tileMap.contains(cell.row, cell.col)) return MoveOutcome::OutsideGrid;
     if (buttons != 1 || map.OBJcontrol != MapDoc::kNoObject) return MoveOutcome::NotPainted;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/map/mapdoc.h"
+#include "editor/map/mapdoc.h"
 #include "editor/map/mapdocument.h"
 
 #include <QImage>
@@ -32,6 +32,10 @@ bool paintTileAt(MapDocument& doc, int tile, double x, double y);
 // The tile part of a button press: a left press (button 1) in tile-painting
 // state paints the cell under the press, canvas point (x, y).
 bool pressPaint(MapDocument& doc, int selTile, int button, double x, double y);
+
+// Records the pointer's place on the canvas (mouseX, mouseY), rounded and
+// kept within 16 bits.
+void recordPointer(MapViewState& view, double x, double y);
 
 // The tile part of a pointer move: records mouseX, mouseY; when the point
 // lies outside the tile grid the move ends there (OutsideGrid) and nothing

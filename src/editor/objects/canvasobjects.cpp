@@ -35,7 +35,8 @@ CanvasObjects::~CanvasObjects() {
 
 void CanvasObjects::drawOverlay(QImage& canvas, const EntieSet& enties,
                                 const OverlayToggles& toggles, const QFont& font) {
-    m_overlay.draw(canvas, m_doc.map(), enties, m_state.spriteLib, toggles, font);
+    m_overlay.draw(canvas, m_doc.map(), m_doc.map(), m_doc.map().OBJselected, enties,
+                   m_state.spriteLib, toggles, font);
 }
 
 bool CanvasObjects::press(int button, int shift, double x, double y) {
@@ -185,6 +186,25 @@ void CanvasObjects::release(int button, int, double x, double y) {
     view.dragging = false;
     // The drag, if any, is one finished step.
     m_doc.endDrag();
+}
+
+bool CanvasObjects::press(const CanvasEvent& event) {
+    return press(event.button, event.shift, event.x, event.y);
+}
+
+bool CanvasObjects::move(const CanvasEvent& event) {
+    return move(event.button, event.shift, event.x, event.y);
+}
+
+bool CanvasObjects::release(const CanvasEvent& event) {
+    release(event.button, event.shift, event.x, event.y);
+    return true;
+}
+
+bool CanvasObjects::escape() {
+    if (m_doc.map().OBJcontrol == MapDoc::kNoObject) return false;
+    letGo();
+    return true;
 }
 
 void CanvasObjects::letGo() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/objects/overlay.h"
+#include "editor/map/canvastool.h"
 #include "editor/map/mapdocument.h"
 
 #include <QFont>
@@ -15,16 +16,16 @@ namespace varno {
 
 class EditorState;
 
-// The object half of the map canvas's pointer and key handling: picking,
-// marking, moving, resizing, the selection band and the Delete key. The
-// window forwards the canvas events with their arguments (buttons 1 left,
-// 2 right, 4 middle; modifiers 1 Shift, 2 Ctrl, 4 Alt) and paints tiles and
-// redraws around these calls. Moves and resizes are edits of the document,
-// one step a drag; selection and marks are view state.
-class CanvasObjects {
+// The object tool of the map canvas, which acts whatever tile tool is
+// chosen: picking, marking, moving, resizing, the selection band and the
+// Delete key. The canvas controller hands it every event first (buttons 1
+// left, 2 right, 4 middle; modifiers 1 Shift, 2 Ctrl, 4 Alt). Moves and
+// resizes are edits of the document, one step a drag; selection and marks
+// are view state.
+class CanvasObjects : public CanvasTool {
 public:
     CanvasObjects(MapDocument& document, const EditorState& state);
-    ~CanvasObjects();
+    ~CanvasObjects() override;
     CanvasObjects(const CanvasObjects&) = delete;
     CanvasObjects& operator=(const CanvasObjects&) = delete;
 
@@ -56,6 +57,13 @@ public:
 
     // Release: the band marks by corners (right button), the drag ends.
     void release(int button, int shift, double x, double y);
+
+    // The same as a tool: press and move give their answers above, a
+    // release always redraws; Escape lets go of a handled object.
+    bool press(const CanvasEvent& event) override;
+    bool move(const CanvasEvent& event) override;
+    bool release(const CanvasEvent& event) override;
+    bool escape() override;
 
     // The canvas point (x, y) as a move with an object handled uses it:
     // aligned to the step when "Align to grid" is down; none when the step

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/map/mapdoc.h"
+#include "editor/map/mapdoc.h"
 
 namespace varno {
 

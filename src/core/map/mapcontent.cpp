@@ -1,4 +1,4 @@
-#include "core/map/mapdoc.h"
+#include "core/map/mapcontent.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/shell/appstate.h"
+#include "app/state/appstate.h"
 
 namespace varno {
 

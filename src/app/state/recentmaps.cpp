@@ -1,4 +1,4 @@
-#include "app/shell/recentmaps.h"
+#include "app/state/recentmaps.h"
 
 #include "core/io/paths.h"
 #include "editor/ui/dialogs.h"

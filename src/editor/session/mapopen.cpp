@@ -1,4 +1,4 @@
-#include "editor/map/mapopen.h"
+#include "editor/session/mapopen.h"
 
 #include "editor/session/editorstate.h"
 #include "editor/sprites/spritecommands.h"
