@@ -233,7 +233,7 @@ private slots:
 
     // Without a game folder at start: choosing a folder that is none says
     // so and asks again; a copy of the sample game is made in a new folder
-    // of the place chosen, each copy in its own; "Later" leaves none.
+    // of the place chosen, each copy in its own; "Quit" opens none.
     void offerAtStart() {
         Games g;
         QVERIFY(g.ok);
@@ -244,7 +244,7 @@ private slots:
         g.dialogs.answerButton(0);
         g.dialogs.answerFile(g.none);
         g.dialogs.answerFile(g.a + "/maps");
-        g.frame->offerGameFolder();
+        QVERIFY(g.frame->offerGameFolder());
         QCOMPARE(g.dialogs.messages.size(), 1);
         QVERIFY(g.dialogs.messages[0].text.contains("is not a game folder"));
         QCOMPARE(g.state.appDir, g.a);
@@ -256,22 +256,25 @@ private slots:
             g.dialogs.clearRecords();
             g.dialogs.answerButton(1);
             g.dialogs.answerFile(place);
-            g.frame->offerGameFolder();
+            QVERIFY(g.frame->offerGameFolder());
             QCOMPARE(g.state.appDir, place + "/" + made);
             QVERIFY(isGameFolder(g.state.appDir));
             QCOMPARE(g.frame->windowTitle(), QString("Varno Map Editor v0.1 - ") + made);
             QCOMPARE(g.state.entiesSet, QString("standart.gef"));
             QCOMPARE(g.dialogs.buttonChoices.size(), 1);
             QCOMPARE(g.dialogs.buttonChoices[0].mid(1),
-                     (QStringList{"Choose game folder...", "Copy the sample game...", "Later"}));
+                     (QStringList{"Choose game folder...", "Copy the sample game...", "Quit"}));
         }
 
-        g.dialogs.clearRecords();
-        const QString before = g.state.appDir;
-        g.dialogs.answerButton(2);
-        g.frame->offerGameFolder();
-        QCOMPARE(g.state.appDir, before);
-        QCOMPARE(g.dialogs.pendingAnswers(), 0);
+        // Quit, or the box closed, opens nothing.
+        for (int quit : {2, -1}) {
+            g.dialogs.clearRecords();
+            const QString before = g.state.appDir;
+            g.dialogs.answerButton(quit);
+            QVERIFY(!g.frame->offerGameFolder());
+            QCOMPARE(g.state.appDir, before);
+            QCOMPARE(g.dialogs.pendingAnswers(), 0);
+        }
     }
 
     // File > Recent game folders lists the last eight, the latest first,

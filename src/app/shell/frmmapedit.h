@@ -113,8 +113,9 @@ public:
     // File > Open game folder...: asks for a game folder and opens it.
     void chooseGameFolder();
     // At a start without a game folder: offers to choose one or to copy the
-    // sample game, and opens what the user picks.
-    void offerGameFolder();
+    // sample game, and opens what the user picks; false when the user chose
+    // to quit instead.
+    bool offerGameFolder();
     // Shows the game folder in the caption ("Varno Map Editor v0.1 - NAME").
     void showGameFolder();
     // Gives the frame the size, place and docks it had when the editor last

@@ -41,10 +41,9 @@ void FrmMapEdit::chooseGameFolder() {
         openGameFolder(folder);
 }
 
-void FrmMapEdit::offerGameFolder() {
-    if (const QString folder = varno::offerGameFolder(m_dialogs, QDir::homePath());
-        !folder.isEmpty())
-        openGameFolder(folder);
+bool FrmMapEdit::offerGameFolder() {
+    const QString folder = varno::offerGameFolder(m_dialogs, QDir::homePath());
+    return !folder.isEmpty() && openGameFolder(folder);
 }
 
 void FrmMapEdit::showGameFolder() {

@@ -87,8 +87,12 @@ int main(int argc, char** argv) {
             frame->showMaximized();
         }
         if (state.appDir.isEmpty()) {
-            // None yet: the user chooses one or copies the sample game.
-            frame->offerGameFolder();
+            // None yet: the user chooses one or copies the sample game, or
+            // quits.
+            if (!frame->offerGameFolder()) {
+                QCoreApplication::exit(0);
+                return;
+            }
         } else {
             // A game folder with one set of a kind starts with it loaded.
             varno::loadStartSets(state, dialogs);

@@ -128,7 +128,7 @@ QString offerGameFolder(Dialogs& dialogs, const QString& home) {
         const int answer = dialogs.chooseButton(text, QStringLiteral("Game folder"),
                                                 {QStringLiteral("Choose game folder..."),
                                                  QStringLiteral("Copy the sample game..."),
-                                                 QStringLiteral("Later")});
+                                                 QStringLiteral("Quit")});
         if (answer == 0) {
             if (const QString folder = chooseGameFolder(dialogs, home); !folder.isEmpty())
                 return folder;

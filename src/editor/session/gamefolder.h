@@ -48,9 +48,10 @@ Status copySampleGame(const QString& parent, QString& made);
 
 // At a start without a game folder: asks whether to choose one or to make
 // a copy of the sample game (and where), and does it. The game folder to
-// open, or empty when the user put it off (the editor then runs on no
-// game folder: the file dialogs start in the home folder). A chosen folder
-// that is no game folder, or a copy that failed, is said and asked again.
+// open, or empty when the user chose to quit (the editor does nothing
+// without one: every file it reads and writes is in a game folder). A
+// chosen folder that is no game folder, a cancelled folder dialog, or a
+// copy that failed, is said where needed and asked again.
 QString offerGameFolder(Dialogs& dialogs, const QString& home);
 
 // Asks for a game folder (File > Open game folder...), starting in
