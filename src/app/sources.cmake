@@ -24,6 +24,7 @@ target_sources(varno_app PRIVATE
   src/app/shell/frmloading.h
   src/app/shell/frmmapedit.cpp
   src/app/shell/frmmapedit.h
+  src/app/shell/frmmapeditfolder.cpp
   src/app/shell/frmsplash.cpp
   src/app/shell/frmsplash.h
   src/app/shell/gridoptions.cpp

@@ -64,12 +64,16 @@ LoadedFile* Compare::read(const QString& path, const QString& named) {
     auto file = std::make_unique<LoadedFile>();
     file->kind = FileKind::Map;
     file->path = path;
-    QString appDir = m_opt.appDir;
-    if (appDir.isEmpty()) appDir = qEnvironmentVariable("VARNO_APPDIR");
-    if (appDir.isEmpty()) appDir = guessAppDir(named.isEmpty() ? path : named, FileKind::Map);
-    if (!m_files.empty() && m_files.back()->state.appDir == appDir)
-        file->state = m_files.back()->state; // the sets shared, their names kept
-    file->load(appDir, QString());
+    // git gives a merge driver its temporary files in the repository's top
+    // folder and the map's own path (%P) as `named`, relative to that top.
+    const QString appDir = toolAppDir(m_opt, named.isEmpty() ? path : named, FileKind::Map);
+    if (appDir.isEmpty()) {
+        file->problems << noGameFolder(named.isEmpty() ? path : named);
+    } else {
+        if (!m_files.empty() && m_files.back()->state.appDir == appDir)
+            file->state = m_files.back()->state; // the sets shared, their names kept
+        file->load(appDir, QString());
+    }
     for (const Status& s : file->problems)
         m_err << problemLine(s) << "\n";
     const bool ok = file->ok();

@@ -11,6 +11,7 @@ add_library(varno_tooltext STATIC
   src/cli/toolargs.h src/cli/toolargs.cpp
   src/cli/toolfile.h src/cli/toolfile.cpp
   src/cli/toolcheck.h src/cli/toolcheck.cpp
+  src/cli/checkreport.h src/cli/checkreport.cpp
   src/cli/jsonin.h src/cli/jsonin.cpp
   src/cli/jsontext.h src/cli/jsontext.cpp src/cli/jsonscan.cpp
   src/cli/toolbuild.cpp
@@ -25,8 +26,7 @@ add_library(varno_cli STATIC
   src/cli/maprender.h src/cli/maprender.cpp
   src/cli/mapcompare.h src/cli/mapcompare.cpp
   src/cli/tooltiled.h src/cli/tooltiled.cpp
-  src/cli/tiledtiles.h src/cli/tiledtiles.cpp
-  src/cli/samplegame.h src/cli/samplegame.cpp)
+  src/cli/tiledtiles.h src/cli/tiledtiles.cpp)
 target_link_libraries(varno_cli PUBLIC varno_core varno_tooltext)
 
 add_executable(varno-tool-pictures src/cli/picturesmain.cpp)

@@ -2,10 +2,10 @@
 
 #include "cli/mapcompare.h"
 #include "cli/maprender.h"
-#include "cli/samplegame.h"
 #include "cli/toolfiles.h"
 #include "cli/tooltiled.h"
 #include "core/io/imageload.h"
+#include "core/samplegame.h"
 
 #include <QGuiApplication>
 

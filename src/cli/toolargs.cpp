@@ -2,6 +2,7 @@
 
 #include "cli/toolroute.h"
 #include "core/io/paths.h"
+#include "core/io/status.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,13 +12,15 @@ namespace varno {
 
 const char* const kToolUsage =
     "usage: varno-tool [--appdir DIR] [--entie-set FILE] [--kind KIND] COMMAND ...\n"
-    "  check [--jobs N] [--strict] FILE...\n"
+    "  check [--jobs N] [--strict] [--format text|github|junit] FILE...\n"
     "                           read each file (.map .gef .tsf .ssf .ino prefabs.dat) and\n"
     "                           print every problem as FILE:LINE: what was expected, also\n"
     "                           what a file names that its sets lack; in maps, IDs used\n"
     "                           twice and targets no object carries as warnings (exit 0;\n"
     "                           --strict: problems). Files are read on N threads (default\n"
-    "                           one a core), reported in the order given\n"
+    "                           one a core), reported in the order given; --format github\n"
+    "                           prints GitHub Actions annotations, --format junit a JUnit\n"
+    "                           XML report (one test case a file), both on standard output\n"
     "  dump FILE                print the file's content as JSON\n"
     "  resave FILE OUT          read FILE and write it again to OUT\n"
     "  build FILE.json OUT      write OUT, of the kind its name tells, from JSON laid out as\n"
@@ -53,8 +56,9 @@ const char* const kToolUsage =
     "                           %A %P); exit 0 clean, 1 conflicts (OUT holds ours for them,\n"
     "                           listed in PATH's or OUT's .conflicts.json), 2 error. PATH is the\n"
     "                           map's own path (git's %P), for its game folder\n"
-    "The game folder is --appdir, else VARNO_APPDIR, else the folder above the file's own\n"
-    "sub-folder (maps/, gameenties/, ...). A prefab store reads the entie set given with\n"
+    "The game folder is --appdir, else VARNO_APPDIR, else the nearest folder holding the\n"
+    "file, or above it, that holds maps/, gameenties/, gameinos/, graph/tilesets/ and\n"
+    "graph/spritesets/. A prefab store reads the entie set given with\n"
     "--entie-set, else the only one in the game folder. --kind map|gef|tsf|ssf|ino|prefabs\n"
     "reads every file as that kind, whatever its name (a map saved as \"MyFirstMap\").\n";
 
@@ -80,31 +84,24 @@ FileKind fileKindNamed(const QString& name) {
     return FileKind::Unknown;
 }
 
-QString guessAppDir(const QString& path, FileKind kind) {
-    const char* folder = nullptr;
-    switch (kind) {
-    case FileKind::Map:
-        folder = sub::maps;
-        break;
-    case FileKind::EntieSet:
-        folder = sub::enties;
-        break;
-    case FileKind::TileSet:
-        folder = sub::tileSets;
-        break;
-    case FileKind::SpriteSet:
-        folder = sub::spriteSets;
-        break;
-    case FileKind::InoSet:
-        folder = sub::inos;
-        break;
-    default:
-        break;
-    }
-    const QString dir = QFileInfo(path).absolutePath() + QLatin1Char('/');
-    if (folder && dir.endsWith(QLatin1Char('/') + QLatin1String(folder)))
-        return QDir::cleanPath(dir.left(dir.size() - qsizetype(qstrlen(folder))));
-    return QFileInfo(path).absolutePath();
+QString toolAppDir(const ToolOptions& opt, const QString& path, FileKind kind, bool reading) {
+    if (!opt.appDir.isEmpty()) return opt.appDir;
+    if (const QString env = qEnvironmentVariable("VARNO_APPDIR"); !env.isEmpty()) return env;
+    if (const QString found = gameFolderOf(path); !found.isEmpty()) return found;
+    const bool needsNone = kind == FileKind::EntieSet || kind == FileKind::InoSet ||
+                           kind == FileKind::Unknown ||
+                           (kind == FileKind::Prefabs && !opt.entieSet.isEmpty());
+    if (needsNone || (reading && !notAFileReason(path).isEmpty()))
+        return QFileInfo(path).absolutePath();
+    return {};
+}
+
+Status noGameFolder(const QString& path) {
+    return Status::failure(
+        ErrorKind::FileNotFound, path, 0,
+        QStringLiteral("no game folder (one holding %1) in %2 or above it; name it with "
+                       "--appdir DIR")
+            .arg(gameFolderSubFolders(), QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
 }
 
 FileKind ToolOptions::kindOf(const QString& path) const {
@@ -140,7 +137,8 @@ int readToolOptions(const QStringList& args, ToolOptions& opt, QTextStream& out,
             a == QLatin1String("--tile-set") || a == QLatin1String("--sprite-set") ||
             a == QLatin1String("--ino-set") || a == QLatin1String("--jobs") ||
             a == QLatin1String("--new-tile-set") || a == QLatin1String("--empty-tile") ||
-            a == QLatin1String("--layer") || a == QLatin1String("--entie-for")) {
+            a == QLatin1String("--layer") || a == QLatin1String("--entie-for") ||
+            a == QLatin1String("--format")) {
             if (i + 1 >= args.size()) {
                 err << "varno-tool: " << a << " needs a value\n" << kToolUsage;
                 return 2;
@@ -166,6 +164,17 @@ int readToolOptions(const QStringList& args, ToolOptions& opt, QTextStream& out,
                     return 2;
                 }
                 opt.entieFor << value;
+            } else if (a == QLatin1String("--format")) {
+                if (value == QLatin1String("text"))
+                    opt.format = CheckFormat::Text;
+                else if (value == QLatin1String("github"))
+                    opt.format = CheckFormat::Github;
+                else if (value == QLatin1String("junit"))
+                    opt.format = CheckFormat::Junit;
+                else {
+                    err << "varno-tool: --format is one of text, github, junit\n";
+                    return 2;
+                }
             } else if (a == QLatin1String("--empty-tile")) {
                 bool ok = false;
                 opt.emptyTile = value.toInt(&ok);

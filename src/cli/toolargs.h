@@ -13,9 +13,10 @@ FileKind fileKindOf(const QString& path);
 // a file whose name does not tell; Unknown for any other name.
 FileKind fileKindNamed(const QString& name);
 
-// The game folder a file most likely belongs to: the folder above its
-// kind's own sub-folder, else the file's folder.
-QString guessAppDir(const QString& path, FileKind kind);
+// How check prints what it finds: lines of text on standard error (the
+// default), GitHub Actions annotations or a JUnit XML report on standard
+// output.
+enum class CheckFormat { Text, Github, Junit };
 
 // What `varno-tool --help` prints.
 extern const char* const kToolUsage;
@@ -44,6 +45,7 @@ struct ToolOptions {
     // warnings count as problems.
     int jobs = 0;
     bool strict = false;
+    CheckFormat format = CheckFormat::Text;
     // render: objects with a sprite show it (--sprites, the default, as the
     // editor starts) or are drawn without it (--no-sprites).
     bool sprites = true;
@@ -52,6 +54,20 @@ struct ToolOptions {
     // The kind `path` is read as: --kind, else told by its name.
     FileKind kindOf(const QString& path) const;
 };
+
+struct Status;
+
+// The game folder of `path` read or written as `kind`: --appdir, else
+// VARNO_APPDIR, else the nearest game folder around the file
+// (gameFolderOf). Without one: the file's own folder when the kind needs
+// no game folder (an entie or ino set, a prefab store given --entie-set,
+// a kind the tool does not know) or when `reading` a path that is no file
+// to read (its reader then says what is wrong with it); else empty, and
+// noGameFolder() tells why.
+QString toolAppDir(const ToolOptions& opt, const QString& path, FileKind kind, bool reading = true);
+// The problem of `path` without a game folder, one line naming the folder
+// looked in and --appdir.
+Status noGameFolder(const QString& path);
 
 // Reads the options of `args` (program name excluded) into `opt`. Returns
 // -1 to go on, else the exit status: 0 after printing the usage (--help),

@@ -282,13 +282,6 @@ int readBuildJson(const QString& path, JsonText& json, QTextStream& err) {
 
 } // namespace
 
-QString toolAppDir(const ToolOptions& opt, const QString& path, FileKind kind) {
-    QString appDir = opt.appDir;
-    if (appDir.isEmpty()) appDir = qEnvironmentVariable("VARNO_APPDIR");
-    if (appDir.isEmpty()) appDir = guessAppDir(path, kind);
-    return appDir;
-}
-
 int runToolProgram(const ToolProgram& program, const QStringList& args, QTextStream& out,
                    QTextStream& err) {
     ToolOptions opt;
@@ -315,25 +308,27 @@ int runToolProgram(const ToolProgram& program, const QStringList& args, QTextStr
             }
         }
     } keep{last, program.processEnds};
-    // A new file of the kind `path` tells, and its game folder.
-    auto open = [&](const QString& path, QString& appDir) -> ToolFile& {
+    // A new file of the kind `path` tells, and its game folder (`reading`
+    // it, or writing it); without one, the file has that problem.
+    auto open = [&](const QString& path, QString& appDir, bool reading) -> ToolFile& {
         last.reset();
         last = program.newFile();
         last->path = path;
         last->kind = opt.kindOf(path);
-        appDir = toolAppDir(opt, path, last->kind);
+        appDir = toolAppDir(opt, path, last->kind, reading);
+        if (appDir.isEmpty()) last->problems << noGameFolder(path);
         return *last;
     };
     auto load = [&](const QString& path) -> ToolFile& {
         QString appDir;
-        ToolFile& file = open(path, appDir);
-        file.load(appDir, opt.entieSet);
+        ToolFile& file = open(path, appDir, true);
+        if (!appDir.isEmpty()) file.load(appDir, opt.entieSet);
         return file;
     };
 
     if (command == QLatin1String("check")) {
         if (opt.rest.isEmpty()) return usage("check needs at least one file");
-        return checkFiles(program, opt, err);
+        return checkFiles(program, opt, out, err);
     }
     if (command == QLatin1String("dump")) {
         if (opt.rest.size() != 1) return usage("dump takes one file");
@@ -360,7 +355,8 @@ int runToolProgram(const ToolProgram& program, const QStringList& args, QTextStr
         if (const int status = readBuildJson(jsonPath, *json, err)) return status;
         // The kind and game folder are the output's, as for a file read.
         QString appDir;
-        ToolFile& file = open(opt.rest[1], appDir);
+        ToolFile& file = open(opt.rest[1], appDir, false);
+        if (reportProblems(file, err)) return 1;
         JsonFault fault;
         if (!file.build(JsonIn(*json, fault), appDir, opt.entieSet) && fault.isSet()) {
             err << escapedText(jsonPath) << ": " << escapedText(fault.describe()) << "\n";

@@ -107,10 +107,6 @@ struct ToolProgram {
     bool processEnds = false;
 };
 
-// The game folder of `path` read as `kind`: --appdir, else VARNO_APPDIR,
-// else the one its place tells (guessAppDir).
-QString toolAppDir(const ToolOptions& opt, const QString& path, FileKind kind);
-
 // Runs the command line `args` (program name excluded) with `program`.
 // Returns the exit status: 0 success, 1 failure, 2 usage.
 int runToolProgram(const ToolProgram& program, const QStringList& args, QTextStream& out,

@@ -9,6 +9,12 @@
 #include <string>
 #include <unistd.h>
 
+// The folder of the tool's two programs from the folder of varno-tool, when
+// they are not beside it.
+#ifndef VARNO_HELPERS_FROM_BIN
+#define VARNO_HELPERS_FROM_BIN "../libexec/varno-tool"
+#endif
+
 namespace varno {
 
 namespace {
@@ -56,12 +62,15 @@ bool readOptions(const Args& args, Args& rest, Kind& kind) {
             continue;
         if (a == "--appdir" || a == "--entie-set" || a == "--zoom" || a == "--kind" ||
             a == "--tile-set" || a == "--sprite-set" || a == "--ino-set" || a == "--jobs" ||
-            a == "--new-tile-set" || a == "--empty-tile" || a == "--layer" || a == "--entie-for") {
+            a == "--new-tile-set" || a == "--empty-tile" || a == "--layer" || a == "--entie-for" ||
+            a == "--format") {
             if (i + 1 >= args.size()) return false;
             const std::string_view value = args[++i];
             if (a == "--kind") {
                 kind = kindNamed(value);
                 if (kind == Kind::Unknown) return false;
+            } else if (a == "--format") {
+                if (value != "text" && value != "github" && value != "junit") return false;
             } else if (a == "--jobs" || a == "--zoom") {
                 int number = 0;
                 if (!readNumber(value, number) || (a == "--jobs" && number < 1)) return false;
@@ -105,8 +114,15 @@ int execBeside(const char* name, char** argv, bool tunedHeap) {
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     std::string program;
     if (n > 0) {
-        program.assign(self, size_t(n));
-        program = program.substr(0, program.rfind('/') + 1) + name;
+        const std::string dir =
+            std::string(self, size_t(n)).substr(0, std::string(self, size_t(n)).rfind('/') + 1);
+        program = dir + name;
+        // Installed, varno-tool is on the path and the two programs it
+        // starts are in their own folder of libexec (VARNO_HELPERS_FROM_BIN,
+        // set by the build from the install folders), which the two find
+        // each other in as beside.
+        if (::access(program.c_str(), X_OK) != 0)
+            program = dir + VARNO_HELPERS_FROM_BIN + "/" + name;
     }
     if (tunedHeap) {
         // Two glibc tunables (read before the program starts; unknown ones

@@ -19,13 +19,6 @@ namespace varno {
 
 namespace {
 
-QString gameFolder(const ToolOptions& opt, const QString& path) {
-    QString appDir = opt.appDir;
-    if (appDir.isEmpty()) appDir = qEnvironmentVariable("VARNO_APPDIR");
-    if (appDir.isEmpty()) appDir = guessAppDir(path, FileKind::Map);
-    return appDir;
-}
-
 // The map's tile set as Tiled names it: each picture by its path from the
 // folder of `outPath`, the cell size the first picture's.
 TiledTileSet tiledTiles(const Workspace& ws, const QString& outPath) {
@@ -57,7 +50,10 @@ int exportMap(const ToolOptions& opt, QTextStream& err) {
     LoadedFile file;
     file.path = mapPath;
     file.kind = opt.kindOf(mapPath);
-    loadFile(file, gameFolder(opt, mapPath), QString());
+    if (const QString appDir = toolAppDir(opt, mapPath, FileKind::Map); !appDir.isEmpty())
+        loadFile(file, appDir, QString());
+    else
+        file.problems << noGameFolder(mapPath);
     for (const Status& s : file.problems)
         err << problemLine(s) << "\n";
     if (!file.ok()) return 1;
@@ -108,7 +104,11 @@ bool printLosses(const TiledMapIn& in, bool strict, QTextStream& err) {
 int importMap(const ToolOptions& opt, QTextStream& out, QTextStream& err) {
     const QString& inPath = opt.rest[1];
     const QString& outPath = opt.rest[2];
-    const QString appDir = gameFolder(opt, outPath);
+    const QString appDir = toolAppDir(opt, outPath, FileKind::Map, false);
+    if (appDir.isEmpty()) {
+        err << problemLine(noGameFolder(outPath)) << "\n";
+        return 1;
+    }
     const SetChoice choices[4] = {
         {"--entie-set", tiled::entieSet, sub::enties, "*.gef", opt.entieSet},
         {"--tile-set", tiled::tileSet, sub::tileSets, "*.tsf", opt.tileSet},

@@ -77,4 +77,6 @@ target_sources(varno_core PRIVATE
   src/core/workspace.cpp
   src/core/workspace.h
   src/core/workspacemaps.cpp
+  src/core/samplegame.cpp
+  src/core/samplegame.h
 )

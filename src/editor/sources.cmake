@@ -81,6 +81,8 @@ target_sources(varno_editor PRIVATE
   src/editor/session/recovery.h
   src/editor/session/startsets.cpp
   src/editor/session/startsets.h
+  src/editor/session/gamefolder.cpp
+  src/editor/session/gamefolder.h
   src/editor/sprites/spritecommands.cpp
   src/editor/sprites/spritecommands.h
   src/editor/tiles/tilelogic.cpp

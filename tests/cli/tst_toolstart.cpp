@@ -148,6 +148,12 @@ private slots:
         QTest::newRow("an unknown command") << QStringList{"frobnicate", "a.map"} << false;
         QTest::newRow("threads given") << QStringList{"--jobs", "2", "check", "a.map"} << true;
         QTest::newRow("no threads") << QStringList{"--jobs", "0", "check", "a.map"} << false;
+        QTest::newRow("a format given")
+            << QStringList{"check", "--format", "junit", "a.map"} << true;
+        QTest::newRow("a format named like a map")
+            << QStringList{"check", "--format", "x.map", "a.gef"} << false;
+        QTest::newRow("an unknown format")
+            << QStringList{"--format", "xml", "check", "a.map"} << false;
         QTest::newRow("threads not a number")
             << QStringList{"--jobs", "2x", "check", "a.map"} << false;
         QTest::newRow("a zoom not a number")

@@ -6,4 +6,5 @@ varno_add_test_program(tests_shell SOURCES
   shell/tst_nothinglost.cpp
   shell/tst_recovery.cpp
   shell/tst_startsets.cpp
-  shell/tst_workspace.cpp)
+  shell/tst_workspace.cpp
+  shell/tst_gamefolder.cpp)

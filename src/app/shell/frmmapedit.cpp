@@ -23,6 +23,7 @@
 #include "editor/map/canvastiles.h"
 #include "editor/session/cataloguesaving.h"
 #include "editor/session/commands.h"
+#include "editor/session/gamefolder.h"
 #include "editor/session/keytable.h"
 #include "editor/session/paintkeys.h"
 #include "editor/ui/dialogs.h"
@@ -50,7 +51,7 @@ namespace varno {
 FrmMapEdit::FrmMapEdit(AppState& state, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), m_state(state), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("FrmMapEdit"));
-    setWindowTitle(QStringLiteral("Varno Map Editor v0.1"));
+    setWindowTitle(frameCaption(m_state.appDir));
     resize(792, 554);
     setAcceptDrops(true);
 
@@ -172,6 +173,16 @@ void FrmMapEdit::buildMenus() {
     recent->menuAction()->setObjectName(QStringLiteral("recentMaps"));
     m_recentMaps = new RecentMapsMenu(recent, m_state.settingsFile, m_dialogs,
                                       [this](const QString& path) { openMapFile(path); });
+    file->addSeparator();
+    addCommand(file, "chooseGameFolder", QStringLiteral("Open game folder..."),
+               &FrmMapEdit::chooseGameFolder);
+    QMenu* recentGames = file->addMenu(QStringLiteral("Recent game folders"));
+    recentGames->setObjectName(QStringLiteral("recentGameFolders"));
+    recentGames->menuAction()->setObjectName(QStringLiteral("recentGameFolders"));
+    m_recentGameFolders = new RecentMapsMenu(
+        recentGames, m_state.settingsFile, m_dialogs,
+        [this](const QString& folder) { openGameFolder(folder); }, RecentKind::GameFolders);
+    file->addSeparator();
     addCommand(file, "exitEditor", QStringLiteral("Exit"), &FrmMapEdit::exitEditor);
 
     QMenu* edit = top(1, QStringLiteral("Edit"));
@@ -529,6 +540,16 @@ void FrmMapEdit::openMap() {
 }
 
 bool FrmMapEdit::openMapFile(const QString& path) {
+    // A map of another game folder opens in that folder, once the user
+    // said so and the open maps and sets are closed.
+    if (m_state.followMapGameFolder) {
+        if (const QString other = otherGameFolder(path, m_state.appDir); !other.isEmpty()) {
+            const MsgResult answer = m_dialogs.message(
+                switchGameFolderQuestion(path, other, m_state.appDir),
+                QStringLiteral("Switch game folder"), MsgIcon::Question, MsgButtons::YesNo);
+            if (answer != MsgResult::Yes || !openGameFolder(other)) return false;
+        }
+    }
     // The sets the map names replace the loaded ones: changed ones are
     // offered for saving first, and Cancel opens nothing.
     if (!confirmSetsReplacedBy(m_state, m_dialogs, path)) return false;

@@ -100,6 +100,24 @@ public:
     bool openMapFile(const QString& path);
     // File > Recent maps.
     RecentMapsMenu* recentMaps() const { return m_recentMaps; }
+    // File > Recent game folders.
+    RecentMapsMenu* recentGameFolders() const { return m_recentGameFolders; }
+
+    // Makes `folder` the game folder: asks about every changed catalogue and
+    // modified map as closing the editor does (Cancel changes nothing),
+    // closes the maps, drops the sets and loads the new folder's as at
+    // start; the caption names it and it goes first among the recent game
+    // folders. False when the user cancelled. The folder already open stays
+    // as it is, its maps open.
+    bool openGameFolder(const QString& folder);
+    // File > Open game folder...: asks for a game folder and opens it.
+    void chooseGameFolder();
+    // At a start without a game folder: offers to choose one or to copy the
+    // sample game, and opens what the user picks; false when the user chose
+    // to quit instead.
+    bool offerGameFolder();
+    // Shows the game folder in the caption ("Varno Map Editor v0.1 - NAME").
+    void showGameFolder();
     // Gives the frame the size, place and docks it had when the editor last
     // ended; false when the settings hold none.
     bool restoreLayout();
@@ -207,6 +225,7 @@ private:
     MapActions* m_mapActions = nullptr;
     WindowMenu* m_windowMenu = nullptr;
     RecentMapsMenu* m_recentMaps = nullptr;
+    RecentMapsMenu* m_recentGameFolders = nullptr;
 
     FrmTiles* m_frmTiles = nullptr;
     QDockWidget* m_tileDock = nullptr;

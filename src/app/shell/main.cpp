@@ -3,10 +3,11 @@
 #include "app/state/appstate.h"
 #include "app/state/recentmaps.h"
 #include "app/ui/qtdialogs.h"
-#include "core/io/paths.h"
+#include "editor/session/gamefolder.h"
 #include "editor/session/startsets.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -34,8 +35,12 @@ bool askedForHelp(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (askedForHelp(argc, argv)) {
         std::printf("usage: varno-mapedit [FILE.map ...]\n"
-                    "Opens the editor on the game folder $VARNO_APPDIR (else the program's own\n"
-                    "folder), then each map named, as File > Open does.\n");
+                    "Opens the editor on the game folder $VARNO_APPDIR, else on the game folder\n"
+                    "of the first map named (the nearest folder holding it, or above it, that\n"
+                    "holds maps/, gameenties/, gameinos/, graph/tilesets/ and graph/spritesets/),\n"
+                    "else on the game folder used last; then opens each map named, as File > Open\n"
+                    "does. Without any, it offers to choose a game folder or to copy the sample\n"
+                    "game.\n");
         return 0;
     }
     if (!haveDisplay()) {
@@ -47,12 +52,21 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varno Map Editor"));
+    // The installed desktop entry and icon (packaging/), for the desktop's
+    // task bar and window list.
+    QGuiApplication::setDesktopFileName(QStringLiteral("varno-mapedit"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("varno-mapedit")));
     // The maps named on the command line (Qt took its own options out).
     const QStringList maps = varno::commandLineMaps(QApplication::arguments());
 
     varno::AppState state;
-    state.appDir = varno::resolveAppDir();
     state.settingsFile = varno::defaultSettingsFile();
+    // VARNO_APPDIR pins the game folder; without it, the first map named
+    // that lies in a game folder chooses it, else the one used last.
+    const QString pinned = qEnvironmentVariable("VARNO_APPDIR");
+    state.appDir = varno::startGameFolder(
+        pinned, maps, varno::EditorSettings(state.settingsFile).recentGameFolders().value(0));
+    state.followMapGameFolder = pinned.isEmpty();
     varno::QtDialogs dialogs;
     dialogs.rememberFoldersIn(state.settingsFile);
     std::unique_ptr<varno::FrmMapEdit> frame;
@@ -72,8 +86,19 @@ int main(int argc, char** argv) {
                 frame->setGeometry(screen->availableGeometry());
             frame->showMaximized();
         }
-        // A game folder with one set of a kind starts with it loaded.
-        varno::loadStartSets(state, dialogs);
+        if (state.appDir.isEmpty()) {
+            // None yet: the user chooses one or copies the sample game, or
+            // quits.
+            if (!frame->offerGameFolder()) {
+                QCoreApplication::exit(0);
+                return;
+            }
+        } else {
+            // A game folder with one set of a kind starts with it loaded.
+            varno::loadStartSets(state, dialogs);
+            if (pinned.isEmpty())
+                varno::EditorSettings(state.settingsFile).addRecentGameFolder(state.appDir);
+        }
         for (const QString& map : maps)
             frame->openMapFile(map);
         frame->startAutosave();

@@ -37,6 +37,10 @@ public:
     QString settingsFile;
     // "draw sprites" on the Tools toolbar: objects show their sprites.
     bool drawSprites = true;
+    // A map of another game folder, opened or dropped, asks whether to
+    // switch to that folder (the editor without VARNO_APPDIR); else it opens
+    // with the open game folder's sets.
+    bool followMapGameFolder = false;
 
     // Toolbar toggles, read and set by button number 1..12.
     int toolbarState(int button) const;

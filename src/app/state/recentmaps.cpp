@@ -1,5 +1,6 @@
 #include "app/state/recentmaps.h"
 
+#include "core/io/paths.h"
 #include "editor/ui/dialogs.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@ namespace varno {
 namespace {
 
 const QString kRecent = QStringLiteral("recentMaps");
+const QString kRecentGames = QStringLiteral("recentGameFolders");
 const QString kGeometry = QStringLiteral("frame/geometry");
 const QString kState = QStringLiteral("frame/state");
 const QString kFolders = QStringLiteral("lastFolders/");
@@ -61,6 +63,30 @@ void EditorSettings::removeRecentMap(const QString& path) {
     QStringList list = recentMaps();
     list.removeIf([&](const QString& entry) { return samePath(entry) == samePath(path); });
     setRecentMaps(list);
+}
+
+QStringList EditorSettings::recentGameFolders() const {
+    if (!enabled()) return {};
+    QStringList list = QSettings(m_file, QSettings::IniFormat).value(kRecentGames).toStringList();
+    if (list.size() > kRecentGameFolders) list.resize(kRecentGameFolders);
+    return list;
+}
+
+void EditorSettings::addRecentGameFolder(const QString& path) {
+    if (!enabled()) return;
+    QSettings(m_file, QSettings::IniFormat)
+        .setValue(kRecentGames, withRecent(recentGameFolders(), path, kRecentGameFolders));
+}
+
+void EditorSettings::removeRecentGameFolder(const QString& path) {
+    if (!enabled()) return;
+    QStringList list = recentGameFolders();
+    list.removeIf([&](const QString& entry) { return samePath(entry) == samePath(path); });
+    QSettings(m_file, QSettings::IniFormat).setValue(kRecentGames, list);
+}
+
+QStringList EditorSettings::recent(RecentKind kind) const {
+    return kind == RecentKind::Maps ? recentMaps() : recentGameFolders();
 }
 
 QByteArray EditorSettings::frameGeometry() const {
@@ -118,8 +144,8 @@ QString fileDialogKey(const FileDialogSetup& setup) {
 }
 
 RecentMapsMenu::RecentMapsMenu(QMenu* menu, const QString& settingsFile, Dialogs& dialogs,
-                               std::function<void(const QString&)> open)
-    : QObject(menu), m_menu(menu), m_settings(settingsFile), m_dialogs(dialogs),
+                               std::function<void(const QString&)> open, RecentKind kind)
+    : QObject(menu), m_menu(menu), m_kind(kind), m_settings(settingsFile), m_dialogs(dialogs),
       m_open(std::move(open)) {
     m_none = menu->addAction(QStringLiteral("(none)"));
     m_none->setEnabled(false);
@@ -133,12 +159,14 @@ void RecentMapsMenu::refresh() {
         entry->deleteLater();
     }
     m_entries.clear();
-    const QStringList maps = m_settings.recentMaps();
-    for (int i = 0; i < maps.size(); ++i) {
-        const QString path = maps[i];
+    const QStringList paths = m_settings.recent(m_kind);
+    const QString name = m_kind == RecentKind::Maps ? QStringLiteral("recentMap%1")
+                                                    : QStringLiteral("recentGameFolder%1");
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString path = paths[i];
         const QString shown = QDir::toNativeSeparators(path).replace(u'&', QStringLiteral("&&"));
         QAction* entry = m_menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
-        entry->setObjectName(QStringLiteral("recentMap%1").arg(i + 1));
+        entry->setObjectName(name.arg(i + 1));
         connect(entry, &QAction::triggered, this, [this, path] { choose(path); });
         m_entries << entry;
     }
@@ -146,7 +174,16 @@ void RecentMapsMenu::refresh() {
 }
 
 void RecentMapsMenu::choose(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
+    if (m_kind == RecentKind::GameFolders && !isGameFolder(path)) {
+        m_settings.removeRecentGameFolder(path);
+        m_dialogs.message(QStringLiteral("%1 is no game folder any more; it was taken off the "
+                                         "recent game folders.")
+                              .arg(QDir::toNativeSeparators(path)),
+                          QStringLiteral("Recent game folders"), MsgIcon::Exclamation);
+        refresh();
+        return;
+    }
+    if (m_kind == RecentKind::Maps && !QFileInfo(path).isFile()) {
         m_settings.removeRecentMap(path);
         m_dialogs.message(
             QStringLiteral("The map %1 is not there any more; it was taken off the recent maps.")

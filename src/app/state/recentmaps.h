@@ -20,12 +20,17 @@ struct FileDialogSetup;
 // the game folder.
 QString defaultSettingsFile();
 
+// The two lists of recent things the File menu shows.
+enum class RecentKind { Maps, GameFolders };
+
 // What the editor remembers between runs, in one settings file: the recent
-// maps, the main frame's size, place and docks, and the last folder of each
-// file dialog. Without a file (an empty name) nothing is read or written.
+// maps and game folders, the main frame's size, place and docks, and the
+// last folder of each file dialog. Without a file (an empty name) nothing
+// is read or written.
 class EditorSettings {
 public:
     static constexpr int kRecentMaps = 8;
+    static constexpr int kRecentGameFolders = 8;
 
     explicit EditorSettings(const QString& file) : m_file(file) {}
     bool enabled() const { return !m_file.isEmpty(); }
@@ -36,6 +41,15 @@ public:
     // Puts `path` first in the list of recent maps (once, at most 8).
     void addRecentMap(const QString& path);
     void removeRecentMap(const QString& path);
+
+    // The game folders last opened, the latest first (the first is the one
+    // the editor opens at its next start), at most 8.
+    QStringList recentGameFolders() const;
+    void addRecentGameFolder(const QString& path);
+    void removeRecentGameFolder(const QString& path);
+
+    // The list of `kind`, as the functions above give it.
+    QStringList recent(RecentKind kind) const;
 
     // The frame's geometry and its docks and toolbars, as Qt saves them.
     QByteArray frameGeometry() const;
@@ -67,12 +81,14 @@ QString fileDialogKey(const FileDialogSetup& setup);
 
 // File > Recent maps: the maps last opened or saved, the latest first,
 // listed anew each time the menu opens. Choosing one opens it; a file that
-// is gone is said so and taken off the list.
+// is gone is said so and taken off the list. With RecentKind::GameFolders,
+// File > Recent game folders, alike: a folder that is no game folder any
+// more is said so and taken off.
 class RecentMapsMenu : public QObject {
     Q_OBJECT
 public:
     RecentMapsMenu(QMenu* menu, const QString& settingsFile, Dialogs& dialogs,
-                   std::function<void(const QString&)> open);
+                   std::function<void(const QString&)> open, RecentKind kind = RecentKind::Maps);
 
     // Lists the maps as the settings hold them now.
     void refresh();
@@ -82,6 +98,7 @@ private:
     void choose(const QString& path);
 
     QMenu* m_menu;
+    RecentKind m_kind;
     EditorSettings m_settings;
     Dialogs& m_dialogs;
     std::function<void(const QString&)> m_open;

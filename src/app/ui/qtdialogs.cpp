@@ -2,6 +2,7 @@
 
 #include "app/state/recentmaps.h"
 #include "app/ui/filefilter.h"
+#include "core/io/paths.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -87,7 +88,12 @@ FileChoice QtDialogs::runFileDialog(const FileDialogSetup& setup, bool save) {
     EditorSettings settings(m_settingsFile);
     const QString key = fileDialogKey(setup);
     const QString last = settings.lastFolder(key);
-    if (!last.isEmpty() && QFileInfo(last).isDir())
+    // The folder last left, unless it is in another game folder than the
+    // one the dialog is for (the game folder changed since).
+    const QString lastGame = gameFolderOf(last);
+    const bool otherGame = !lastGame.isEmpty() && !setup.initialDir.isEmpty() &&
+                           lastGame != gameFolderOf(setup.initialDir);
+    if (!last.isEmpty() && QFileInfo(last).isDir() && !otherGame)
         dialog.setDirectory(last);
     else if (!setup.initialDir.isEmpty())
         dialog.setDirectory(setup.initialDir);
@@ -153,6 +159,27 @@ QList<int> ChooseItemsDialog::ticked() const {
     for (int i = 0; i < m_list->count(); ++i)
         if (m_list->item(i)->checkState() == Qt::Checked) picked << i;
     return picked;
+}
+
+FileChoice QtDialogs::chooseFolder(const QString& title, const QString& initialDir) {
+    // Qt's own dialog, as the file dialogs: the same on every desktop.
+    const QString chosen = QFileDialog::getExistingDirectory(
+        m_parent, title, initialDir, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    if (chosen.isEmpty()) return FileChoice::cancel();
+    return FileChoice::chosen(chosen);
+}
+
+int QtDialogs::chooseButton(const QString& text, const QString& title, const QStringList& buttons) {
+    QMessageBox box(m_parent);
+    box.setWindowTitle(title.isEmpty() ? QString::fromLatin1(kAppTitle) : title);
+    box.setText(text);
+    box.setIcon(QMessageBox::Question);
+    QList<QAbstractButton*> shown;
+    for (const QString& caption : buttons)
+        shown << box.addButton(caption, QMessageBox::AcceptRole);
+    if (!shown.isEmpty()) box.setDefaultButton(qobject_cast<QPushButton*>(shown.first()));
+    box.exec();
+    return int(shown.indexOf(box.clickedButton()));
 }
 
 std::optional<QList<int>> QtDialogs::chooseItems(const QString& text, const QString& title,

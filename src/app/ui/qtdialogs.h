@@ -39,6 +39,9 @@ public:
     std::optional<QColor> chooseColor(const QColor& initial) override;
     std::optional<QList<int>> chooseItems(const QString& text, const QString& title,
                                           const QStringList& items) override;
+    FileChoice chooseFolder(const QString& title, const QString& initialDir) override;
+    int chooseButton(const QString& text, const QString& title,
+                     const QStringList& buttons) override;
 
 protected:
     MsgResult showMessage(const ShownMessage& message) override;

@@ -1,6 +1,5 @@
 #include "core/io/paths.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -12,10 +11,38 @@
 
 namespace varno {
 
-QString resolveAppDir() {
-    const QString env = qEnvironmentVariable("VARNO_APPDIR");
-    if (!env.isEmpty()) return QDir(env).absolutePath();
-    return QCoreApplication::applicationDirPath();
+namespace {
+
+const char* const kGameFolderParts[] = {sub::maps, sub::enties, sub::inos, sub::tileSets,
+                                        sub::spriteSets};
+
+} // namespace
+
+bool isGameFolder(const QString& dir) {
+    if (dir.isEmpty()) return false;
+    for (const char* part : kGameFolderParts)
+        if (!QFileInfo(dataPath(dir, part)).isDir()) return false;
+    return true;
+}
+
+QString gameFolderSubFolders() {
+    QStringList parts;
+    for (const char* part : kGameFolderParts)
+        parts << QLatin1String(part);
+    const QString last = parts.takeLast();
+    return parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+QString gameFolderOf(const QString& path) {
+    if (path.isEmpty()) return {};
+    const QFileInfo info(path);
+    QString dir = QDir::cleanPath(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+    for (;;) {
+        if (isGameFolder(dir)) return dir;
+        const QString up = QFileInfo(dir).path();
+        if (up == dir || up.isEmpty()) return {};
+        dir = up;
+    }
 }
 
 QString dataPath(const QString& appDir, const char* subPath) {

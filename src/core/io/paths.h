@@ -4,8 +4,18 @@
 
 namespace varno {
 
-// The game folder: VARNO_APPDIR when set, else the executable's folder.
-QString resolveAppDir();
+// The sub-folders that make a folder a game folder: maps/ and the folders
+// of the four kinds of set, as gameFolderSubFolders() names them.
+bool isGameFolder(const QString& dir);
+// "maps/, gameenties/, gameinos/, graph/tilesets/ and graph/spritesets/",
+// for messages that say what a game folder holds.
+QString gameFolderSubFolders();
+// The game folder of the file or folder at `path`: its own folder (a
+// folder: itself) or the nearest one above it that is a game folder
+// (isGameFolder); empty when there is none up to the root. The path is made
+// absolute first; symbolic links are not resolved, so a map reached
+// through a link belongs to the game folder around the link.
+QString gameFolderOf(const QString& path);
 
 // The fixed sub-folders of the game folder, each ending with '/'.
 namespace sub {

@@ -77,6 +77,13 @@ public:
     // still ticked when the user accepts, nothing when the user puts it off.
     virtual std::optional<QList<int>> chooseItems(const QString& text, const QString& title,
                                                   const QStringList& items) = 0;
+    // Asks for a folder, starting in `initialDir`; the chosen folder's path
+    // (fileName: its name), or a cancel.
+    virtual FileChoice chooseFolder(const QString& title, const QString& initialDir) = 0;
+    // Shows `text` with one button for each of `buttons`, in order: the
+    // index of the button pressed, -1 when the box was closed without one.
+    virtual int chooseButton(const QString& text, const QString& title,
+                             const QStringList& buttons) = 0;
 
 protected:
     virtual MsgResult showMessage(const ShownMessage& message) = 0;

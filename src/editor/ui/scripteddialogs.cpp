@@ -44,6 +44,25 @@ std::optional<QColor> ScriptedDialogs::chooseColor(const QColor&) {
     return answer;
 }
 
+FileChoice ScriptedDialogs::chooseFolder(const QString& title, const QString& initialDir) {
+    FileDialogSetup setup;
+    setup.title = title;
+    setup.initialDir = initialDir;
+    folderDialogs.append(setup);
+    if (m_fileAnswers.empty()) return FileChoice::cancel();
+    FileChoice answer = m_fileAnswers.front();
+    m_fileAnswers.pop_front();
+    return answer;
+}
+
+int ScriptedDialogs::chooseButton(const QString& text, const QString&, const QStringList& buttons) {
+    buttonChoices.append(QStringList{text} + buttons);
+    if (m_buttonAnswers.empty()) return -1;
+    const int answer = m_buttonAnswers.front();
+    m_buttonAnswers.pop_front();
+    return answer;
+}
+
 std::optional<QList<int>> ScriptedDialogs::chooseItems(const QString&, const QString&,
                                                        const QStringList& items) {
     itemLists.append(items);
@@ -67,11 +86,13 @@ void ScriptedDialogs::clearRecords() {
     saveDialogs.clear();
     colorDialogs = 0;
     itemLists.clear();
+    folderDialogs.clear();
+    buttonChoices.clear();
 }
 
 int ScriptedDialogs::pendingAnswers() const {
     return int(m_messageAnswers.size() + m_inputAnswers.size() + m_fileAnswers.size() +
-               m_colorAnswers.size() + m_itemAnswers.size());
+               m_colorAnswers.size() + m_itemAnswers.size() + m_buttonAnswers.size());
 }
 
 } // namespace varno

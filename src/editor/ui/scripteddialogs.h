@@ -27,6 +27,12 @@ public:
     std::optional<QList<int>> chooseItems(const QString& text, const QString& title,
                                           const QStringList& items) override;
     void answerItems(std::optional<QList<int>> picked) { m_itemAnswers.push_back(picked); }
+    // A folder dialog takes the file answers (answerFile, cancelFile).
+    FileChoice chooseFolder(const QString& title, const QString& initialDir) override;
+    // With no answer queued the box is closed (-1).
+    int chooseButton(const QString& text, const QString& title,
+                     const QStringList& buttons) override;
+    void answerButton(int index) { m_buttonAnswers.push_back(index); }
 
     // What was shown, in order.
     QList<ShownMessage> messages;
@@ -36,6 +42,10 @@ public:
     int colorDialogs = 0;
     // The items of each list shown by chooseItems.
     QList<QStringList> itemLists;
+    // The title and first folder of each folder dialog.
+    QList<FileDialogSetup> folderDialogs;
+    // Each chooseButton box: its text, then its buttons.
+    QList<QStringList> buttonChoices;
 
     // Texts of the messages shown, for short assertions.
     QStringList messageTexts() const;
@@ -54,6 +64,7 @@ private:
     std::deque<FileChoice> m_fileAnswers;
     std::deque<std::optional<QColor>> m_colorAnswers;
     std::deque<std::optional<QList<int>>> m_itemAnswers;
+    std::deque<int> m_buttonAnswers;
 };
 
 } // namespace varno

@@ -1,4 +1,4 @@
-#include "cli/samplegame.h"
+#include "core/samplegame.h"
 
 #include "core/draw/colors.h"
 #include "core/entie/entieset.h"
