@@ -92,6 +92,7 @@ private slots:
     void entersInosAndValues();
     void reenteredInoFollowsItsType();
     void openFillsTypeLists();
+    void nothingChosenAtOpenOrOnFocus();
     void openFailureTellsFileAndLine();
     void saveAsAndSave();
     void failedSaveTellsUser();
@@ -340,6 +341,37 @@ void TestFrmInos::openFillsTypeLists() {
     QVERIFY(writeGameFile(fx.inoPath("two.ino"), "2\r\n\"X\"\r\n0\r\n\"Y\"\r\n0\r\n-1\r\n-1\r\n"));
     QVERIFY(openInos(fx.state.inos(), fx.inoPath("two.ino")).ok());
     QCOMPARE(entries(fx.list("lstInos")), (QStringList{"X", "Y"}));
+}
+
+// A window opened on a set chooses no type, and a list that gets the focus
+// by Tab chooses nothing: Enter with a new name adds a type.
+void TestFrmInos::nothingChosenAtOpenOrOnFocus() {
+    Fixture fx;
+    QVERIFY(writeGameFile(fx.inoPath("two.ino"),
+                          "2\r\n\"weapon\"\r\n0\r\n\"armor\"\r\n0\r\n-1\r\n-1\r\n"));
+    QVERIFY(openInos(fx.state.inos(), fx.inoPath("two.ino")).ok());
+    fx.makeWindow();
+    fx.win->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fx.win.get()));
+    QCOMPARE(fx.box("txtName")->text(), QString("UnNamed"));
+    for (const char* name : {"lstInos", "lstDiscr", "lstType", "lstTinos", "lstvalues"}) {
+        QListWidget* l = fx.list(name);
+        QVERIFY2(l->selectedItems().isEmpty(), name);
+    }
+    // Tab from the name box into the discriptions list, then back.
+    fx.list("lstInos")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(fx.list("lstInos"), Qt::Key_Tab);
+    QVERIFY(fx.list("lstInos")->selectedItems().isEmpty());
+    QCOMPARE(fx.box("txtName")->text(), QString("UnNamed"));
+    fx.enter("txtName", "shield");
+    QCOMPARE(entries(fx.list("lstInos")), (QStringList{"weapon", "armor", "shield"}));
+    // An arrow key in a list still chooses: Enter then renames the type.
+    QListWidget* types = fx.list("lstInos");
+    types->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(types, Qt::Key_Down);
+    QCOMPARE(types->selectedItems().size(), 1);
+    fx.enter("txtName", "helmet");
+    QCOMPARE(entries(fx.list("lstInos")), (QStringList{"weapon", "helmet", "shield"}));
 }
 
 void TestFrmInos::openFailureTellsFileAndLine() {

@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,7 @@ QLabel* inoLabel(QWidget* parent, const char* name, const QString& text, int x, 
 // touching only what changed and firing no events of its own.
 void showList(QListWidget* list, const QStringList& entries, int selected) {
     const QSignalBlocker block(list);
+    const QSignalBlocker blockSelection(list->selectionModel());
     while (list->count() > entries.size())
         delete list->takeItem(list->count() - 1);
     for (int i = 0; i < entries.size(); ++i) {
@@ -51,11 +53,15 @@ void showList(QListWidget* list, const QStringList& entries, int selected) {
 }
 
 // Calls `click` with the entry the user chose, by pointer or keys; choosing
-// the entry already chosen calls it again.
+// the entry already chosen calls it again. A list that gets the focus makes
+// its first entry current without choosing it: only a change of the
+// selection (a click, an arrow key) chooses.
 template <typename F> void onChoose(QListWidget* list, QObject* context, F click) {
-    QObject::connect(list, &QListWidget::currentRowChanged, context, [click](int row) {
-        if (row >= 0) click(row);
-    });
+    QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, context,
+                     [click](const QItemSelection& selected) {
+                         const QModelIndexList rows = selected.indexes();
+                         if (!rows.isEmpty() && rows.first().row() >= 0) click(rows.first().row());
+                     });
     QObject::connect(list, &QListWidget::itemClicked, context,
                      [list, click](QListWidgetItem* item) { click(list->row(item)); });
 }
