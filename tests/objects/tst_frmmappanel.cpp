@@ -271,7 +271,7 @@ void TestFrmMapPanel::groupLineAfterUndo() {
     h.choose(0);
     QTest::mouseClick(h.get<QPushButton>("cmdCRobj"), Qt::LeftButton);
     QCOMPARE(h.win->document().map().OBJselected, int16_t(3));
-    QCOMPARE(line->text(), QString("Group:  | objects: 0"));
+    QCOMPARE(line->text(), QString("No group"));
     undo.undo();
     QCOMPARE(h.win->document().map().objCount(), int16_t(3));
     QCOMPARE(line->text(), QString("Group:"));

@@ -71,7 +71,7 @@ void TestObjectList::listFollowsTheDocumentAndFilters() {
     document.undoStack().undo();
     QCOMPARE(model.rowCount(), 2);
     document.undoStack().redo();
-    QCOMPARE(column(model, ObjectListModel::Id), (QStringList{"guard5", "<No_ID_obj>", "guard12"}));
+    QCOMPARE(column(model, ObjectListModel::Id), (QStringList{"guard5", "", "guard12"}));
 
     // Sorted by X as numbers, and filtered by entie, ID or group, any case.
     shown.sort(ObjectListModel::X);

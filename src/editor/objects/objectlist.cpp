@@ -1,5 +1,7 @@
 #include "editor/objects/objectlist.h"
 
+#include "core/map/objectids.h"
+
 #include "editor/map/mapcamera.h"
 #include "editor/objects/clipboard.h"
 
@@ -60,7 +62,8 @@ QVariant ObjectListModel::data(const QModelIndex& index, int role) const {
     case EntieName:
         return entieName(index.row());
     case Id:
-        return obj.id;
+        // A placeholder names no object: the cell stays empty.
+        return isIdPlaceholder(obj.id) ? QString() : obj.id;
     case Group:
         return obj.group;
     case X:

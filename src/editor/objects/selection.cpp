@@ -89,7 +89,7 @@ SelectOutcome selectObject(const MapDoc& map, MapViewState& view, const EntieSet
             fixedPick = i;
         }
         const int n = markGroup(map, view, s);
-        out.groupLine = QStringLiteral("Group: %1 | objects: %2").arg(map.objs[s].group).arg(n);
+        out.groupLine = groupLine(map.objs[s].group, n);
     }
     if (fixedPick >= 0) {
         view.dragging = true;
@@ -151,6 +151,11 @@ SelectOutcome markObjects(const MapDoc& map, MapViewState& view, const std::vect
     return out;
 }
 
+QString groupLine(const QString& group, int count) {
+    if (group.isEmpty()) return QStringLiteral("No group");
+    return QStringLiteral("Group: %1 | objects: %2").arg(group).arg(count);
+}
+
 QString pickGroupLine(const MapDoc& doc, int s) {
     const QString& group = doc.objs[s].group;
     int n = 0;
@@ -159,7 +164,7 @@ QString pickGroupLine(const MapDoc& doc, int s) {
         for (int j = 0; j < count; ++j)
             n += doc.objs[j].group == group ? 1 : 0;
     }
-    return QStringLiteral("Group: %1 | objects: %2").arg(group).arg(n);
+    return groupLine(group, n);
 }
 
 bool sizableBothWays(const EntieSet& enties, int entie) {

@@ -63,6 +63,10 @@ inline SelectOutcome markInRect(MapDoc& doc) {
 // as they were. The group line says how many were marked.
 SelectOutcome markObjects(const MapDoc& map, MapViewState& view, const std::vector<int>& indices);
 
+// The group line for an object of `group` with `count` objects in it:
+// "Group: NAME | objects: N", or "No group" for an object without one.
+QString groupLine(const QString& group, int count);
+
 // The group line for object s as a pick states it: its group and how many
 // objects share that group (0 when the object is in none).
 QString pickGroupLine(const MapDoc& doc, int s);
