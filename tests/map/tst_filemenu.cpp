@@ -176,6 +176,31 @@ private slots:
         QCOMPARE(map->doc().filePath, path + ".map");
     }
 
+    // Open and Save As suggest the active map's own file and folder once it
+    // has one, "MyFirstMap" in the maps folder before.
+    void dialogsSuggestTheMapsOwnFile() {
+        Editor ed;
+        FrmMap* map = ed.frame.newMapWindow();
+        const QString folder = ed.fx.mapPath("sub");
+        QVERIFY(QDir().mkpath(folder));
+        ed.dialogs.answerFile(folder + "/north.map");
+        QVERIFY(ed.frame.saveMapAs(map));
+        ed.dialogs.cancelFile();
+        ed.frame.saveMapAs(map);
+        ed.dialogs.cancelFile();
+        QCOMPARE(ed.frame.activeMapWindow(), map);
+        ed.frame.openMap();
+        const QList<FileDialogSetup> asked{ed.dialogs.saveDialogs[0], ed.dialogs.saveDialogs[1],
+                                           ed.dialogs.openDialogs.last()};
+        for (int i = 0; i < asked.size(); ++i) {
+            const FileDialogSetup& s = asked[i];
+            const bool own = i > 0;
+            QCOMPARE(s.fileName, own ? QString("north") : QString("MyFirstMap"));
+            QCOMPARE(QDir::cleanPath(s.initialDir),
+                     QDir::cleanPath(own ? folder : ed.fx.mapPath("")));
+        }
+    }
+
     // Save As "a" writes a.map, and asks before it replaces a.map; a name
     // with an extension of its own keeps it.
     void saveAsAddsTheExtensionThenAsks() {

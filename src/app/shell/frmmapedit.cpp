@@ -534,7 +534,9 @@ void FrmMapEdit::newMap() {
 
 void FrmMapEdit::openMap() {
     // Always into a new window; a cancel creates none.
-    const FileChoice choice = m_dialogs.openFile(mapFileDialog(m_state.appDir));
+    const FrmMap* active = activeMapWindow();
+    const FileChoice choice = m_dialogs.openFile(
+        mapFileDialog(m_state.appDir, active ? active->doc().filePath : QString()));
     if (choice.cancelled) return;
     openMapFile(choice.path);
 }
@@ -616,7 +618,8 @@ bool FrmMapEdit::saveMap(FrmMap* map) {
 }
 
 bool FrmMapEdit::saveMapAs(FrmMap* map) {
-    const FileChoice choice = m_dialogs.saveFile(mapFileDialog(m_state.appDir));
+    const FileChoice choice =
+        m_dialogs.saveFile(mapFileDialog(m_state.appDir, map->doc().filePath));
     if (choice.cancelled || !map->savemap(choice.path)) return false;
     EditorSettings(m_state.settingsFile).addRecentMap(choice.path);
     return true;

@@ -2,6 +2,8 @@
 
 #include "core/io/paths.h"
 
+#include <QFileInfo>
+
 namespace varno {
 
 namespace {
@@ -19,9 +21,18 @@ FileDialogSetup setup(const char* filter, int filterIndex, const QString& dir, c
 
 } // namespace
 
-FileDialogSetup mapFileDialog(const QString& appDir) {
-    return setup("All Files (*.*)|*.*|Map Files (*.map)|*.map", 2, dataPath(appDir, sub::maps),
-                 "MyFirstMap", "map");
+FileDialogSetup mapFileDialog(const QString& appDir, const QString& mapFile) {
+    FileDialogSetup s = setup("All Files (*.*)|*.*|Map Files (*.map)|*.map", 2,
+                              dataPath(appDir, sub::maps), "MyFirstMap", "map");
+    if (!mapFile.isEmpty()) {
+        // The map's own name and folder.
+        const QFileInfo file(mapFile);
+        s.initialDir = file.absolutePath();
+        s.fileName = file.suffix().compare(QLatin1String("map"), Qt::CaseInsensitive) == 0
+                         ? file.completeBaseName()
+                         : file.fileName();
+    }
+    return s;
 }
 
 FileDialogSetup tileSetFileDialog(const QString& appDir) {
