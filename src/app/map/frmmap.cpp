@@ -227,15 +227,6 @@ void FrmMap::zoomChanged(const QString& text) {
 // Canvas events: each goes to the canvas controller in one line, and what it
 // says to show is shown by showCanvasChanges().
 
-namespace {
-
-int shiftCode(Qt::KeyboardModifiers modifiers) {
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
-           (modifiers & Qt::AltModifier ? 4 : 0);
-}
-
-} // namespace
-
 CanvasOptions FrmMap::canvasOptions() const {
     CanvasOptions options;
     options.pickupByFrame = m_state.toolbarState(toolbar::PickupUsingFrame) == 1;
@@ -247,17 +238,17 @@ CanvasOptions FrmMap::canvasOptions() const {
 void FrmMap::canvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
     m_cad->setFocus(Qt::MouseFocusReason);
     m_canvas.setOptions(canvasOptions());
-    showCanvasChanges(m_canvas.press(int(button), shiftCode(modifiers), x, y));
+    showCanvasChanges(m_canvas.press(int(button), canvasShiftCode(modifiers), x, y));
 }
 
 void FrmMap::canvasMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y) {
     showPointerCell(x, y);
     m_canvas.setOptions(canvasOptions());
-    showCanvasChanges(m_canvas.move(int(buttons), shiftCode(modifiers), x, y));
+    showCanvasChanges(m_canvas.move(int(buttons), canvasShiftCode(modifiers), x, y));
 }
 
 void FrmMap::canvasReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
-    showCanvasChanges(m_canvas.release(int(button), shiftCode(modifiers), x, y));
+    showCanvasChanges(m_canvas.release(int(button), canvasShiftCode(modifiers), x, y));
 }
 
 void FrmMap::canvasKey(int key, Qt::KeyboardModifiers modifiers) {
@@ -266,7 +257,13 @@ void FrmMap::canvasKey(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 void FrmMap::canvasWheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers, int x, int y) {
-    showCanvasChanges(m_canvas.wheel(angleDelta, shiftCode(modifiers), x, y));
+    showCanvasChanges(m_canvas.wheel(angleDelta, canvasShiftCode(modifiers), x, y));
+}
+
+CanvasRedraw FrmMap::marksShown() {
+    CanvasRedraw redraw;
+    redraw.canvas = redraw.marks = true;
+    return redraw;
 }
 
 void FrmMap::showCanvasChanges(const CanvasRedraw& redraw) {
@@ -434,8 +431,9 @@ bool FrmMap::savemap(const QString& path) {
 
 void FrmMap::copyTileMap() {
     if (!m_canvas.tiles().copySelection()) copy_obj();
-    drawObjects();
-    followCellSelection();
+    CanvasRedraw redraw;
+    redraw.canvas = true;
+    showCanvasChanges(redraw);
 }
 
 void FrmMap::followCellSelection() {
@@ -490,8 +488,7 @@ void FrmMap::copy_obj() {
 void FrmMap::paste_obj() {
     pasteObjects(m_document);
     // The marks are view state: they show at once.
-    drawObjects();
-    emit marksChanged();
+    showCanvasChanges(marksShown());
 }
 
 void FrmMap::pasteAtPointer() {
@@ -503,8 +500,7 @@ void FrmMap::pasteAtPointer() {
     const double y = map.camy * 100.0 + at.y() / map.zoom * 100;
     if (std::abs(x) > 32767 || std::abs(y) > 32767) return;
     pasteObjectsAt(m_document, QPoint(int(roundHalfEven(x)), int(roundHalfEven(y))));
-    drawObjects();
-    emit marksChanged();
+    showCanvasChanges(marksShown());
 }
 
 void FrmMap::delete_Obj(int16_t index) {

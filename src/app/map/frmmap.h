@@ -186,6 +186,8 @@ private:
     void canvasWheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers, int x, int y);
     // The one way the window shows what an event changed.
     void showCanvasChanges(const CanvasRedraw& redraw);
+    // What a command that marked objects shows: the canvas and the marks.
+    static CanvasRedraw marksShown();
     // The toolbar's settings for the canvas.
     CanvasOptions canvasOptions() const;
     void showGroupLine();

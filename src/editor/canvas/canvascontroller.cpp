@@ -14,14 +14,14 @@ namespace varno {
 
 namespace {
 
-constexpr int kLeft = 1, kRight = 2, kMiddle = 4;
+constexpr int kLeft = 1, kMiddle = 4;
 
-int shiftCode(Qt::KeyboardModifiers modifiers) {
+} // namespace
+
+int canvasShiftCode(Qt::KeyboardModifiers modifiers) {
     return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
            (modifiers & Qt::AltModifier ? 4 : 0);
 }
-
-} // namespace
 
 CanvasRedraw& CanvasRedraw::operator|=(const CanvasRedraw& other) {
     zoomed |= other.zoomed;

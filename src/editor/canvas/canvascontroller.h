@@ -16,6 +16,10 @@ class EditorState;
 class MapDocument;
 class ObjectPanel;
 
+// The modifier keys as the canvas tools take them, summed: 1 Shift, 2 Ctrl,
+// 4 Alt.
+int canvasShiftCode(Qt::KeyboardModifiers modifiers);
+
 // How the toolbar sets the object tool: pick by an object's rectangle
 // rather than its label, keep moves to the alignment step, and pick inside
 // drawn sprites.

@@ -1,6 +1,7 @@
 #include "editor/map/tiletools.h"
 
 #include "editor/map/canvastiles.h"
+#include "editor/map/mapcamera.h"
 #include "editor/map/mapdocument.h"
 #include "editor/map/tilepaint.h"
 
@@ -9,8 +10,7 @@
 namespace varno {
 
 QPoint TileTool::cellUnder(double x, double y) const {
-    const CellPos cell = cellAt(m_document.map(), x, y);
-    return {cell.col, cell.row};
+    return varno::cellUnder(m_document.map(), QPointF(x, y));
 }
 
 bool TileTool::paintsWith(const CanvasEvent& event) const {
@@ -138,10 +138,6 @@ CellPreview BucketFillTool::preview(std::optional<QPoint> cell) const {
 }
 
 // Select cells ----------------------------------------------------------------
-
-bool SelectCellsTool::press(const CanvasEvent& event) {
-    return CellDragTool::press(event);
-}
 
 void SelectCellsTool::dragMoved() {
     const TileGrid& grid = m_document.map().tileMap;

@@ -101,12 +101,14 @@ public:
 class SelectCellsTool : public CellDragTool {
 public:
     using CellDragTool::CellDragTool;
-    bool press(const CanvasEvent& event) override;
     bool release(const CanvasEvent& event) override;
     // Escape ends a drag and drops the selection, or drops the selection.
     bool escape() override;
     // Another tool was chosen: the selection goes too.
-    void putAway() { m_dragging = false, m_selection.reset(); }
+    void putAway() {
+        m_dragging = false;
+        m_selection.reset();
+    }
     CellPreview preview(std::optional<QPoint> cell) const override;
 
     // The selected cells, clipped to the map, if there is a selection.
